@@ -1,0 +1,56 @@
+#pragma once
+// The transaction object behind sqlca: SELECTs with named arguments, procedure calls with named
+// parameters, single-row look-ups and the status of the last statement. Every argument is bound;
+// no value is ever pasted into SQL text. Backends: SQLite (embedded), later a Transact-SQL server.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/runtime/value.h"
+
+namespace acp {
+
+struct NamedValue {
+    std::string name;  // without ':' or '@'
+    Value value;
+};
+using Params = std::vector<NamedValue>;
+
+// Status of the last statement, the host's sqlca.sqlcode convention: 0 ok, 100 no row, -1 error.
+struct DbStatus {
+    long code = 0;
+    std::string text;  // the database's own error text, GBK
+    bool ok() const { return code != -1; }
+};
+
+// Rows of one statement, read one at a time. Values come typed as the caller declared the columns:
+// text as GBK bytes, decimals exact (scale 2), integers, doubles, date-times.
+class Cursor {
+public:
+    virtual ~Cursor() = default;
+    // Advances to the next row; false at the end or on an error (the transaction's status tells which).
+    virtual bool next() = 0;
+    virtual int columnCount() const = 0;
+    virtual Value get(int column) const = 0;  // 0-based
+};
+
+class Transaction {
+public:
+    virtual ~Transaction() = default;
+
+    // `sql` names its arguments as :name. `types` declares the result columns in order; a statement
+    // returning other columns than declared fails with a clear status. nullptr on error.
+    virtual std::unique_ptr<Cursor> select(std::string_view sql, const Params& args,
+                                           const std::vector<ValueType>& types) = 0;
+    // A stored procedure by name with named parameters; result as for select.
+    virtual std::unique_ptr<Cursor> call(std::string_view procedure, const Params& params,
+                                         const std::vector<ValueType>& types) = 0;
+    // First column of the first row; nullopt when there is no row (status 100) or on error (-1).
+    virtual std::optional<Value> lookup(std::string_view sql, const Params& args, ValueType type) = 0;
+
+    virtual const DbStatus& status() const = 0;
+};
+
+}  // namespace acp

@@ -1,0 +1,31 @@
+#pragma once
+// Data-view definitions registered by name. Registration converts the definition's texts to GBK and
+// parses every expression once, so a bad expression fails at start-up, not at retrieval.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "host/runtime/dataview/definition.h"
+
+namespace acp {
+
+class CompiledView;  // a definition with its parsed expressions (compiled_view.h)
+
+class Catalog {
+public:
+    Catalog();
+    ~Catalog();
+    Catalog(const Catalog&) = delete;
+    Catalog& operator=(const Catalog&) = delete;
+
+    // "" on success, otherwise the error (unknown column, bad expression, duplicate name).
+    std::string add(ViewDef def);
+    // nullptr when no view has this name.
+    std::shared_ptr<const CompiledView> find(std::string_view name) const;
+
+private:
+    std::unordered_map<std::string, std::shared_ptr<const CompiledView>> views_;
+};
+
+}  // namespace acp

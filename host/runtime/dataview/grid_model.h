@@ -1,0 +1,40 @@
+#pragma once
+// The screen presentation of a data view, UI-free: columns with labels, alignment and visibility,
+// cell texts formatted on demand, footer and summary texts. A front end (Qt model, script dump)
+// draws it; only what it asks for is formatted.
+#include <string>
+
+#include "host/runtime/dataview/definition.h"
+
+namespace acp {
+
+class DataView;
+
+class GridModel {
+public:
+    explicit GridModel(const DataView& view) : view_(view) {}
+    virtual ~GridModel() = default;
+
+    // Grid columns: detail items that are shown or carry a label, left to right.
+    int columnCount() const;
+    std::string header(int column) const;  // GBK
+    Align align(int column) const;
+    std::string columnName(int column) const;  // the item's column or computed-field name
+    int width(int column) const;               // in characters
+
+    long rowCount() const;
+    // The displayed text of a cell (rows from 1, columns from 0): pattern applied, "" when the item
+    // is hidden, its visibility expression is 0, or its value is null.
+    std::string cell(long row, int column) const;
+
+    // Footer and summary lines: the text shown under a column ("" when none).
+    bool hasFooter() const;
+    std::string footer(int column) const;
+    bool hasSummary() const;
+    std::string summary(int column) const;
+
+private:
+    const DataView& view_;
+};
+
+}  // namespace acp

@@ -1,0 +1,103 @@
+#include "host/runtime/decimal.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <utility>
+
+namespace acp {
+namespace {
+
+constexpr std::int64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+
+// Both operands at the larger scale.
+std::pair<std::int64_t, std::int64_t> aligned(Decimal a, Decimal b, int& scale) {
+    scale = std::max(a.scale(), b.scale());
+    return {a.units() * kPow10[scale - a.scale()], b.units() * kPow10[scale - b.scale()]};
+}
+
+}  // namespace
+
+std::optional<Decimal> Decimal::parse(std::string_view text) {
+    std::size_t i = 0;
+    auto skipBlanks = [&] {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    };
+    skipBlanks();
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    std::int64_t units = 0;
+    int scale = 0;
+    bool digits = false, point = false;
+    int extra = -1;  // first dropped digit beyond kMaxScale, for rounding
+    for (; i < text.size(); ++i) {
+        char c = text[i];
+        if (c >= '0' && c <= '9') {
+            digits = true;
+            if (point && scale == kMaxScale) {
+                if (extra < 0) extra = c - '0';
+                continue;
+            }
+            if (units > (INT64_MAX - 9) / 10) return std::nullopt;  // too large to hold
+            units = units * 10 + (c - '0');
+            if (point) ++scale;
+        } else if (c == ',' && !point) {
+            continue;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    skipBlanks();
+    if (!digits || i != text.size()) return std::nullopt;
+    if (extra >= 5) ++units;
+    return Decimal(negative ? -units : units, scale);
+}
+
+Decimal Decimal::rescaled(int scale) const {
+    if (scale >= scale_) return Decimal(units_ * kPow10[scale - scale_], scale);
+    std::int64_t div = kPow10[scale_ - scale];
+    std::int64_t q = units_ / div, r = units_ % div;
+    if (std::llabs(r) * 2 >= div) q += units_ < 0 ? -1 : 1;
+    return Decimal(q, scale);
+}
+
+double Decimal::toDouble() const { return static_cast<double>(units_) / static_cast<double>(kPow10[scale_]); }
+
+std::string Decimal::toString() const {
+    std::string digits = std::to_string(std::llabs(units_));
+    if (scale_ > 0) {
+        if (digits.size() <= static_cast<std::size_t>(scale_))
+            digits.insert(0, static_cast<std::size_t>(scale_) + 1 - digits.size(), '0');
+        digits.insert(digits.size() - static_cast<std::size_t>(scale_), ".");
+    }
+    return units_ < 0 ? "-" + digits : digits;
+}
+
+Decimal operator+(Decimal a, Decimal b) {
+    int scale;
+    auto [x, y] = aligned(a, b, scale);
+    return Decimal(x + y, scale);
+}
+
+Decimal operator-(Decimal a, Decimal b) {
+    int scale;
+    auto [x, y] = aligned(a, b, scale);
+    return Decimal(x - y, scale);
+}
+
+std::optional<double> divide(Decimal a, Decimal b) {
+    if (b.isZero()) return std::nullopt;
+    int scale;
+    auto [x, y] = aligned(a, b, scale);
+    return static_cast<double>(x) / static_cast<double>(y);
+}
+
+std::strong_ordering operator<=>(Decimal a, Decimal b) {
+    int scale;
+    auto [x, y] = aligned(a, b, scale);
+    return x <=> y;
+}
+
+}  // namespace acp

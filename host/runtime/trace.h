@@ -1,0 +1,20 @@
+#pragma once
+// The trace: JSON lines, one object per event. Values are encoded as the script interface states:
+// text {"text": UTF-8, "gbk": hex}, decimal as its exact string, integer as a number, date-time
+// "yyyy-mm-dd hh:mm:ss", null as null.
+#include <nlohmann/json.hpp>
+
+#include "host/runtime/value.h"
+
+namespace acp {
+
+nlohmann::json traceValue(const Value& v);
+nlohmann::json traceText(const std::string& gbkText);
+
+class Trace {
+public:
+    virtual ~Trace() = default;
+    virtual void event(const nlohmann::json& e) = 0;  // e has "event" and the event's fields
+};
+
+}  // namespace acp

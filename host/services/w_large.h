@@ -1,0 +1,69 @@
+#pragma once
+// The host ancestors. w_large: result and detail windows (open sequence, menu, resize, lock, query,
+// preview hand-off); w_middle and w_small: the dialogs, with the pick indicator p_doublepic.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/runtime/controls.h"
+#include "host/runtime/window.h"
+#include "host/services/menu.h"
+#include "host/services/records.h"
+#include "host/services/uo_sys_resize.h"
+
+namespace acp {
+
+class w_large : public Window {
+public:
+    w_large(Session& session, std::string className);
+
+    bool ib_resize_enable = false;
+    uo_sys_resize inv_resize;
+    std::string is_menu;                     // the host menu the window wants
+    std::map<int, std::string> is_menutext;  // caption of numbered command n (GBK)
+    DataView* idw_lock = nullptr;
+    Picture p_doublepic;
+    const Menu& menu() const { return menu_; }
+
+    // The open sequence: resize mode, height correction, title, wf_linkdoublepic, wf_setresize,
+    // ue_before_open (false closes the window), wf_menu_init, ue_showthis, title prefix, wf_lock_init.
+    void open() override;
+    void resize(int newWidth, int newHeight) override;
+
+    virtual bool ue_before_open() { return true; }
+    virtual void ue_showthis() {}
+    virtual long ue_cus(int ai_select);
+    virtual void ue_preview() {}
+    virtual void ue_print() {}
+    virtual void ue_query() {}
+    virtual void ue_lock();  // freezes idw_lock's columns up to its current column
+
+    void wf_linkdoublepic();
+    void wf_setresize(bool enable);
+    void wf_menu_init();
+    void wf_lock_init();
+    // Filter and sort of the grids (the query command).
+    void wf_query(const std::vector<DataView*>& qs_dw, const std::vector<std::string>& qs_filter);
+    void msg(const std::string& caption, const std::string& text);
+
+    int lockedColumns = 0;  // columns frozen by the lock command (front ends read it)
+
+private:
+    Menu menu_;
+};
+
+class w_middle : public Window {
+public:
+    w_middle(Session& session, std::string className);
+    Picture p_doublepic;
+    void msg(const std::string& caption, const std::string& text);
+};
+
+class w_small : public Window {
+public:
+    w_small(Session& session, std::string className);
+    Picture p_doublepic;
+    void msg(const std::string& caption, const std::string& text);
+};
+
+}  // namespace acp

@@ -1,0 +1,15 @@
+#pragma once
+// The module's data-view definitions, registered in the catalog by name.
+#include <string>
+
+#include "host/runtime/dataview/catalog.h"
+
+namespace acp {
+
+// Each returns "" or the first registration error.
+std::string addPayablesViews(Catalog& catalog);  // d_acp401_*
+std::string addLedgerViews(Catalog& catalog);    // d_acp402_*
+std::string addBalanceViews(Catalog& catalog);   // d_acp403_*, d_acr400_02_02
+std::string addModuleViews(Catalog& catalog);    // all of the above
+
+}  // namespace acp

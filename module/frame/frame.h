@@ -1,0 +1,76 @@
+#pragma once
+// What the module's windows share: the three window kinds, the accounting-period check, the
+// criteria hand-over with the kg/qx protocol, the Enter-key chain of dialogs and the preview hand-off.
+#include <any>
+#include <string>
+
+#include "host/runtime/session.h"
+#include "host/services/functions.h"
+#include "host/services/w_large.h"
+
+namespace acp {
+
+// True when both ends of the accounting period are set: f_acr_get_qsjzrq("1", "2") and ("2", "2")
+// formatted with `pattern` ("yyyy/mm/dd" or "yyyy/mm") and trimmed differ from 1900/01/01 (1900/01).
+bool accountingPeriodIsSet(Session& session, const std::string& pattern);
+
+// Opens a criteria dialog modally with `record` as object parameter and takes back the record it
+// returned (unchanged when it returned none).
+template <typename Record>
+void openCriteriaDialog(Session& session, const std::string& dialogClass, Record& record) {
+    session.openWithParm(dialogClass, record);
+    if (auto* returned = std::any_cast<Record>(&session.message.powerObjectParm)) record = *returned;
+}
+
+// A result window: w_large, not a response window, menu set by the window.
+class ResultWindow : public w_large {
+public:
+    ResultWindow(Session& session, std::string className);
+
+protected:
+    // Opens the host preview window with a preview record (i_datawindow_type 1, s_winname = class name).
+    void openPreview(us_preview_parameter record);
+    // Opens w_sys_print_option for `layout`; true when it answered 1 (print).
+    bool askPrintOptions(DataView& layout);
+};
+
+// A detail window: a response window derived from w_large, not resizable, menu m_sys_10.
+class DetailWindow : public w_large {
+public:
+    DetailWindow(Session& session, std::string className);
+    bool ue_before_open() override;  // is_menu = "m_sys_10"
+};
+
+// A query-range dialog over its criteria record is_1. Any closing that is not OK (Cancel, the close
+// box) sets qx = 1 when kg is 1, else 0, and hands is_1 back as received; OK sets kg = qx = 1.
+template <typename Base, typename Record>
+class CriteriaDialog : public Base {
+public:
+    CriteriaDialog(Session& session, std::string className) : Base(session, std::move(className)) {
+        this->type = WindowType::Response;
+        this->resizable = false;
+    }
+    Record is_1;
+
+    void close() override {
+        is_1.qx = is_1.kg == 1 ? 1 : 0;
+        this->closeWithReturn(is_1);
+    }
+
+protected:
+    // Copies the opening's object parameter into is_1.
+    void receiveRecord() {
+        if (auto* r = std::any_cast<Record>(&this->session().message.powerObjectParm)) is_1 = *r;
+    }
+    void confirm() {
+        is_1.kg = 1;
+        is_1.qx = 1;
+        this->closeWithReturn(is_1);
+    }
+};
+
+// Enter in `from` (raised as `event`, "ue_press" or "ue_key") moves the focus to `to`; the window
+// handler runs after the host control's own behaviour.
+void chainEnter(Control& from, const std::string& event, Control& to);
+
+}  // namespace acp
