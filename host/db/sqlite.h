@@ -1,0 +1,34 @@
+#pragma once
+// The embedded SQLite backend. The module's path opens the database read-only; creating a database
+// (the demo data, test fixtures) is a separate writer that no window can reach.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "host/db/transaction.h"
+
+namespace acp {
+
+// Opens `path` read-only (SQLITE_OPEN_READONLY and PRAGMA query_only). nullptr and a clear error
+// text (GBK) for a missing file, a file that is not a database or one without the module's tables.
+std::unique_ptr<Transaction> openSqliteReadOnly(const std::string& path, std::string& error);
+
+// Writes a new database file with the schema (views and indexes included); rows go in through exec.
+class SqliteWriter {
+public:
+    // Creates (replaces) the file and its schema; nullptr and an error text on failure.
+    static std::unique_ptr<SqliteWriter> create(const std::string& path, std::string& error);
+    virtual ~SqliteWriter() = default;
+    // One statement with named (:name) parameters, every value bound. false on error (see error()).
+    virtual bool exec(std::string_view sql, const Params& params = {}) = 0;
+    virtual bool begin() = 0;
+    virtual bool commit() = 0;
+    virtual const std::string& error() const = 0;
+};
+
+// The deterministic demo database: scale 1 is about 200 suppliers and 20,000 documents.
+bool writeDemoDatabase(const std::string& path, int scale, std::string& error,
+                       const std::function<void(int percent)>& progress = {});
+
+}  // namespace acp

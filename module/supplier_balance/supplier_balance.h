@@ -1,0 +1,5 @@
+#pragma once
+namespace acp {
+class Session;
+void registerBalanceWindows(Session& session);  // w_acp403, w_acp403_01, w_acp403_02
+}  // namespace acp
