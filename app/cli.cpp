@@ -1,0 +1,126 @@
+#include "app/cli.h"
+
+#include <CLI/CLI.hpp>
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "app/database.h"
+#include "app/host_setup.h"
+#include "app/script_session.h"
+
+#ifdef ACP_HAVE_DESKTOP
+#include "host/desktop/desktop.h"
+#endif
+
+namespace acp {
+
+namespace {
+
+constexpr int kFailed = 1;     // a script line failed
+constexpr int kCannotRun = 2;  // bad arguments, no database, unreadable files
+
+int error(const std::string& message) {
+    std::cerr << "acp: " << message << '\n';
+    return kCannotRun;
+}
+
+// A progress line on stderr that rewrites itself, ended by a line break at 100 %.
+std::function<void(int)> progressLine(const std::string& what) {
+    return [what, last = -1](int percent) mutable {
+        if (percent == last) return;
+        last = percent;
+        std::cerr << '\r' << what << ": " << percent << '%' << (percent >= 100 ? "\n" : "") << std::flush;
+    };
+}
+
+// The database named by --db as a SQLite file, the demo database being created when missing.
+bool databasePath(const std::string& url, std::string& path) {
+    if (std::string e = resolveDatabase(url, path, progressLine("creating the demo database")); !e.empty()) {
+        error(e);
+        return false;
+    }
+    return true;
+}
+
+int runScriptFile(const std::string& scriptFile, const std::string& url, const std::string& traceFile) {
+    std::ifstream in(scriptFile, std::ios::binary);
+    if (!in) return error("cannot read the script " + scriptFile);
+    std::stringstream script;
+    script << in.rdbuf();
+
+    std::ofstream trace;
+    if (!traceFile.empty()) {
+        trace.open(traceFile, std::ios::binary | std::ios::trunc);
+        if (!trace) return error("cannot write the trace " + traceFile);
+    }
+    std::string path;
+    if (!databasePath(url, path)) return kCannotRun;
+
+    ScriptRunner runner(&std::cout, traceFile.empty() ? nullptr : &trace);
+    Host host;
+    if (std::string e = host.prepare(path); !e.empty()) return error(e);
+    ScriptResult result = runner.run(script.str(), host.start(runner.presenter()));
+    if (result.exitCode != 0) {
+        std::cerr << "acp: " << scriptFile << ": " << result.message << '\n';
+        return kFailed;
+    }
+    return 0;
+}
+
+int writeDemo(const std::string& path, int scale) {
+    if (std::string e = createDemoDatabase(path, scale, progressLine("writing " + path)); !e.empty())
+        return error(e);
+    return 0;
+}
+
+int openDesktop([[maybe_unused]] int argc, [[maybe_unused]] char** argv,
+                [[maybe_unused]] const std::string& url) {
+#ifdef ACP_HAVE_DESKTOP
+    std::string path;
+    if (!databasePath(url, path)) return kCannotRun;
+    Host host;
+    if (std::string e = host.prepare(path); !e.empty()) return error(e);
+    return runDesktop(argc, argv,
+                      [&host](Presenter& presenter) -> Session& { return host.start(presenter); });
+#else
+    return error("the desktop is not built in this build; use acp run --script FILE");
+#endif
+}
+
+}  // namespace
+
+int runCli(int argc, char** argv) {
+    CLI::App app{"acp: accounts-payable inquiries. Without a command it opens the desktop."};
+    app.require_subcommand(0, 1);
+    std::string desktopDb;
+    app.add_option("--db", desktopDb,
+                   "database for the desktop: PATH or sqlite:PATH (default: the demo database)");
+
+    auto* run =
+        app.add_subcommand("run", "drive the windows from a script of user actions, without a display");
+    std::string script, runDb, trace;
+    run->add_option("--script", script, "the script (UTF-8, one action a line)")->required();
+    run->add_option("--db", runDb, "database: PATH or sqlite:PATH (default: the demo database)");
+    run->add_option("--trace", trace, "write the trace as JSON lines to this file");
+
+    auto* demo = app.add_subcommand("demo-db", "write the demo database");
+    std::string demoPath;
+    int scale = 1;
+    demo->add_option("PATH", demoPath, "the SQLite file to write")->required();
+    demo->add_option("--scale", scale, "size: scale 1 is about 200 suppliers and 20,000 documents")
+        ->check(CLI::PositiveNumber);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : kCannotRun;
+    }
+    if (*run) return runScriptFile(script, runDb, trace);
+    if (*demo) return writeDemo(demoPath, scale);
+    return openDesktop(argc, argv, desktopDb);
+}
+
+}  // namespace acp

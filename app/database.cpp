@@ -1,0 +1,75 @@
+#include "app/database.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "host/db/sqlite.h"
+#include "host/runtime/text.h"
+
+namespace fs = std::filesystem;
+
+namespace acp {
+
+std::string defaultDemoPath() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    fs::path base;
+    if (data && *data && fs::path(data).is_absolute()) {
+        base = data;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        base = fs::path(home) / ".local" / "share";
+    } else {
+        return {};
+    }
+    return (base / "acp" / "demo.sqlite").string();
+}
+
+std::string createDemoDatabase(const std::string& path, int scale,
+                               const std::function<void(int percent)>& progress) {
+    if (scale < 1) return "the scale must be at least 1";
+    std::error_code ec;
+    fs::path target(path);
+    if (target.has_parent_path()) {
+        fs::create_directories(target.parent_path(), ec);
+        if (ec) return "cannot create the folder " + target.parent_path().string() + ": " + ec.message();
+    }
+    // A name of this process's own, so two runs creating the same database do not collide.
+    const std::string temp = path + ".tmp." + std::to_string(::getpid());
+    std::string error;
+    if (!writeDemoDatabase(temp, scale, error, progress)) {
+        fs::remove(temp, ec);
+        return "cannot write the demo database " + path + ": " + utf8(error);
+    }
+    fs::rename(temp, target, ec);
+    if (ec) {
+        fs::remove(temp, ec);
+        return "cannot write the demo database " + path + ": " + ec.message();
+    }
+    return {};
+}
+
+std::string resolveDatabase(const std::string& url, std::string& path,
+                            const std::function<void(int percent)>& progress) {
+    if (url.empty()) {
+        path = defaultDemoPath();
+        if (path.empty())
+            return "no data folder for the demo database: set HOME or XDG_DATA_HOME, or use --db";
+        std::error_code ec;
+        if (fs::exists(path, ec)) return {};
+        return createDemoDatabase(path, 1, progress);
+    }
+    if (url.starts_with("tds://")) return "tds:// databases are not available in this build";
+    if (url.starts_with("sqlite:")) {
+        path = url.substr(7);
+    } else if (url.find("://") != std::string::npos) {
+        return "unsupported database URL: use PATH or sqlite:PATH";
+    } else {
+        path = url;
+    }
+    if (path.empty()) return "the database path is empty";
+    return {};
+}
+
+}  // namespace acp

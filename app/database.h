@@ -1,0 +1,24 @@
+#pragma once
+// Which database acp opens: a SQLite file named by --db, or the demo database in the user's data
+// folder, created on first use.
+#include <functional>
+#include <string>
+
+namespace acp {
+
+// The demo database's place: $XDG_DATA_HOME/acp/demo.sqlite, else ~/.local/share/acp/demo.sqlite;
+// "" when neither variable is set.
+std::string defaultDemoPath();
+
+// Writes the demo database to `path` through a temporary file renamed into place, so a reader never
+// sees a half-written file. `progress` receives percentages. "" or a clear error (UTF-8).
+std::string createDemoDatabase(const std::string& path, int scale,
+                               const std::function<void(int percent)>& progress = {});
+
+// Resolves the --db argument to a SQLite file: "" means the demo database (created if missing),
+// "PATH" and "sqlite:PATH" name a file. Other kinds of URL are refused; an error never repeats the
+// URL, which may carry a password. "" or the error (UTF-8).
+std::string resolveDatabase(const std::string& url, std::string& path,
+                            const std::function<void(int percent)>& progress = {});
+
+}  // namespace acp

@@ -1,0 +1,40 @@
+#include "app/host_setup.h"
+
+#include "host/db/sqlite.h"
+#include "host/runtime/text.h"
+#include "host/services/host_views.h"
+#include "host/services/host_windows.h"
+#include "module/dataviews/dataviews.h"
+#include "module/payables_inquiry/payables_inquiry.h"
+#include "module/supplier_balance/supplier_balance.h"
+#include "module/supplier_ledger/supplier_ledger.h"
+
+namespace acp {
+
+Host::Host() = default;
+Host::~Host() = default;
+
+std::string Host::prepare(const std::string& dbPath) {
+    for (auto add : {addModuleViews, addHostViews}) {
+        if (std::string error = add(catalog_); !error.empty())
+            return "cannot register the data views: " + error;
+    }
+    std::string error;
+    db_ = openSqliteReadOnly(dbPath, error);
+    if (!db_) return "cannot open the database " + dbPath + ": " + utf8(error);
+    return {};
+}
+
+Session& Host::start(Presenter& presenter) {
+    session_ = std::make_unique<Session>(catalog_, presenter);
+    session_->sqlca = db_.get();
+    session_->gs_tsxx = "提示信息"_gbk;
+    session_->gs_title_ts = "应付账款"_gbk;
+    registerHostWindows(*session_);
+    registerPayablesWindows(*session_);
+    registerLedgerWindows(*session_);
+    registerBalanceWindows(*session_);
+    return *session_;
+}
+
+}  // namespace acp

@@ -1,0 +1,20 @@
+#include "app/script_runner.h"
+
+#include "app/host_setup.h"
+#include "app/script_session.h"
+
+namespace acp {
+
+ScriptResult runScript(std::string_view script, const std::string& dbPath) {
+    ScriptRunner runner;  // outlives the session built on its presenter
+    Host host;
+    if (std::string error = host.prepare(dbPath); !error.empty()) {
+        ScriptResult result;
+        result.exitCode = 2;
+        result.message = error;
+        return result;
+    }
+    return runner.run(script, host.start(runner.presenter()));
+}
+
+}  // namespace acp
