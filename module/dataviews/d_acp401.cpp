@@ -1,0 +1,210 @@
+// Data views of the payable documents inquiry: the document list, the settlement voucher look-ups,
+// the document detail and the four status selections.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "module/dataviews/dataviews.h"
+
+namespace acp {
+namespace {
+
+constexpr const char* kMoney = "###,###,###,##0.00";
+constexpr const char* kDate = "YYYY/MM/DD";
+
+ColumnDef text(std::string name, int width) {
+    return {std::move(name), ValueType::Text, width};
+}
+ColumnDef money(std::string name) {
+    return {std::move(name), ValueType::Decimal, 0};
+}
+ColumnDef whole(std::string name) {
+    return {std::move(name), ValueType::Long, 0};
+}
+ColumnDef date(std::string name) {
+    return {std::move(name), ValueType::DateTime, 0};
+}
+
+DetailItem item(std::string label, std::string column, Align align = Align::Left, std::string pattern = {}) {
+    DetailItem d;
+    d.label = std::move(label);
+    d.name = std::move(column);
+    d.align = align;
+    d.pattern = std::move(pattern);
+    return d;
+}
+
+DetailItem hiddenItem(std::string label, std::string column) {
+    DetailItem d = item(std::move(label), std::move(column));
+    d.hidden = true;
+    return d;
+}
+
+BandObject label(std::string name, std::string textOf, std::string under = {}) {
+    BandObject b;
+    b.kind = ObjectKind::Label;
+    b.name = std::move(name);
+    b.text = std::move(textOf);
+    b.under = std::move(under);
+    return b;
+}
+
+BandObject compute(std::string name, std::string expression, std::string under = {},
+                   Align align = Align::Left, std::string pattern = {}) {
+    BandObject b;
+    b.kind = ObjectKind::Compute;
+    b.name = std::move(name);
+    b.expression = std::move(expression);
+    b.under = std::move(under);
+    b.align = align;
+    b.pattern = std::move(pattern);
+    return b;
+}
+
+// The summary line of a list with totals of nje and nye.
+std::vector<BandObject> totals(const std::string& njeName, const std::string& njeExpr,
+                               const std::string& nyeName, const std::string& nyeExpr) {
+    return {label("t_total", "合计"), compute(njeName, njeExpr, "nje", Align::Right, kMoney),
+            compute(nyeName, nyeExpr, "nye", Align::Right, kMoney)};
+}
+
+ViewDef documentList() {
+    ViewDef v;
+    v.name = "d_acp401_01";
+    v.retrievalKind = RetrievalKind::Procedure;
+    v.retrieval = "pr_acr401_01";
+    for (const char* a : {"as_khdm1", "as_khdm2", "as_djdm1", "as_djdm2"})
+        v.args.push_back({a, ValueType::Text});
+    for (const char* a : {"as_djje1", "as_djje2", "as_djye1", "as_djye2"})
+        v.args.push_back({a, ValueType::Decimal});
+    for (const char* a : {"as_djrq1", "as_djrq2", "as_zdr"}) v.args.push_back({a, ValueType::Text});
+    v.args.push_back({"as_yzd", ValueType::Long});
+    v.args.push_back({"as_sfbs", ValueType::Text});
+    v.columns = {whole("id"),        text("cdjh", 13),  date("ddjrq"),      text("cdwdm", 18),
+                 text("czymc", 40),  text("ckmdm", 15), money("nje"),       money("nye"),
+                 text("czdr", 8),    whole("npzid"),    text("csfbs", 1),   text("cdydjbh", 13),
+                 text("cdydjlx", 2), whole("lqcbs"),    text("ckhmc", 50),  text("ckmmc", 60),
+                 text("cczymc", 8),  date("dpzrq"),     text("cpzzdm", 10), whole("npzh")};
+    v.detail = {item("单据号", "cdjh"),
+                item("单据日期", "ddjrq", Align::Left, kDate),
+                item("单位代码", "cdwdm"),
+                item("供应商名称", "ckhmc"),
+                item("科目代码", "ckmdm"),
+                item("科目名称", "ckmmc"),
+                item("金额", "nje", Align::Right, kMoney),
+                item("余额", "nye", Align::Right, kMoney),
+                item("摘要", "czymc"),
+                item("制单人", "czdr"),
+                item("凭证日期", "dpzrq", Align::Left, kDate),
+                item("凭证组", "cpzzdm"),
+                item("凭证号", "npzh"),
+                hiddenItem("对应单据类型", "cdydjlx"),
+                hiddenItem("对应单据编号", "cdydjbh"),
+                hiddenItem("操作员名称", "cczymc")};
+    v.footer = {compute("compute_1", "'记录数'+currentrow()+'/'+rowcount()")};
+    v.summary = totals("compute_2", "sum(nje for all)", "compute_3", "sum(nye for all)");
+    return v;
+}
+
+// Voucher ids of a document's settlement records, oldest settlement first.
+ViewDef settlementVouchers(std::string name, const std::string& source, const std::string& side,
+                           std::string heading) {
+    ViewDef v;
+    v.name = std::move(name);
+    v.retrievalKind = RetrievalKind::Select;
+    v.retrieval = "SELECT npzid FROM " + source + " WHERE csfbs = '" + side +
+                  "' AND czcbs = '0' AND npzid <> 0 AND cdjlb = :djlb AND cdjh = :djh ORDER BY djzrq";
+    v.args = {{"djlb", ValueType::Text}, {"djh", ValueType::Text}};
+    v.columns = {whole("npzid")};
+    v.detail = {item(std::move(heading), "npzid")};
+    return v;
+}
+
+ViewDef documentDetail() {
+    ViewDef v;
+    v.name = "d_acp401_02";
+    v.retrievalKind = RetrievalKind::Select;
+    v.retrieval =
+        "SELECT id, cdjh, ddjrq, cdwdm, czymc, ckmdm, nje, nye, czdr, npzid, csfbs FROM acpb11c "
+        "WHERE csfbs = '2' AND cdjh = :djh";
+    v.args = {{"djh", ValueType::Text}};
+    v.columns = {whole("id"),       text("cdjh", 13),  date("ddjrq"),   text("cdwdm", 18),
+                 text("czymc", 40), text("ckmdm", 15), money("nje"),    money("nye"),
+                 text("czdr", 8),   whole("npzid"),    text("csfbs", 1)};
+    v.detail = {item("单据号", "cdjh"),
+                item("单据日期", "ddjrq", Align::Left, kDate),
+                item("单位代码", "cdwdm"),
+                item("科目代码", "ckmdm"),
+                item("摘要名称", "czymc"),
+                item("金额", "nje", Align::Right, kMoney),
+                item("余额", "nye", Align::Right, kMoney),
+                item("制单人", "czdr"),
+                hiddenItem("凭证号", "npzid")};
+    v.summary = totals("compute_1", "sum(  nje  for all )", "compute_2", "sum(  nye  for all )");
+    return v;
+}
+
+// A status selection of payable documents; `status` narrows the common conditions.
+ViewDef statusSelection(std::string name, const std::string& status, std::string cdwmcLabel,
+                        std::string ckmmcLabel) {
+    ViewDef v;
+    v.name = std::move(name);
+    v.retrievalKind = RetrievalKind::Select;
+    v.retrieval =
+        "SELECT id, cdjh, ddjrq, cdwdm, space(50) AS cdwmc, czymc, ckmdm, space(60) AS ckmmc, nje, nye, "
+        "czdr, cshr, npzid, csfbs FROM acpb11c "
+        "WHERE csfbs = '2' AND lqcbs = 0 AND czdr like :zdr "
+        "AND cdwdm >= :dwdm1 AND cdwdm <= :dwdm2 "
+        "AND cdjh >= :djbhbegin AND cdjh <= :djbhend "
+        "AND nje >= :djjebegin AND nje <= :djjeend "
+        "AND nye >= :djyebegin AND nye <= :djyeend "
+        "AND ddjrq >= :djrqbegin AND ddjrq <= :djrqend AND " +
+        status;
+    for (const char* a : {"zdr", "dwdm1", "dwdm2", "djbhbegin", "djbhend"})
+        v.args.push_back({a, ValueType::Text});
+    for (const char* a : {"djjebegin", "djjeend", "djyebegin", "djyeend"})
+        v.args.push_back({a, ValueType::Decimal});
+    for (const char* a : {"djrqbegin", "djrqend"}) v.args.push_back({a, ValueType::DateTime});
+    v.columns = {whole("id"),       text("cdjh", 13),  date("ddjrq"),     text("cdwdm", 18),
+                 text("cdwmc", 50), text("czymc", 40), text("ckmdm", 15), text("ckmmc", 60),
+                 money("nje"),      money("nye"),      text("czdr", 8),   text("cshr", 8),
+                 whole("npzid"),    text("csfbs", 1)};
+    v.detail = {item("id", "id"),
+                item("单据号", "cdjh"),
+                item("单据日期", "ddjrq", Align::Left, kDate),
+                item("单位代码", "cdwdm"),
+                item("摘要名称", "czymc"),
+                item("科目代码", "ckmdm"),
+                item("金额", "nje"),
+                item("余额", "nye"),
+                item("制单人", "czdr"),
+                item("审核人", "cshr"),
+                item("凭证ID", "npzid"),
+                item("收付标识", "csfbs"),
+                item(std::move(cdwmcLabel), "cdwmc"),
+                item(std::move(ckmmcLabel), "ckmmc")};
+    return v;
+}
+
+}  // namespace
+
+std::string addPayablesViews(Catalog& catalog) {
+    const std::string paid = "nye <> 0 AND nye <> nje";
+    const std::string settled = "nye = 0";
+    std::vector<ViewDef> views;
+    views.push_back(documentList());
+    views.push_back(settlementVouchers("d_acp401_01_02", "acpb02", "2", "凭证ID"));
+    // The combined settlement view is read on its receivable side, the flag its records carry there.
+    views.push_back(settlementVouchers("d_acp401_01_03", "v_acpb02_all", "1", "凭证id"));
+    views.push_back(documentDetail());
+    views.push_back(statusSelection("d_acp401_yfk", paid + " AND npzid = 0", "客户代码", "客户名称"));
+    views.push_back(statusSelection("d_acp401_yfkyzd", paid + " AND npzid > 0", "客户代码", "Ckmmc"));
+    views.push_back(statusSelection("d_acp401_yjq", settled + " AND npzid = 0", "客户名称", "Ckmmc"));
+    views.push_back(statusSelection("d_acp401_yjqyzd", settled + " AND npzid > 0", "客户代码", "Ckmmc"));
+    for (ViewDef& v : views) {
+        if (std::string error = catalog.add(std::move(v)); !error.empty()) return error;
+    }
+    return {};
+}
+
+}  // namespace acp
