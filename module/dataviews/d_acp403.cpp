@@ -1,0 +1,184 @@
+// The supplier balance report's views: the balance list on screen and in print (rows of
+// pr_acr403_01), and the settlement records of one receivable document.
+#include "module/dataviews/dataviews.h"
+
+namespace acp {
+
+namespace {
+
+constexpr const char* kScreenAmount = "###,###,###,##0.00";
+constexpr const char* kPrintAmount = "###,###,###.00";
+
+// Both balance views take the procedure's six columns in its order, so they can share rows.
+std::vector<ColumnDef> balanceColumns() {
+    return {
+        {"cdwdm", ValueType::Text, 18},   {"cdwmc", ValueType::Text, 50},   {"njfje", ValueType::Decimal, 0},
+        {"ndfje", ValueType::Decimal, 0}, {"nqmye", ValueType::Decimal, 0}, {"nqcye", ValueType::Decimal, 0},
+    };
+}
+
+// The balance range travels as exact decimals: the bounds reach twelve integer digits and two places.
+std::vector<ArgDef> balanceArgs() {
+    return {
+        {"as_dx1", ValueType::Text},    {"as_dm1", ValueType::Text}, {"as_dm2", ValueType::Text},
+        {"as_rq1", ValueType::Text},    {"as_rq2", ValueType::Text}, {"as_ye1", ValueType::Decimal},
+        {"as_ye2", ValueType::Decimal}, {"as_bs", ValueType::Text},
+    };
+}
+
+DetailItem column(std::string label, std::string name, Align align = Align::Left, std::string pattern = {}) {
+    DetailItem item;
+    item.label = std::move(label);
+    item.name = std::move(name);
+    item.align = align;
+    item.pattern = std::move(pattern);
+    return item;
+}
+
+BandObject label(std::string name, std::string text, std::string under = {}, int row = 0) {
+    BandObject o;
+    o.kind = ObjectKind::Label;
+    o.name = std::move(name);
+    o.text = std::move(text);
+    o.under = std::move(under);
+    o.row = row;
+    return o;
+}
+
+BandObject compute(std::string name, std::string expression, std::string under = {},
+                   Align align = Align::Left, std::string pattern = {}, int row = 0) {
+    BandObject o;
+    o.kind = ObjectKind::Compute;
+    o.name = std::move(name);
+    o.expression = std::move(expression);
+    o.under = std::move(under);
+    o.align = align;
+    o.pattern = std::move(pattern);
+    o.row = row;
+    return o;
+}
+
+BandObject textObject(std::string name, std::string under, Align align, int row) {
+    BandObject o;
+    o.kind = ObjectKind::Text;
+    o.name = std::move(name);
+    o.under = std::move(under);
+    o.align = align;
+    o.row = row;
+    return o;
+}
+
+ViewDef balanceView(std::string name) {
+    ViewDef v;
+    v.name = std::move(name);
+    v.retrievalKind = RetrievalKind::Procedure;
+    v.retrieval = "pr_acr403_01";
+    v.args = balanceArgs();
+    v.columns = balanceColumns();
+    return v;
+}
+
+ViewDef d_acp403_01() {
+    ViewDef v = balanceView("d_acp403_01");
+    v.detail = {
+        column("单位代码", "cdwdm"),
+        column("单位名称", "cdwmc"),
+        column("期初余额", "nqcye", Align::Right, kScreenAmount),
+        column("借方金额", "njfje", Align::Right, kScreenAmount),
+        column("贷方金额", "ndfje", Align::Right, kScreenAmount),
+        column("期末余额", "nqmye", Align::Right, kScreenAmount),
+    };
+    v.footer = {compute("compute_5", "'记录数'+currentrow()+'/'+rowcount()")};
+    v.summary = {
+        label("t_hj", "合计"),
+        compute("compute_4", "sum(  nqcye  for all )", "nqcye", Align::Right, kScreenAmount),
+        compute("compute_1", "sum(  njfje  for all )", "njfje", Align::Right, kScreenAmount),
+        compute("compute_2", "sum(  ndfje  for all )", "ndfje", Align::Right, kScreenAmount),
+        compute("compute_3", "sum(  nqmye  for all )", "nqmye", Align::Right, kScreenAmount),
+    };
+    return v;
+}
+
+ViewDef d_acp403_01_print() {
+    ViewDef v = balanceView("d_acp403_01_print");
+    BandObject title = label("t_title", "应付业务余额表");
+    title.align = Align::Center;
+    title.fontSize = 20;
+    BandObject pageLabel = label("t_page", "页号：", "ndfje", 1);
+    pageLabel.align = Align::Right;
+    v.header = {
+        title,
+        textObject("rq1", "cdwmc", Align::Right, 1),
+        textObject("rq2", "nqcye", Align::Left, 1),
+        pageLabel,
+        compute("compute_1", "page()+'/'+pageCount()", "nqmye", Align::Left, {}, 1),
+        label("t_gys", "供应商", "cdwdm", 2),
+    };
+    v.detail = {
+        column("单位代码", "cdwdm"),
+        column("单位名称", "cdwmc"),
+        column("期初余额", "nqcye", Align::Right, kPrintAmount),
+        column("借方金额", "njfje", Align::Right, kPrintAmount),
+        column("贷方金额", "ndfje", Align::Right, kPrintAmount),
+        column("期末余额", "nqmye", Align::Right, kPrintAmount),
+    };
+    v.footer = {compute("compute_6", "'打印日期：'+string(today(),'yyyy/mm/dd hh:mm')")};
+    v.summary = {
+        label("t_hj", "合计"),
+        compute("compute_2", "sum(  nqcye  for all )", "nqcye", Align::Right, kPrintAmount),
+        compute("compute_3", "sum(  njfje  for all )", "njfje", Align::Right, kPrintAmount),
+        compute("compute_4", "sum(  ndfje  for all )", "ndfje", Align::Right, kPrintAmount),
+        compute("compute_5", "sum(  nqmye  for all )", "nqmye", Align::Right, kPrintAmount),
+    };
+    v.ruled = true;
+    return v;
+}
+
+ViewDef d_acr400_02_02() {
+    ViewDef v;
+    v.name = "d_acr400_02_02";
+    v.retrievalKind = RetrievalKind::Select;
+    v.retrieval =
+        "SELECT cdydjbh, cdydjlx, djzrq, czymc, "
+        "CASE WHEN njfje <> 0 THEN ndfje ELSE njfje END AS njsje, njfje, ndfje, 0.00 AS nye "
+        "FROM v_acpb02_all "
+        "WHERE csfbs = '1' AND czcbs = '0' AND cdjlb = :djlb AND cdjh = :djh "
+        "ORDER BY djzrq";
+    v.args = {{"djlb", ValueType::Text}, {"djh", ValueType::Text}};
+    v.columns = {
+        {"cdydjbh", ValueType::Text, 13}, {"cdydjlx", ValueType::Text, 2},  {"djzrq", ValueType::DateTime, 0},
+        {"czymc", ValueType::Text, 40},   {"njsje", ValueType::Decimal, 0}, {"njfje", ValueType::Decimal, 0},
+        {"ndfje", ValueType::Decimal, 0}, {"nye", ValueType::Decimal, 0},
+    };
+    constexpr const char* kAmount = "###,###.00";
+    v.detail = {
+        column("截止跟踪日期", "djzrq", Align::Left, "YYYY/MM/DD"),
+        column("摘要名称", "czymc"),
+        column("借方金额", "njfje", Align::Right, kAmount),
+        column("贷方金额", "ndfje", Align::Right, kAmount),
+        column("对应单据类型", "cdydjlx"),
+        column("对应单据编号", "cdydjbh"),
+        column("Njsje", "njsje", Align::Right, kAmount),
+        column("Nye", "nye", Align::Right, kAmount),
+    };
+    v.footer = {compute("compute_5", "'共'+rowcount()+'行记录'")};
+    v.summary = {
+        label("t_hj", "合计"),
+        compute("compute_1", "sum(  njfje  for all )", "njfje", Align::Right),
+        compute("compute_2", "sum(  ndfje  for all )", "ndfje", Align::Right),
+        compute("compute_3", "sum(  njsje  for all )", "njsje", Align::Right),
+        compute("compute_4", "sum(  nye  for all )", "nye", Align::Right),
+    };
+    return v;
+}
+
+}  // namespace
+
+std::string addBalanceViews(Catalog& catalog) {
+    for (ViewDef (*make)() : {d_acp403_01, d_acp403_01_print, d_acr400_02_02}) {
+        if (std::string error = catalog.add(make()); !error.empty()) return error;
+    }
+    return {};
+}
+
+}  // namespace acp
