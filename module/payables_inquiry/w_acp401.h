@@ -1,0 +1,31 @@
+#pragma once
+// The payable documents inquiry: the document list of the confirmed ranges, with the settlement,
+// document and voucher drill-downs on the current document.
+#include "module/frame/frame.h"
+
+namespace acp {
+
+class w_acp401 : public ResultWindow {
+  public:
+    explicit w_acp401(Session& session);
+
+    bool ue_before_open() override;
+    long ue_cus(int ai_select) override;
+    void ue_preview() override;
+    void wf_retrieve();
+
+    tvk_vo_toolbar dw_toolbar{*this, "dw_toolbar"};
+    uo_dw_d dw_1{*this, "dw_1", "d_acp401_01"};
+    DataViewControl dw_2{*this, "dw_2", "d_acp401_01_02"};
+    DataViewControl dw_3{*this, "dw_3", "d_acp401_01_03"};
+
+    us_acr401_01 is_2;
+
+  private:
+    void openCriteria();
+    void showSettlements(long row);
+    void showVouchers(long row);
+    void openDocument(long row);
+};
+
+}  // namespace acp

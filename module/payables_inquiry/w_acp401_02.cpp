@@ -1,0 +1,27 @@
+#include "module/payables_inquiry/w_acp401_02.h"
+
+#include "host/runtime/session.h"
+
+namespace acp {
+
+w_acp401_02::w_acp401_02(Session& session) : DetailWindow(session, "w_acp401_02") {
+    title = "应付单据"_gbk;
+    hasMenu = false;
+    cb_1.isCancel = true;
+    cb_1.on("clicked", [this](EventArgs&) { closeWindow(); });
+}
+
+void w_acp401_02::open() {
+    DetailWindow::open();
+    if (isClosed()) return;
+    std::string document = session().message.stringParm.value_or("");
+    dw_1.setTransObject(session().sqlca);
+    dw_1.retrieve({Value(document)});
+    dw_1.setReadOnly(true);
+}
+
+void w_acp401_02::resize(int newWidth, int newHeight) {
+    Window::resize(newWidth, newHeight);
+}
+
+}  // namespace acp
