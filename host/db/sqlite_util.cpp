@@ -1,0 +1,177 @@
+#include "host/db/sqlite_util.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+#include "host/runtime/text.h"
+
+namespace acp::db {
+
+void ConnectionCloser::operator()(sqlite3* db) const {
+    sqlite3_close_v2(db);
+}
+void StatementFinalizer::operator()(sqlite3_stmt* stmt) const {
+    sqlite3_finalize(stmt);
+}
+
+std::string errorText(sqlite3* db) {
+    const char* msg = db ? sqlite3_errmsg(db) : "out of memory";
+    return gbk(msg ? msg : "");
+}
+
+int bindValue(sqlite3_stmt* stmt, int index, const Value& value) {
+    if (value.isNull()) return sqlite3_bind_null(stmt, index);
+    if (value.isText()) {
+        const std::string& t = value.text();
+        return sqlite3_bind_text(stmt, index, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+    }
+    if (value.isDecimal()) return sqlite3_bind_int64(stmt, index, value.decimal().rescaled(2).units());
+    if (value.isLong()) return sqlite3_bind_int64(stmt, index, value.integer());
+    if (value.isDouble()) return sqlite3_bind_double(stmt, index, value.number());
+    const std::string iso = value.dateTime().iso();
+    return sqlite3_bind_text(stmt, index, iso.data(), static_cast<int>(iso.size()), SQLITE_TRANSIENT);
+}
+
+std::string bindNamed(sqlite3_stmt* stmt, const Params& params) {
+    const int count = sqlite3_bind_parameter_count(stmt);
+    for (int i = 1; i <= count; ++i) {
+        const char* name = sqlite3_bind_parameter_name(stmt, i);
+        if (!name || !*name) return gbk("语句含有无名参数");
+        std::string_view bare(name + 1);  // skip ':', '@' or '$'
+        const NamedValue* found = nullptr;
+        for (const auto& p : params) {
+            if (p.name == bare) {
+                found = &p;
+                break;
+            }
+        }
+        if (!found) return gbk("缺少参数：") + std::string(bare);
+        if (int rc = bindValue(stmt, i, found->value); rc != SQLITE_OK) return gbk(sqlite3_errstr(rc));
+    }
+    return {};
+}
+
+namespace {
+
+std::string_view columnBytes(sqlite3_stmt* stmt, int column) {
+    const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt, column));
+    const int n = sqlite3_column_bytes(stmt, column);
+    return p ? std::string_view(p, static_cast<std::size_t>(n)) : std::string_view();
+}
+
+}  // namespace
+
+Value readColumn(sqlite3_stmt* stmt, int column, ValueType type) {
+    const int stored = sqlite3_column_type(stmt, column);
+    if (stored == SQLITE_NULL) return {};
+    switch (type) {
+        case ValueType::Text:
+            if (stored == SQLITE_TEXT || stored == SQLITE_BLOB) return std::string(columnBytes(stmt, column));
+            return std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)));
+        case ValueType::Decimal:
+            // Integers and reals hold hundredths; a text holds the amount itself ("12.50").
+            if (stored == SQLITE_INTEGER) return Decimal(sqlite3_column_int64(stmt, column), 2);
+            if (stored == SQLITE_FLOAT)
+                return Decimal(static_cast<std::int64_t>(std::llround(sqlite3_column_double(stmt, column))),
+                               2);
+            return Decimal::fromText(columnBytes(stmt, column)).rescaled(2);
+        case ValueType::Long:
+            if (stored == SQLITE_INTEGER)
+                return static_cast<std::int64_t>(sqlite3_column_int64(stmt, column));
+            if (stored == SQLITE_FLOAT) return static_cast<std::int64_t>(sqlite3_column_double(stmt, column));
+            return Value(std::string(columnBytes(stmt, column))).as(ValueType::Long);
+        case ValueType::Number:
+            if (stored == SQLITE_INTEGER || stored == SQLITE_FLOAT)
+                return sqlite3_column_double(stmt, column);
+            return Value(std::string(columnBytes(stmt, column))).as(ValueType::Number);
+        case ValueType::DateTime:
+            if (stored == SQLITE_TEXT) {
+                if (auto t = DateTime::parse(columnBytes(stmt, column))) return *t;
+            }
+            return {};
+    }
+    return {};
+}
+
+bool likeMatch(std::string_view pattern, std::string_view text, int escape) {
+    // Iterative matcher with one backtrack point for the last '%': linear in practice.
+    auto charLen = [](std::string_view s, std::size_t i) -> std::size_t {
+        const auto b = static_cast<unsigned char>(s[i]);
+        return (b >= 0x81 && b <= 0xFE && i + 1 < s.size()) ? 2 : 1;
+    };
+    std::size_t p = 0, t = 0;
+    std::size_t starP = std::string_view::npos, starT = 0;
+    while (t < text.size()) {
+        if (p < pattern.size()) {
+            const auto c = static_cast<unsigned char>(pattern[p]);
+            if (c == '%' && static_cast<int>(c) != escape) {
+                starP = ++p;
+                starT = t;
+                continue;
+            }
+            if (c == '_' && static_cast<int>(c) != escape) {
+                p += 1;
+                t += charLen(text, t);
+                continue;
+            }
+            std::size_t lit = p;
+            if (static_cast<int>(c) == escape && p + 1 < pattern.size()) lit = p + 1;
+            const std::size_t n = charLen(pattern, lit);
+            if (pattern.substr(lit, n) == text.substr(t, n)) {
+                p = lit + n;
+                t += n;
+                continue;
+            }
+        }
+        if (starP == std::string_view::npos) return false;
+        starT += charLen(text, starT);
+        t = starT;
+        p = starP;
+    }
+    while (p < pattern.size() && pattern[p] == '%' && static_cast<int>('%') != escape) ++p;
+    return p == pattern.size();
+}
+
+namespace {
+
+void spaceFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    sqlite3_int64 n = sqlite3_value_int64(argv[0]);
+    if (n < 0) n = 0;
+    if (n > 1000000) return sqlite3_result_error(ctx, "space(): length too large", -1);
+    std::string s(static_cast<std::size_t>(n), ' ');
+    sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+}
+
+std::string_view valueBytes(sqlite3_value* v) {
+    const auto* p = static_cast<const char*>(sqlite3_value_blob(v));
+    const int n = sqlite3_value_bytes(v);
+    return p ? std::string_view(p, static_cast<std::size_t>(n)) : std::string_view();
+}
+
+void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    int escape = -1;
+    if (argc == 3) {
+        std::string_view e = valueBytes(argv[2]);
+        if (e.size() != 1) return sqlite3_result_error(ctx, "ESCAPE expression must be a single byte", -1);
+        escape = static_cast<unsigned char>(e[0]);
+    }
+    sqlite3_result_int(ctx, likeMatch(valueBytes(argv[0]), valueBytes(argv[1]), escape) ? 1 : 0);
+}
+
+}  // namespace
+
+int registerFunctions(sqlite3* db) {
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    int rc = sqlite3_create_function(db, "space", 1, flags, nullptr, spaceFunction, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function(db, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function(db, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr);
+    return rc;
+}
+
+}  // namespace acp::db
