@@ -1,0 +1,65 @@
+#include "app/database.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace acp {
+namespace {
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(DemoDatabasePlace, IsInTheXdgDataFolderElseUnderHome) {
+    ScopedEnv home("HOME", "/home/someone");
+    {
+        ScopedEnv data("XDG_DATA_HOME", "/data/xdg");
+        EXPECT_EQ(defaultDemoPath(), "/data/xdg/acp/demo.sqlite");
+    }
+    {
+        ScopedEnv data("XDG_DATA_HOME", nullptr);
+        EXPECT_EQ(defaultDemoPath(), "/home/someone/.local/share/acp/demo.sqlite");
+    }
+    {
+        ScopedEnv data("XDG_DATA_HOME", "relative/not/allowed");
+        EXPECT_EQ(defaultDemoPath(), "/home/someone/.local/share/acp/demo.sqlite");
+    }
+}
+
+TEST(DatabaseUrl, NamesASqliteFileWithOrWithoutItsPrefix) {
+    std::string path;
+    EXPECT_EQ(resolveDatabase("/tmp/x.sqlite", path), "");
+    EXPECT_EQ(path, "/tmp/x.sqlite");
+    EXPECT_EQ(resolveDatabase("sqlite:rel/y.sqlite", path), "");
+    EXPECT_EQ(path, "rel/y.sqlite");
+    EXPECT_NE(resolveDatabase("sqlite:", path), "");
+}
+
+TEST(DatabaseUrl, RefusesServerUrlsWithoutRepeatingThem) {
+    std::string path;
+    const std::string tds = resolveDatabase("tds://sa:s3cret@db.example:1433/acc", path);
+    EXPECT_EQ(tds, "tds:// databases are not available in this build");
+    const std::string other = resolveDatabase("odbc://u:s3cret@host/db", path);
+    EXPECT_NE(other, "");
+    EXPECT_EQ(other.find("s3cret"), std::string::npos);
+}
+
+TEST(DemoDatabase, RefusesAScaleBelowOne) {
+    EXPECT_EQ(createDemoDatabase("/tmp/never-written.sqlite", 0), "the scale must be at least 1");
+}
+
+}  // namespace
+}  // namespace acp

@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/script_runner.h"
+#include "app/script_session.h"
+#include "host/runtime/controls.h"
+#include "host/runtime/session.h"
+#include "host/runtime/text.h"
+#include "host/runtime/window.h"
+
+namespace acp {
+namespace {
+
+// A sheet with a code box, a list and buttons; cb_open asks for a name in a modal dialog and shows
+// the answer in st_answer, cb_hello shows a message box.
+class TestSheet : public Window {
+  public:
+    explicit TestSheet(Session& s) : Window(s, "w_test_sheet") {
+        sle_code.on("ue_press", [this](EventArgs& e) {
+            if (e.key == kKeyEnter) dw_list.setFocus();
+        });
+        cb_open.on("clicked", [this](EventArgs&) {
+            session().open("w_test_dialog");
+            st_answer.setText(session().message.stringParm.value_or("(none)"));
+        });
+        cb_hello.on("clicked",
+                    [this](EventArgs&) { session().messageBox(session().gs_tsxx, "你好，世界"_gbk); });
+        cb_off.setEnabled(false);
+    }
+    void open() override {
+        dw_list.setDataObject("d_test_list");
+        for (auto [code, amount] :
+             {std::pair{"A001", Decimal(123450, 2)}, std::pair{"北京", Decimal(-100, 2)}}) {
+            long r = dw_list.insertRow(0);
+            dw_list.setItem(r, "cdm", gbk(code));
+            dw_list.setItem(r, "nje", amount);
+        }
+    }
+    uo_singleedit sle_code{*this, "sle_code", 6};
+    CommandButton cb_open{*this, "cb_open", "询问"_gbk};
+    CommandButton cb_hello{*this, "cb_hello", "问候"_gbk};
+    CommandButton cb_off{*this, "cb_off", "停用"_gbk};
+    Label st_answer{*this, "st_answer", ""};
+    uo_dw_d dw_list{*this, "dw_list"};
+};
+
+class TestDialog : public Window {
+  public:
+    explicit TestDialog(Session& s) : Window(s, "w_test_dialog") {
+        type = WindowType::Response;
+        cb_ok.on("clicked", [this](EventArgs&) { closeWithText(sle_name.text()); });
+    }
+    uo_singleedit sle_name{*this, "sle_name"};
+    uo_color_button_ok cb_ok{*this, "cb_ok"};
+};
+
+ViewDef testList() {
+    ViewDef def;
+    def.name = "d_test_list";
+    def.columns = {{"cdm", ValueType::Text, 6}, {"nje", ValueType::Decimal}};
+    DetailItem code;
+    code.label = "代码";
+    code.name = "cdm";
+    DetailItem amount;
+    amount.label = "金额";
+    amount.name = "nje";
+    amount.align = Align::Right;
+    amount.pattern = "#,##0.00";
+    def.detail = {code, amount};
+    return def;
+}
+
+class ScriptRun : public testing::Test {
+  protected:
+    ScriptRun() {
+        EXPECT_EQ(catalog.add(testList()), "");
+        session.gs_tsxx = "提示信息"_gbk;
+        session.registerWindow("w_test_sheet", [](Session& s) { return std::make_unique<TestSheet>(s); });
+        session.registerWindow("w_test_dialog", [](Session& s) { return std::make_unique<TestDialog>(s); });
+    }
+    ScriptResult run(std::string_view script) { return runner.run(script, session); }
+    TestSheet& sheet() { return dynamic_cast<TestSheet&>(*session.openWindows().front()); }
+
+    std::ostringstream out;
+    ScriptRunner runner{&out};
+    Catalog catalog;
+    Session session{catalog, runner.presenter()};
+};
+
+TEST_F(ScriptRun, ANamedControlThatDoesNotExistEndsTheRunNamingTheLine) {
+    ScriptResult r = run("open w_test_sheet\n\ntype sle_nothing A001\ntype sle_code B\n");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.message, "line 3: the window w_test_sheet has no control \"sle_nothing\"");
+    EXPECT_EQ(sheet().sle_code.text(), "") << "nothing after the failing line runs";
+    ASSERT_FALSE(r.trace.empty());
+    EXPECT_EQ(r.trace.back(),
+              (nlohmann::json{{"event", "error"},
+                              {"line", 3},
+                              {"message", "the window w_test_sheet has no control \"sle_nothing\""}}));
+}
+
+TEST_F(ScriptRun, AScriptEndingInsideAModalDialogFailsAtTheLineThatOpenedIt) {
+    ScriptResult r = run("open w_test_sheet\nclick cb_open\ntype sle_name 张三\n");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.message,
+              "line 2: the script ends while the modal window w_test_dialog opened here is still open");
+}
+
+TEST_F(ScriptRun, AModalDialogTakesTheFollowingLinesUntilItCloses) {
+    ScriptResult r =
+        run("open w_test_sheet\n"
+            "click cb_open\n"
+            "expect window w_test_dialog\n"
+            "type sle_name \"张 三\"\n"
+            "click cb_ok\n"
+            "expect window w_test_sheet\n"
+            "expect text st_answer \"张 三\"\n");
+    EXPECT_EQ(r.exitCode, 0) << r.message;
+    EXPECT_EQ(sheet().st_answer.text(), "张 三"_gbk);
+}
+
+TEST_F(ScriptRun, AFailingExpectEndsTheRunWithWhatWasFound) {
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"expect text sle_code B", "line 3: expected sle_code to show \"B\", found \"A\""},
+        {"expect focus cb_open", "line 3: expected the focus in cb_open, found it in sle_code"},
+        {"expect rows dw_list 3", "line 3: expected 3 rows in dw_list, found 2"},
+        {"expect window w_test_dialog",
+         "line 3: expected the window w_test_dialog on top, found w_test_sheet"},
+        {"expect cell dw_list 2 nje 1.00",
+         "line 3: expected \"1.00\" in row 2, column nje of dw_list, found \"-1.00\""},
+        {"expect cell dw_list 3 nje 1.00", "line 3: the control dw_list has no row 3 (it has 2)"},
+        {"expect cell dw_list 1 nothing x", "line 3: the control dw_list has no column \"nothing\""},
+    };
+    for (const Case& c : cases) {
+        Catalog cat;
+        ASSERT_EQ(cat.add(testList()), "");
+        ScriptRunner fresh;
+        Session s{cat, fresh.presenter()};
+        s.registerWindow("w_test_sheet", [](Session& x) { return std::make_unique<TestSheet>(x); });
+        ScriptResult r = fresh.run(std::string("open w_test_sheet\ntype sle_code A\n") + c.line + "\n", s);
+        EXPECT_EQ(r.exitCode, 1) << c.line;
+        EXPECT_EQ(r.message, c.message);
+    }
+}
+
+TEST_F(ScriptRun, ExpectsThatHoldLetTheRunSucceed) {
+    ScriptResult r =
+        run("open w_test_sheet\n"
+            "type sle_code A001\n"
+            "expect focus sle_code\n"
+            "key sle_code enter\n"
+            "expect focus dw_list\n"
+            "expect rows dw_list 2\n"
+            "expect cell dw_list 1 nje 1,234.50\n"
+            "expect cell dw_list 2 代码 北京\n"
+            "expect cell dw_list 2 nje -1.00\n");
+    EXPECT_EQ(r.exitCode, 0) << r.message;
+    EXPECT_EQ(r.message, "");
+}
+
+TEST_F(ScriptRun, TypedTextIsConvertedToGbkAndKeepsTheBoxLimit) {
+    ScriptResult r = run("open w_test_sheet\ntype sle_code 北京供应商\n");
+    EXPECT_EQ(r.exitCode, 0) << r.message;
+    EXPECT_EQ(sheet().sle_code.text(), "北京供"_gbk) << "six bytes hold three characters";
+}
+
+TEST_F(ScriptRun, FailedActionsNameTheLineAndTheReason) {
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"click cb_off", "line 2: the control cb_off is hidden or disabled"},
+        {"click sle_code", "line 2: the control sle_code cannot be clicked"},
+        {"key sle_code f13", "line 2: unknown key \"f13\": use enter, esc, tab, f2 or a key code"},
+        {"open w_nothing", "line 2: there is no window class \"w_nothing\""},
+        {"row dw_list 0", "line 2: the control dw_list has no row 0 (it has 2)"},
+        {"select sle_code x", "line 2: the control sle_code is not a drop-down list"},
+        {"menu 1", "line 2: the window w_test_sheet has no menu"},
+        {"frobnicate", "line 2: unknown action \"frobnicate\""},
+        {"type sle_code", "line 2: usage: type CONTROL TEXT"},
+        {"export dw_list out.txt",
+         "line 2: cannot export to out.txt: the file must end in .csv, .xlsx or .pdf"},
+    };
+    for (const Case& c : cases) {
+        Catalog cat;
+        ASSERT_EQ(cat.add(testList()), "");
+        ScriptRunner fresh;
+        Session s{cat, fresh.presenter()};
+        s.registerWindow("w_test_sheet", [](Session& x) { return std::make_unique<TestSheet>(x); });
+        ScriptResult r = fresh.run(std::string("open w_test_sheet\n") + c.line + "\n", s);
+        EXPECT_EQ(r.exitCode, 1) << c.line;
+        EXPECT_EQ(r.message, c.message);
+    }
+}
+
+TEST_F(ScriptRun, MessageBoxesAreTracedAndAcknowledged) {
+    ScriptResult r = run("open w_test_sheet\nclick cb_hello\nclick cb_hello\n");
+    EXPECT_EQ(r.exitCode, 0) << r.message;
+    const nlohmann::json message{{"event", "message"},
+                                 {"caption", {{"text", "提示信息"}, {"gbk", hex("提示信息"_gbk)}}},
+                                 {"text", {{"text", "你好，世界"}, {"gbk", hex("你好，世界"_gbk)}}}};
+    EXPECT_EQ(std::count(r.trace.begin(), r.trace.end(), message), 2);
+}
+
+TEST_F(ScriptRun, DumpPrintsTheRowsAsDisplayedHeaderFirst) {
+    ScriptResult r = run("open w_test_sheet\ndump dw_list\n");
+    EXPECT_EQ(r.exitCode, 0) << r.message;
+    EXPECT_EQ(r.output, "代码\t金额\nA001\t1,234.50\n北京\t-1.00\n");
+    EXPECT_EQ(out.str(), r.output);
+}
+
+TEST_F(ScriptRun, ExportWritesTheDisplayedTextsAsCsvAndXlsx) {
+    const auto dir = std::filesystem::temp_directory_path() / ("acp_export_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string csv = (dir / "list.csv").string(), xlsx = (dir / "list.xlsx").string();
+    ScriptResult r = run("open w_test_sheet\nexport dw_list " + csv + "\nexport dw_list \"" + xlsx + "\"\n");
+    EXPECT_EQ(r.exitCode, 0) << r.message;
+    std::ifstream in(csv, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "代码,金额\r\nA001,\"1,234.50\"\r\n北京,-1.00\r\n");
+    std::ifstream book(xlsx, std::ios::binary);
+    char magic[2] = {};
+    book.read(magic, 2);
+    EXPECT_EQ(std::string(magic, 2), "PK") << "an XLSX file is a zip archive";
+    EXPECT_FALSE(std::filesystem::exists(csv + ".part"));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(RunScript, AMissingDatabaseGivesExitStatusTwoAndOneLine) {
+    ScriptResult r = runScript("open w_acp401\n", "/nonexistent/acp/none.sqlite");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.message.find("/nonexistent/acp/none.sqlite"), std::string::npos) << r.message;
+    EXPECT_EQ(r.message.find('\n'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace acp

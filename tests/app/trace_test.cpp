@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/trace_log.h"
+#include "host/runtime/text.h"
+#include "host/runtime/trace.h"
+
+namespace acp {
+namespace {
+
+TEST(TraceEncoding, EncodesEachKindOfValueAsTheScriptInterfaceStates) {
+    const std::string gbkText = "供应商 A"_gbk;
+    EXPECT_EQ(traceValue(Value(gbkText)),
+              (nlohmann::json{{"text", "供应商 A"}, {"gbk", "b9a9d3a6c9cc2041"}}));
+    EXPECT_EQ(traceText(gbkText), traceValue(Value(gbkText)));
+    EXPECT_EQ(traceValue(Value(Decimal(-1, 0))), nlohmann::json("-1"));
+    EXPECT_EQ(traceValue(Value(Decimal(0, 2))), nlohmann::json("0.00"));
+    EXPECT_EQ(traceValue(Value(std::int64_t{42})), nlohmann::json(42));
+    EXPECT_EQ(traceValue(Value(DateTime{2024, 3, 5, 14, 7, 9})), nlohmann::json("2024-03-05 14:07:09"));
+    EXPECT_EQ(traceValue(Value()), nlohmann::json(nullptr));
+}
+
+TEST(TraceEncoding, ShowsUndecodableBytesAsReplacementCharactersButKeepsTheirHex) {
+    const nlohmann::json t = traceText(std::string("\x81", 1));
+    EXPECT_EQ(t["gbk"], "81");
+    EXPECT_EQ(t["text"], "\xEF\xBF\xBD");
+}
+
+TEST(TraceLog, WritesOneJsonObjectPerLineInOrder) {
+    std::ostringstream out;
+    TraceLog log(&out);
+    log.event({{"event", "open"}, {"window", "w_acp401"}});
+    log.event({{"event", "message"}, {"text", traceText("无"_gbk)}});
+    std::istringstream lines(out.str());
+    std::string first, second, rest;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    EXPECT_FALSE(std::getline(lines, rest));
+    EXPECT_EQ(nlohmann::json::parse(first), log.events()[0]);
+    EXPECT_EQ(nlohmann::json::parse(second)["text"]["text"], "无");
+    EXPECT_EQ(log.events().size(), 2u);
+}
+
+}  // namespace
+}  // namespace acp
