@@ -27,7 +27,7 @@ struct Message {
 using WindowFactory = std::function<std::unique_ptr<Window>(Session&)>;
 
 class Session {
-public:
+  public:
     Session(Catalog& catalog, Presenter& presenter);
     ~Session();
     Session(const Session&) = delete;
@@ -60,11 +60,27 @@ public:
     Window* topmost() const;
 
     int messageBox(const std::string& caption, const std::string& text);
+
+    // Marks an event of `window` as running. A window that closes meanwhile is destroyed only when
+    // none of its events runs any more. The runtime dispatches every event inside one; a front end
+    // that calls a window's event function directly (menu commands) should do the same.
+    class EventScope {
+      public:
+        explicit EventScope(Window& window);
+        ~EventScope();
+        EventScope(const EventScope&) = delete;
+        EventScope& operator=(const EventScope&) = delete;
+
+      private:
+        Window& window_;
+    };
     void traceEvent(const nlohmann::json& e) {
         if (trace) trace->event(e);
     }
 
-private:
+  private:
+    Window* openWith(std::string_view className, Message parm);
+
     Catalog& catalog_;
     Presenter& presenter_;
     struct State;
