@@ -12,6 +12,8 @@ public:
     // Remembers the window's current size as the base of later changes.
     void of_setorigsize(int width, int height);
     void of_setminsize(int width, int height);
+    int minWidth() const { return minWidth_; }
+    int minHeight() const { return minHeight_; }
     void of_register(Control& control, int moveX, int moveY, int scaleWidth, int scaleHeight);
     // Applies a new window size (clamped to the minimum) to every registered control.
     void resize(int newWidth, int newHeight);

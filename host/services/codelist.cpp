@@ -1,0 +1,95 @@
+// The pick list of a look-up box.
+#include <functional>
+
+#include "host/runtime/session.h"
+#include "host/runtime/text.h"
+#include "host/services/host_window_classes.h"
+
+namespace acp {
+
+namespace {
+
+// One view per table, column list, headings and condition columns; the condition values are its
+// arguments. Every name has passed the look-up's allow-list check.
+ViewDef codeListView(const CodeListRequest& r) {
+    ViewDef d;
+    std::string key = r.table;
+    for (const auto& c : r.columns) key += "," + c;
+    for (const auto& h : r.headings) key += "|" + h;
+    for (const auto& c : r.conditions) key += "&" + c.first;
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, "%016zx", std::hash<std::string>{}(key));
+    d.name = "d_sys_codelist_" + r.table + "_" + suffix;
+    d.retrievalKind = RetrievalKind::Select;
+    std::string sql = "select ";
+    for (std::size_t i = 0; i < r.columns.size(); ++i) sql += (i ? ", " : "") + r.columns[i];
+    sql += " from " + r.table;
+    for (std::size_t i = 0; i < r.conditions.size(); ++i) {
+        std::string arg = "as_arg" + std::to_string(i + 1);
+        sql += (i ? " and " : " where ") + r.conditions[i].first + " = :" + arg;
+        d.args.push_back({arg, ValueType::Text});
+    }
+    d.retrieval = sql + " order by " + r.columns.front();
+    for (std::size_t i = 0; i < r.columns.size(); ++i) {
+        d.columns.push_back({r.columns[i], ValueType::Text, 0});
+        DetailItem item;
+        // Definitions are written in UTF-8; the catalog turns them into GBK.
+        item.label = i < r.headings.size() ? utf8(r.headings[i]) : r.columns[i];
+        item.name = r.columns[i];
+        d.detail.push_back(std::move(item));
+    }
+    return d;
+}
+
+}  // namespace
+
+w_sys_codelist::w_sys_codelist(Session& session)
+    : Window(session, "w_sys_codelist"),
+      dw_1(*this, "dw_1"),
+      cb_ok(*this, "cb_ok"),
+      cb_cancel(*this, "cb_cancel") {
+    type = WindowType::Response;
+    title = "代码选择"_gbk;
+    dw_1.on("doubleclicked", [this](EventArgs& a) { choose(a.row); });
+    cb_ok.on("clicked", [this](EventArgs&) { choose(dw_1.getRow()); });
+    cb_cancel.on("clicked", [this](EventArgs&) { closeWindow(); });
+}
+
+void w_sys_codelist::open() {
+    Session& s = session();
+    if (auto* r = std::any_cast<CodeListRequest>(&s.message.powerObjectParm)) request = *r;
+    if (request.columns.empty()) {
+        closeWindow();
+        return;
+    }
+    ViewDef def = codeListView(request);
+    std::string name = def.name;
+    std::string error = s.catalog().find(name) ? std::string() : s.catalog().add(std::move(def));
+    if (!error.empty() || !dw_1.setDataObject(name)) {
+        s.messageBox(s.gs_tsxx, "代码列表无法显示："_gbk + error);
+        closeWindow();
+        return;
+    }
+    dw_1.setTransObject(s.sqlca);
+    dw_1.setReadOnly(true);
+    std::vector<Value> args;
+    for (const auto& c : request.conditions) args.emplace_back(c.second);
+    long rows = dw_1.retrieve(args);
+    for (long row = 1; row <= rows; ++row) {
+        if (trim(dw_1.getItemString(row, request.columns.front()).value_or("")) == request.current) {
+            dw_1.setRow(row);
+            break;
+        }
+    }
+    dw_1.setFocus();
+}
+
+void w_sys_codelist::choose(long row) {
+    if (row < 1 || row > dw_1.rowCount()) {
+        session().messageBox(session().gs_tsxx, "请先选择一行。"_gbk);
+        return;
+    }
+    closeWithText(trim(dw_1.getItemString(row, request.columns.front()).value_or("")));
+}
+
+}  // namespace acp

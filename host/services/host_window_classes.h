@@ -1,0 +1,103 @@
+#pragma once
+// The host's own windows, for the front ends that draw them and the tests that drive them.
+// Each is opened by class name through the session (registerHostWindows).
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/runtime/controls.h"
+#include "host/runtime/dataview/page_model.h"
+#include "host/runtime/window.h"
+#include "host/services/records.h"
+
+namespace acp {
+
+// What f_code_name hands its pick list: the checked names and the bound condition values.
+struct CodeListRequest {
+    std::string table;
+    std::vector<std::string> columns;   // the first column is the code that fills the box
+    std::vector<std::string> headings;  // GBK, one per column
+    std::vector<std::pair<std::string, std::string>> conditions;  // column = value
+    std::string current;                                          // the box's code, GBK
+};
+
+// Settlement records of a document.
+class w_acr_popjs : public Window {
+  public:
+    explicit w_acr_popjs(Session& session);
+    void open() override;
+    us_acr_popjs record;
+    uo_dw_d dw_1;
+    CommandButton cb_close;
+};
+
+// Vouchers, one at a time, npzid first.
+class w_acr_poppz : public Window {
+  public:
+    explicit w_acr_poppz(Session& session);
+    void open() override;
+    us_gld_read record;
+    std::vector<std::int64_t> vouchers;  // in showing order, each once
+    int current = 0;                     // index into vouchers
+    Label st_title;
+    uo_dw_d dw_1;
+    CommandButton cb_prior, cb_next, cb_close;
+
+  private:
+    void show(int index);
+};
+
+// Print preview of a data view, paged as it prints.
+class w_sys_dwpreview : public Window {
+  public:
+    explicit w_sys_dwpreview(Session& session);
+    void open() override;
+    us_preview_parameter record;
+    PageSetup setup;
+    int pageCount = 0;
+    int currentPage = 1;
+    CommandButton cb_print, cb_prior, cb_next, cb_close;
+};
+
+// Print options: OK answers the number 1.
+class w_sys_print_option : public Window {
+  public:
+    explicit w_sys_print_option(Session& session);
+    void open() override;
+    us_preview_parameter record;
+    Label st_view;
+    uo_color_button_ok cb_ok;
+    uo_color_button_cancel cb_cancel;
+};
+
+// Filter and sort of a grid: a filter expression over its columns and a sort list ("cdwdm A").
+class w_sys_query : public Window {
+  public:
+    explicit w_sys_query(Session& session);
+    void open() override;
+    us_sys_query record;
+    uo_dropdownlistbox ddlb_dw;  // which of the record's views
+    Label st_filter, st_sort;
+    uo_singleedit sle_filter, sle_sort;
+    uo_color_button_ok cb_ok;
+    uo_color_button_cancel cb_cancel;
+
+  private:
+    bool apply();
+};
+
+// The pick list of a look-up box: a choice closes with its code as the text parameter.
+class w_sys_codelist : public Window {
+  public:
+    explicit w_sys_codelist(Session& session);
+    void open() override;
+    CodeListRequest request;
+    uo_dw_d dw_1;
+    uo_color_button_ok cb_ok;
+    uo_color_button_cancel cb_cancel;
+
+  private:
+    void choose(long row);
+};
+
+}  // namespace acp

@@ -1,0 +1,192 @@
+// The settlement and voucher pop-ups.
+#include <algorithm>
+
+#include "host/runtime/convert.h"
+#include "host/runtime/session.h"
+#include "host/runtime/text.h"
+#include "host/runtime/trace.h"
+#include "host/services/host_window_classes.h"
+
+namespace acp {
+
+namespace {
+
+// Registers a pop-up's view once per catalog; "" or the error.
+std::string ensureView(Catalog& catalog, ViewDef def) {
+    if (catalog.find(def.name)) return {};
+    return catalog.add(std::move(def));
+}
+
+DetailItem item(const char* label, const char* name, Align align = Align::Left, const char* pattern = "",
+                bool hidden = false) {
+    DetailItem d;
+    d.label = label;
+    d.name = name;
+    d.align = align;
+    d.pattern = pattern;
+    d.hidden = hidden;
+    return d;
+}
+
+ViewDef settlementView() {
+    ViewDef d;
+    d.name = "d_acr_popjs";
+    d.retrievalKind = RetrievalKind::Select;
+    // Matched on the document number and side: the document class the callers pass ("RO") is not
+    // the class the settlements are recorded under, so it is not part of the selection.
+    d.retrieval =
+        "select cdydjbh, cdydjlx, czymc, njfje, ndfje, djzrq, npzid from v_acpb02_all "
+        "where cdjh = :as_djh and csfbs = :as_sfbs and czcbs = '0' order by djzrq, id";
+    d.args = {{"as_djh", ValueType::Text}, {"as_sfbs", ValueType::Text}};
+    d.columns = {{"cdydjbh", ValueType::Text, 13}, {"cdydjlx", ValueType::Text, 2},
+                 {"czymc", ValueType::Text, 40},   {"njfje", ValueType::Decimal, 0},
+                 {"ndfje", ValueType::Decimal, 0}, {"djzrq", ValueType::DateTime, 0},
+                 {"npzid", ValueType::Long, 0}};
+    d.detail = {
+        item("对应单据编号", "cdydjbh", Align::Left, "", false),
+        item("对应单据类型", "cdydjlx", Align::Left, "", false),
+        item("摘要名称", "czymc", Align::Left, "", false),
+        item("借方金额", "njfje", Align::Right, "#,##0.00", false),
+        item("贷方金额", "ndfje", Align::Right, "#,##0.00", false),
+        item("截止跟踪日期", "djzrq", Align::Left, "yyyy/mm/dd", false),
+        item("凭证ID", "npzid", Align::Right, "", false),
+    };
+    return d;
+}
+
+ViewDef voucherView() {
+    ViewDef d;
+    d.name = "d_acr_poppz";
+    d.retrievalKind = RetrievalKind::Select;
+    d.retrieval =
+        "select p.dpzrq, p.cpzzdm, p.npzh, m.nxh, m.czymc, m.ckmdm, m.njfje, m.ndfje "
+        "from gl_pz p join gl_pzmx m on m.npzid = p.npzid where p.npzid = :al_pzid order by m.nxh";
+    d.args = {{"al_pzid", ValueType::Long}};
+    d.columns = {{"dpzrq", ValueType::DateTime, 0}, {"cpzzdm", ValueType::Text, 10},
+                 {"npzh", ValueType::Long, 0},      {"nxh", ValueType::Long, 0},
+                 {"czymc", ValueType::Text, 40},    {"ckmdm", ValueType::Text, 15},
+                 {"njfje", ValueType::Decimal, 0},  {"ndfje", ValueType::Decimal, 0}};
+    d.detail = {
+        item("", "dpzrq", Align::Left, "", true),
+        item("", "cpzzdm", Align::Left, "", true),
+        item("", "npzh", Align::Left, "", true),
+        item("序号", "nxh", Align::Right, "", false),
+        item("摘要", "czymc", Align::Left, "", false),
+        item("科目代码", "ckmdm", Align::Left, "", false),
+        item("借方金额", "njfje", Align::Right, "#,##0.00", false),
+        item("贷方金额", "ndfje", Align::Right, "#,##0.00", false),
+    };
+    return d;
+}
+
+nlohmann::json optionalText(const std::optional<std::string>& t) {
+    return t ? traceText(*t) : nlohmann::json();
+}
+
+// A view the window needs could not be registered: say so and close.
+bool prepareView(Window& w, DataViewControl& dw, ViewDef def) {
+    Session& s = w.session();
+    std::string name = def.name;
+    std::string error = ensureView(s.catalog(), std::move(def));
+    if (error.empty() && dw.setDataObject(name)) {
+        dw.setTransObject(s.sqlca);
+        dw.setReadOnly(true);
+        return true;
+    }
+    s.traceEvent({{"event", "error"}, {"message", "cannot register " + name + ": " + utf8(error)}});
+    s.messageBox(s.gs_tsxx, "无法显示数据："_gbk + error);
+    w.closeWindow();
+    return false;
+}
+
+}  // namespace
+
+w_acr_popjs::w_acr_popjs(Session& session)
+    : Window(session, "w_acr_popjs"), dw_1(*this, "dw_1"), cb_close(*this, "cb_close", "关闭(&C)"_gbk) {
+    type = WindowType::Response;
+    title = "结算记录"_gbk;
+    cb_close.isCancel = true;
+    cb_close.on("clicked", [this](EventArgs&) { closeWindow(); });
+}
+
+void w_acr_popjs::open() {
+    if (auto* r = std::any_cast<us_acr_popjs>(&session().message.powerObjectParm)) record = *r;
+    session().traceEvent({{"event", "popup"},
+                          {"window", "w_acr_popjs"},
+                          {"record",
+                           {{"cdjlb", traceText(record.cdjlb)},
+                            {"cdjh", traceText(record.cdjh)},
+                            {"cdjrq", traceText(record.cdjrq)},
+                            {"cdwdm", traceText(record.cdwdm)},
+                            {"csfbs", traceText(record.csfbs)},
+                            {"field5", optionalText(record.field5)},
+                            {"cysd", traceText(record.cysd)},
+                            {"ndjye", record.ndjye ? traceValue(*record.ndjye) : nlohmann::json()}}}});
+    if (!prepareView(*this, dw_1, settlementView())) return;
+    long rows = dw_1.retrieve({Value(record.cdjh), Value(record.csfbs)});
+    if (rows < 0) {
+        closeWindow();  // the control has shown the database's error
+    } else if (rows == 0) {
+        closeWithText("1");
+    } else {
+        dw_1.setRow(1);
+    }
+}
+
+w_acr_poppz::w_acr_poppz(Session& session)
+    : Window(session, "w_acr_poppz"),
+      st_title(*this, "st_title", {}),
+      dw_1(*this, "dw_1"),
+      cb_prior(*this, "cb_prior", "上一张(&P)"_gbk),
+      cb_next(*this, "cb_next", "下一张(&N)"_gbk),
+      cb_close(*this, "cb_close", "关闭(&C)"_gbk) {
+    type = WindowType::Response;
+    title = "凭证"_gbk;
+    cb_close.isCancel = true;
+    cb_close.on("clicked", [this](EventArgs&) { closeWindow(); });
+    cb_prior.on("clicked", [this](EventArgs&) { show(current - 1); });
+    cb_next.on("clicked", [this](EventArgs&) { show(current + 1); });
+}
+
+void w_acr_poppz::open() {
+    if (auto* r = std::any_cast<us_gld_read>(&session().message.powerObjectParm)) record = *r;
+    session().traceEvent({{"event", "popup"},
+                          {"window", "w_acr_poppz"},
+                          {"record", {{"id", record.id}, {"npzid", record.npzid}}}});
+    // npzid first, then the others in their order, each voucher once.
+    vouchers.clear();
+    auto addVoucher = [&](std::int64_t id) {
+        if (id > 0 && std::find(vouchers.begin(), vouchers.end(), id) == vouchers.end())
+            vouchers.push_back(id);
+    };
+    addVoucher(record.npzid);
+    for (std::int64_t id : record.id) addVoucher(id);
+    if (vouchers.empty()) {
+        session().messageBox(session().gs_tsxx, "没有凭证。"_gbk);
+        closeWindow();
+        return;
+    }
+    if (!prepareView(*this, dw_1, voucherView())) return;
+    show(0);
+}
+
+void w_acr_poppz::show(int index) {
+    if (index < 0 || index >= static_cast<int>(vouchers.size())) return;
+    current = index;
+    const std::int64_t id = vouchers[static_cast<std::size_t>(index)];
+    long rows = dw_1.retrieve({Value(id)});
+    std::string heading =
+        "凭证 "_gbk + std::to_string(index + 1) + "/" + std::to_string(vouchers.size()) + "  ";
+    if (rows > 0) {
+        auto date = dw_1.getItemDateTime(1, "dpzrq");
+        heading += trim(dw_1.getItemString(1, "cpzzdm").value_or("")) + "-" +
+                   toText(dw_1.getItem(1, "npzh")) + "  " + (date ? toText(Value(*date), "yyyy/mm/dd") : "");
+    } else if (rows == 0) {
+        heading += "凭证ID "_gbk + std::to_string(id) + " 不存在"_gbk;
+    }
+    st_title.setText(heading);
+    cb_prior.setEnabled(index > 0);
+    cb_next.setEnabled(index + 1 < static_cast<int>(vouchers.size()));
+}
+
+}  // namespace acp
