@@ -28,8 +28,6 @@ std::string Host::prepare(const std::string& dbPath) {
 Session& Host::start(Presenter& presenter) {
     session_ = std::make_unique<Session>(catalog_, presenter);
     session_->sqlca = db_.get();
-    session_->gs_tsxx = "提示信息"_gbk;
-    session_->gs_title_ts = "应付账款"_gbk;
     registerHostWindows(*session_);
     registerPayablesWindows(*session_);
     registerLedgerWindows(*session_);

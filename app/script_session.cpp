@@ -143,13 +143,9 @@ struct ScriptRunner::State : Presenter {
     void event(const nlohmann::json& e) {
         if (!finished) traceLog.event(e);
     }
-    int messageBox(const std::string& caption, const std::string& text) override {
-        event({{"event", "message"}, {"caption", traceText(caption)}, {"text", traceText(text)}});
-        return 1;  // acknowledged
-    }
-    void focusChanged(Window& window, Control& control) override {
-        event({{"event", "focus"}, {"window", window.className()}, {"control", control.name()}});
-    }
+    // The session traces message boxes and focus changes itself.
+    int messageBox(const std::string&, const std::string&) override { return 1; }  // acknowledged
+    void focusChanged(Window&, Control&) override {}
     bool print(DataView& view, bool) override {
         nlohmann::json e{{"event", "print"}, {"view", view.dataObject()}};
         if (auto* c = dynamic_cast<Control*>(&view)) {
@@ -286,14 +282,29 @@ struct ScriptRunner::State : Presenter {
         if (!found) fail("the menu of " + w->className() + " has no " + what);
         return *w;
     }
+    // A menu command runs as an event of its window, so the window outlives it if it closes itself.
+    template <typename F>
+    void command(MenuCommand c, int n, const std::string& what, F f) {
+        w_large& w = resultWindow(c, n, what);
+        Session::EventScope scope(w);
+        f(w);
+    }
     void menu(const Args& a) {
         const int n = static_cast<int>(number(a[0], "the command number"));
-        resultWindow(MenuCommand::Custom, n, "command " + a[0]).ue_cus(n);
+        command(MenuCommand::Custom, n, "command " + a[0], [n](w_large& w) { w.ue_cus(n); });
     }
-    void preview(const Args&) { resultWindow(MenuCommand::Preview, 0, "preview command").ue_preview(); }
-    void printCommand(const Args&) { resultWindow(MenuCommand::Print, 0, "print command").ue_print(); }
-    void query(const Args&) { resultWindow(MenuCommand::Query, 0, "query command").ue_query(); }
-    void lock(const Args&) { resultWindow(MenuCommand::Lock, 0, "lock command").ue_lock(); }
+    void preview(const Args&) {
+        command(MenuCommand::Preview, 0, "preview command", [](w_large& w) { w.ue_preview(); });
+    }
+    void printCommand(const Args&) {
+        command(MenuCommand::Print, 0, "print command", [](w_large& w) { w.ue_print(); });
+    }
+    void query(const Args&) {
+        command(MenuCommand::Query, 0, "query command", [](w_large& w) { w.ue_query(); });
+    }
+    void lock(const Args&) {
+        command(MenuCommand::Lock, 0, "lock command", [](w_large& w) { w.ue_lock(); });
+    }
 
     void row(const Args& a) {
         DataViewControl& dv = dataView(a[0]);

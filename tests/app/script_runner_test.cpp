@@ -77,7 +77,7 @@ class ScriptRun : public testing::Test {
   protected:
     ScriptRun() {
         EXPECT_EQ(catalog.add(testList()), "");
-        session.gs_tsxx = "提示信息"_gbk;
+        session.gs_tsxx = "提示"_gbk;
         session.registerWindow("w_test_sheet", [](Session& s) { return std::make_unique<TestSheet>(s); });
         session.registerWindow("w_test_dialog", [](Session& s) { return std::make_unique<TestDialog>(s); });
     }
@@ -205,7 +205,7 @@ TEST_F(ScriptRun, MessageBoxesAreTracedAndAcknowledged) {
     ScriptResult r = run("open w_test_sheet\nclick cb_hello\nclick cb_hello\n");
     EXPECT_EQ(r.exitCode, 0) << r.message;
     const nlohmann::json message{{"event", "message"},
-                                 {"caption", {{"text", "提示信息"}, {"gbk", hex("提示信息"_gbk)}}},
+                                 {"caption", {{"text", "提示"}, {"gbk", hex("提示"_gbk)}}},
                                  {"text", {{"text", "你好，世界"}, {"gbk", hex("你好，世界"_gbk)}}}};
     EXPECT_EQ(std::count(r.trace.begin(), r.trace.end(), message), 2);
 }
