@@ -1,0 +1,265 @@
+// Data views of the supplier ledger: the ledger on screen, in print and a third layout, the one-row
+// criteria strips and the supplier and class lists that feed their drop-downs.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "module/dataviews/dataviews.h"
+
+namespace acp {
+namespace {
+
+constexpr const char* kScreenMoney = "###,###,###,##0.00";
+constexpr const char* kPrintMoney = "###,###,###.00";
+constexpr const char* kNewMoney = "#,##0.00";
+constexpr const char* kRate = "0.00%";
+
+constexpr const char* kCumulativeDebit = "cumulativeSum( njfje for group 1 )";
+constexpr const char* kCumulativeCredit = "cumulativeSum( ndfje for group 1 )";
+// Credit over debit, the rate of the print and the third layout.
+constexpr const char* kYearlyPaidRate = "if (csx = '1' ,if (njfjehj = 0 ,0 ,ndfjehj / njfjehj),0)";
+
+DetailItem item(std::string label, std::string name, Align align = Align::Left, std::string pattern = {}) {
+    DetailItem d;
+    d.label = std::move(label);
+    d.name = std::move(name);
+    d.align = align;
+    d.pattern = std::move(pattern);
+    return d;
+}
+
+DetailItem computed(std::string label, std::string name, std::string expression, std::string pattern = {},
+                    std::string visible = {}) {
+    DetailItem d = item(std::move(label), std::move(name), Align::Right, std::move(pattern));
+    d.expression = std::move(expression);
+    d.visible = std::move(visible);
+    return d;
+}
+
+DetailItem hiddenSum(std::string label, std::string name, std::string expression) {
+    DetailItem d = computed(std::move(label), std::move(name), std::move(expression));
+    d.hidden = true;
+    return d;
+}
+
+BandObject object(ObjectKind kind, std::string name, std::string text, std::string under = {},
+                  Align align = Align::Left, int row = 0) {
+    BandObject b;
+    b.kind = kind;
+    b.name = std::move(name);
+    b.text = std::move(text);
+    b.under = std::move(under);
+    b.align = align;
+    b.row = row;
+    return b;
+}
+
+BandObject label(std::string name, std::string text, std::string under = {}, Align align = Align::Left,
+                 int row = 0) {
+    return object(ObjectKind::Label, std::move(name), std::move(text), std::move(under), align, row);
+}
+
+BandObject compute(std::string name, std::string expression, std::string under = {},
+                   Align align = Align::Left, std::string pattern = {}, int row = 0) {
+    BandObject b = object(ObjectKind::Compute, std::move(name), {}, std::move(under), align, row);
+    b.expression = std::move(expression);
+    b.pattern = std::move(pattern);
+    return b;
+}
+
+// Every ledger layout is a call of pr_acr402_01 with its six text arguments, one group per unit.
+ViewDef ledgerView(std::string name, std::vector<ColumnDef> columns) {
+    ViewDef v;
+    v.name = std::move(name);
+    v.retrievalKind = RetrievalKind::Procedure;
+    v.retrieval = "pr_acr402_01";
+    for (const char* a : {"as_dx1", "as_dm1", "as_dm2", "as_rq1", "as_rq2", "as_bs"})
+        v.args.push_back({a, ValueType::Text});
+    v.columns = std::move(columns);
+    v.groups = {"cdwdm"};
+    return v;
+}
+
+// The procedure's nine columns; the screen and print layouts name the year and month differently,
+// and share rows by position.
+std::vector<ColumnDef> nineColumns(const char* yearText, const char* year, const char* month) {
+    return {
+        {"csx", ValueType::Text, 10},     {yearText, ValueType::Text, 10},  {year, ValueType::Long, 0},
+        {month, ValueType::Long, 0},      {"cdwdm", ValueType::Text, 18},   {"cgysmc", ValueType::Text, 50},
+        {"nqmye", ValueType::Decimal, 0}, {"njfje", ValueType::Decimal, 0}, {"ndfje", ValueType::Decimal, 0},
+    };
+}
+
+ViewDef d_acp402_01() {
+    ViewDef v = ledgerView("d_acp402_01", nineColumns("njzn1", "njzn", "njzy"));
+    v.sort = {{"cdwdm"}, {"csx"}, {"njzn"}, {"njzy"}};
+    DetailItem month = item("会计月", "njzy");
+    month.visible = "if (njzy = 0 ,0,1)";
+    v.detail = {
+        item("会计年", "njzn1"),
+        month,
+        item("单位代码", "cdwdm"),
+        item("供应商名称", "cgysmc"),
+        item("借方金额", "njfje", Align::Right, kScreenMoney),
+        item("贷方金额", "ndfje", Align::Right, kScreenMoney),
+        item("期末余额", "nqmye", Align::Right, kScreenMoney),
+        computed("月回收率", "compute_2", "njfje  /  ndfje", kRate),
+        // Shown where its value means something: month rows with a non-zero rate, as in print.
+        computed("年回收率", "compute_3", "if (csx = '1' ,if (ndfjehj = 0 ,0 ,njfjehj / ndfjehj),0)", kRate,
+                 "if( compute_3= 0  or csx <> '1' ,0,1)"),
+        hiddenSum("月回收率", "njfjehj", kCumulativeDebit),
+        hiddenSum("", "ndfjehj", kCumulativeCredit),
+    };
+    v.footer = {compute("compute_1", "'记录数'+currentrow()+'/'+rowcount()")};
+    v.summary = {
+        label("t_hj", "合计"),
+        compute("compute_5", "sum(  njfje  for all )", "njfje", Align::Right, kScreenMoney),
+        compute("compute_4", "sum(  ndfje  for all )", "ndfje", Align::Right, kScreenMoney),
+    };
+    return v;
+}
+
+ViewDef d_acp402_01_print() {
+    ViewDef v = ledgerView("d_acp402_01_print", nineColumns("nkjn1", "nkjn", "nkjy"));
+    BandObject title = label("t_title", "应付业务总账", {}, Align::Center);
+    title.fontSize = 20;
+    BandObject unitLabel = label("t_gysmc", "供应商名称：", "nkjn1", Align::Right, 1);
+    unitLabel.hidden = true;
+    BandObject unitName = object(ObjectKind::Text, "ckhmc", {}, "cgysmc", Align::Left, 1);
+    unitName.hidden = true;
+    v.header = {
+        title,
+        object(ObjectKind::Text, "rq1", {}, "njfje", Align::Right, 1),
+        object(ObjectKind::Text, "rq2", {}, "ndfje", Align::Left, 1),
+        unitLabel,
+        unitName,
+        label("t_page", "页号：", "compute_5", Align::Right, 1),
+        compute("compute_1", "page()+'/'+pageCount()", "compute_6", Align::Left, {}, 1),
+    };
+    DetailItem month = item("月", "nkjy");
+    month.visible = "if(nkjy = 0 ,0,1)";
+    v.detail = {
+        item("年", "nkjn1"),
+        month,
+        item("供应商名称", "cgysmc"),
+        item("借方金额", "njfje", Align::Right, kPrintMoney),
+        item("贷方金额", "ndfje", Align::Right, kPrintMoney),
+        item("期末余额", "nqmye", Align::Right, kPrintMoney),
+        computed("月回收率", "compute_5", "ndfje    /  njfje", kRate),
+        computed("年回收率", "compute_6", kYearlyPaidRate, kRate, "if( compute_6= 0  or csx <> '1' ,0,1)"),
+        hiddenSum("", "njfjehj", kCumulativeDebit),
+        hiddenSum("", "ndfjehj", kCumulativeCredit),
+    };
+    v.summary = {
+        label("t_hj", "合计"),
+        compute("compute_2", "sum(  njfje  for all )", "njfje", Align::Right, kPrintMoney),
+        compute("compute_3", "sum(  ndfje  for all )", "ndfje", Align::Right, kPrintMoney),
+        compute("compute_4", "sum(  nqmye  for all )", "nqmye", Align::Right, kPrintMoney),
+    };
+    v.ruled = true;
+    return v;
+}
+
+ViewDef d_acp402_01_new() {
+    ViewDef v = ledgerView("d_acp402_01_new", {
+                                                  {"csx", ValueType::Text, 10},
+                                                  {"nkjn1", ValueType::Text, 10},
+                                                  {"nkjn", ValueType::Long, 0},
+                                                  {"nkjy", ValueType::Long, 0},
+                                                  {"cdwdm", ValueType::Text, 18},
+                                                  {"njfje", ValueType::Decimal, 0},
+                                                  {"ndfje", ValueType::Decimal, 0},
+                                                  {"nqmye", ValueType::Decimal, 0},
+                                              });
+    DetailItem serial = item("序号", "csx");
+    serial.hidden = true;
+    v.detail = {
+        item("会计年", "nkjn1"),
+        item("会计月", "nkjy", Align::Right),
+        item("单位代码", "cdwdm"),
+        item("借方金额", "njfje", Align::Right),
+        item("贷方金额", "ndfje", Align::Right),
+        item("期末余额", "nqmye", Align::Right, kNewMoney),
+        computed("月支付率", "compute_1", "ndfje    /  njfje", kRate),
+        computed("年支付率", "compute_2", kYearlyPaidRate, kRate),
+        serial,
+        hiddenSum("", "njfjehj", kCumulativeDebit),
+        hiddenSum("", "ndfjehj", kCumulativeCredit),
+    };
+    v.footer = {compute("compute_7", "'记录数'+currentrow()+'/'+rowcount()")};
+    BandObject balanceTotal =
+        compute("compute_6", "sum(  nqmye  for all )", "nqmye", Align::Right, kNewMoney);
+    balanceTotal.hidden = true;
+    v.summary = {
+        label("t_hj", "合计"),
+        compute("compute_4", "sum(  njfje  for all )", "njfje", Align::Right, kNewMoney),
+        compute("compute_5", "sum(  ndfje  for all )", "ndfje", Align::Right, kNewMoney),
+        balanceTotal,
+    };
+    return v;
+}
+
+// A one-row criteria strip: its heading ckhmc_t (the windows retitle it), then the drop-down ckhmc.
+ViewDef strip(std::string name, std::string heading, DropDownDef list) {
+    ViewDef v;
+    v.name = std::move(name);
+    v.columns = {{"ckhmc", ValueType::Text, 50}, {"ckhdm", ValueType::Text, 20}};
+    v.header = {label("ckhmc_t", std::move(heading), "ckhmc", Align::Right)};
+    DetailItem pick = item({}, "ckhmc");
+    pick.edit = EditStyle::DropDown;
+    pick.dropdown = std::move(list);
+    v.detail = {pick};
+    return v;
+}
+
+ViewDef d_acp402_02_01() {
+    ViewDef v = strip("d_acp402_02_01", "供应商名称", {"d_acp402_03", "cgysmc", "cgysdm"});
+    v.columns.push_back({"bs", ValueType::Number, 0});
+    DetailItem hide = item({}, "bs");
+    hide.edit = EditStyle::CheckBox;
+    hide.checkboxText = "隐藏没有发生额的单位";
+    v.detail.push_back(hide);
+    return v;
+}
+
+ViewDef d_acp402_02_02() {
+    return strip("d_acp402_02_02", "客户名称", {"d_acp402_04", "cgyslxsm", "cgyslx"});
+}
+
+ViewDef list(std::string name, std::string select, std::vector<ColumnDef> columns,
+             std::vector<DetailItem> detail) {
+    ViewDef v;
+    v.name = std::move(name);
+    v.retrievalKind = RetrievalKind::Select;
+    v.retrieval = std::move(select);
+    v.args = {{"dm1", ValueType::Text}, {"dm2", ValueType::Text}};
+    v.columns = std::move(columns);
+    v.detail = std::move(detail);
+    return v;
+}
+
+ViewDef d_acp402_03() {
+    return list("d_acp402_03", "SELECT cgysdm, cgysmc FROM sysc12 WHERE cgysdm >= :dm1 AND cgysdm <= :dm2",
+                {{"cgysdm", ValueType::Text, 6}, {"cgysmc", ValueType::Text, 50}},
+                {item("供应商代码", "cgysdm"), item("供应商名称", "cgysmc")});
+}
+
+ViewDef d_acp402_04() {
+    return list("d_acp402_04",
+                "SELECT cgyslxsm, cgyslx FROM v_acr_gyslx WHERE cgyslx >= :dm1 AND cgyslx <= :dm2",
+                {{"cgyslxsm", ValueType::Text, 4}, {"cgyslx", ValueType::Text, 4}},
+                {item("供应商类型", "cgyslx"), item("供应商类型说明", "cgyslxsm")});
+}
+
+}  // namespace
+
+std::string addLedgerViews(Catalog& catalog) {
+    // The lists first: the strips name them as the source of their drop-downs.
+    for (ViewDef (*make)() : {d_acp402_03, d_acp402_04, d_acp402_01, d_acp402_01_print, d_acp402_01_new,
+                              d_acp402_02_01, d_acp402_02_02}) {
+        if (std::string error = catalog.add(make()); !error.empty()) return error;
+    }
+    return {};
+}
+
+}  // namespace acp
