@@ -1,0 +1,329 @@
+// The deterministic demo database: suppliers with Chinese company names, supplier classes,
+// preparers, accounts, vouchers, two accounting years of payable documents in every state with
+// their settlement records, and receivable rows that the payable side must never show.
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/db/sqlite.h"
+#include "host/db/sqlite_writer.h"
+#include "host/runtime/text.h"
+
+namespace acp {
+namespace {
+
+// splitmix64: fixed output on every platform (the standard distributions are not).
+class Rng {
+  public:
+    explicit Rng(std::uint64_t seed) : s_(seed) {}
+    std::uint64_t next() {
+        std::uint64_t z = (s_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
+    bool chance(int percent) { return below(100) < percent; }
+
+  private:
+    std::uint64_t s_;
+};
+
+std::vector<std::string> gbkList(std::initializer_list<const char*> utf8) {
+    std::vector<std::string> out;
+    for (const char* s : utf8) out.push_back(gbk(s));
+    return out;
+}
+
+std::string digits(long long v, int width) {
+    std::string s = std::to_string(v);
+    return s.size() >= static_cast<std::size_t>(width) ? s : std::string(width - s.size(), '0') + s;
+}
+
+// Days since 1970-01-01 and back (civil calendar).
+long long daysFromCivil(int y, int m, int d) {
+    y -= m <= 2;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + static_cast<unsigned>(d) - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+DateTime civilFromDays(long long z, int hour = 0, int minute = 0) {
+    z += 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    const int y = static_cast<int>(yoe) + static_cast<int>(era * 400) + (m <= 2);
+    return DateTime{y, m, d, hour, minute, 0};
+}
+
+struct Person {
+    std::string code, name, category;
+};
+
+class DemoWriter {
+  public:
+    DemoWriter(db::BulkWriter& w, int scale, const std::function<void(int)>& progress)
+        : w_(w), scale_(scale), progress_(progress), rng_(20260101) {}
+
+    bool run() { return w_.begin() && masters() && documents() && w_.commit() && w_.finish(); }
+
+  private:
+    bool masters() {
+        const auto classes = gbkList({"临时", "普通", "签约", "省内", "特约", "外协", "一级"});
+        const auto classNames = gbkList({"零星", "常规", "协议", "本省", "特许", "加工", "核心"});
+        for (std::size_t i = 0; i < classes.size(); ++i) {
+            if (!w_.exec("INSERT INTO acr_gyslx (cgyslx, cgyslxsm) VALUES (:c, :n)",
+                         {{"c", classes[i]}, {"n", classNames[i]}}))
+                return false;
+        }
+        const auto cities =
+            gbkList({"上海", "北京", "广州", "深圳", "天津", "杭州", "南京", "武汉", "成都", "重庆",
+                     "苏州", "无锡", "宁波", "青岛", "济南", "郑州", "长沙", "合肥", "福州", "厦门"});
+        const auto cores =
+            gbkList({"华信", "恒达", "宏远",   "金桥", "振华", "永兴", "鑫源", "东方", "中联", "天成",
+                     "瑞丰", "长城", "新世纪", "博远", "广德", "嘉禾", "海通", "盛世", "利民", "光明",
+                     "泰和", "万通", "正大",   "福瑞", "安泰", "同创", "宇通", "联合", "德胜", "康达"});
+        const auto trades = gbkList({"电子", "机械", "化工", "塑胶", "五金", "钢铁", "纺织", "包装", "建材",
+                                     "物流", "汽车配件", "精密仪器", "印刷", "电气", "食品"});
+        const auto suffixes = gbkList({"有限公司", "股份有限公司", "制造有限公司", "贸易有限公司"});
+        suppliers_ = 200 * scale_;
+        for (int i = 0; i < suppliers_; ++i) {
+            // Mixed radix over the word lists, so names stay distinct up to their product.
+            int k = i;
+            std::string name = cities[k % cities.size()];
+            k /= static_cast<int>(cities.size());
+            std::string core = cores[(k + i) % cores.size()];
+            k /= static_cast<int>(cores.size());
+            name += core + trades[(k + i / 7) % trades.size()];
+            k /= static_cast<int>(trades.size());
+            name += suffixes[(k + i / 3) % suffixes.size()];
+            if (i >= static_cast<int>(cities.size() * cores.size() * trades.size() * suffixes.size()))
+                name += digits(i, 1);
+            const std::string& cls = classes[rng_.below(static_cast<int>(classes.size()))];
+            if (!w_.exec("INSERT INTO sysc12 (cgysdm, cgysmc, cgyslx) VALUES (:d, :m, :l)",
+                         {{"d", digits(i + 1, 6)}, {"m", name}, {"l", cls}}))
+                return false;
+        }
+        const auto names =
+            gbkList({"王建国", "李红", "张伟", "刘洋", "陈静", "杨帆", "赵敏", "黄磊", "周婷", "吴强",
+                     "徐丽",   "孙涛", "马超", "朱琳", "胡军", "郭芳", "何平", "高峰", "林燕", "罗斌"});
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            Person p{digits(1001 + static_cast<long long>(i), 4), names[i],
+                     i < 8 ? "11" : (i < 14 ? "12" : "21")};
+            if (!w_.exec("INSERT INTO bm_gr (cgrdm, cgrmc, cgrlbdm) VALUES (:d, :m, :l)",
+                         {{"d", p.code}, {"m", p.name}, {"l", p.category}}) ||
+                !w_.exec("INSERT INTO sys_czy (czdr, cczymc) VALUES (:d, :m)",
+                         {{"d", p.code}, {"m", p.name}}))
+                return false;
+            (p.category == "11" ? preparers_ : reviewers_).push_back(p.code);
+        }
+        const std::vector<std::pair<const char*, const char*>> accounts{
+            {"2121", "应付账款"},          {"212101", "应付账款-材料款"}, {"212102", "应付账款-设备款"},
+            {"212103", "应付账款-劳务费"}, {"212104", "应付账款-运输费"}, {"1131", "应收账款"},
+            {"113101", "应收账款-货款"},   {"1002", "银行存款"},          {"1211", "原材料"},
+            {"6001", "主营业务收入"}};
+        for (const auto& [code, name] : accounts) {
+            if (!w_.exec("INSERT INTO gl_km (ckmdm, ckmmc) VALUES (:d, :m)", {{"d", code}, {"m", gbk(name)}}))
+                return false;
+        }
+        for (const char* side : {"1", "2"}) {
+            if (!w_.exec("INSERT INTO acr_kjqj (cbs, dqsrq, djzrq) VALUES (:b, :s, :e)",
+                         {{"b", side}, {"s", DateTime{2026, 1, 1}}, {"e", DateTime{2026, 12, 31}}}))
+                return false;
+        }
+        return true;
+    }
+
+    // A voucher with two lines; returns its id (0 on error).
+    long long voucher(const DateTime& date, const std::string& group, const std::string& summary,
+                      const std::string& debitAccount, const std::string& creditAccount, long long cents,
+                      const std::string& preparer) {
+        const long long id = ++voucherId_;
+        int& number = voucherNumbers_[group + digits(date.year * 100 + date.month, 6)];
+        ++number;
+        if (!w_.exec("INSERT INTO gl_pz (npzid, dpzrq, cpzzdm, npzh, czdr) VALUES (:i, :r, :g, :h, :z)",
+                     {{"i", id}, {"r", date}, {"g", group}, {"h", number}, {"z", preparer}}))
+            return 0;
+        const char* line =
+            "INSERT INTO gl_pzmx (npzid, nxh, czymc, ckmdm, njfje, ndfje) VALUES (:i, :x, :m, :k, :j, :d)";
+        if (!w_.exec(line,
+                     {{"i", id}, {"x", 1}, {"m", summary}, {"k", debitAccount}, {"j", cents}, {"d", 0}}) ||
+            !w_.exec(line,
+                     {{"i", id}, {"x", 2}, {"m", summary}, {"k", creditAccount}, {"j", 0}, {"d", cents}}))
+            return 0;
+        return id;
+    }
+
+    bool documents() {
+        const auto summaries = gbkList(
+            {"采购原材料", "购入设备", "外协加工费", "运输费", "包装材料", "办公用品", "维修配件", "劳务费"});
+        const std::vector<std::string> payableAccounts{"212101", "212102", "212103", "212104"};
+        const std::string transfer = gbk("转账"), payment = gbk("付款"), receipt = gbk("收款");
+        const std::string paySummary = gbk("支付货款"), voidSummary = gbk("作废付款"),
+                          recSummary = gbk("收回货款");
+        const std::string sales = gbk("销售货款");
+        const long long first = daysFromCivil(2025, 1, 2), last = daysFromCivil(2026, 12, 28);
+        const long long lastSettle = daysFromCivil(2026, 12, 31);
+        const long long total = 20000LL * scale_;
+        const char* insertDoc =
+            "INSERT INTO acpb11c (id, cdjh, ddjrq, cdwdm, czymc, ckmdm, nje, nye, czdr, cshr, npzid, csfbs, "
+            "lqcbs, cdydjbh, cdydjlx) VALUES (:id, :h, :r, :w, :z, :k, :je, :ye, :zd, :sh, :pz, :bs, :lq, "
+            ":yb, :yl)";
+        const char* insertSettle =
+            "INSERT INTO acpb02 (cdjlb, cdjh, csfbs, czcbs, npzid, djzrq, cdydjbh, cdydjlx, czymc, njfje, "
+            "ndfje) "
+            "VALUES (:lb, :h, :bs, :zc, :pz, :r, :yb, :yl, :z, :jf, :df)";
+        long long settleSerial = 0;
+        int lastPercent = -1;
+        for (long long i = 0; i < total; ++i) {
+            if (progress_) {
+                const int percent = static_cast<int>(i * 100 / total);
+                if (percent != lastPercent) progress_(lastPercent = percent);
+            }
+            const bool receivable = rng_.chance(10);
+            const bool brought = !receivable && rng_.chance(1);  // opening balance taken over
+            const long long day = brought ? daysFromCivil(2024, 12, 31) : first + (last - first) * i / total;
+            const DateTime date = civilFromDays(day, brought ? 0 : 8 + rng_.below(10), rng_.below(60));
+            // Larger suppliers: a quarter of the codes get half of the documents.
+            const int supplier =
+                rng_.chance(50) ? rng_.below(std::max(1, suppliers_ / 4)) : rng_.below(suppliers_);
+            const std::string code = digits(supplier + 1, 6);
+            const long long cents =
+                10000 + static_cast<long long>(rng_.next() % 2000000) * (rng_.chance(10) ? 10 : 1);
+            const std::string number =
+                std::string(receivable ? "YS" : "YF") + digits(date.year, 4) + digits(i + 1, 7);
+            const std::string preparer = preparers_[rng_.below(static_cast<int>(preparers_.size()))];
+            const std::string reviewer = reviewers_[rng_.below(static_cast<int>(reviewers_.size()))];
+            const std::string summary =
+                receivable ? sales : summaries[rng_.below(static_cast<int>(summaries.size()))];
+            const std::string account =
+                receivable ? "113101" : payableAccounts[rng_.below(static_cast<int>(payableAccounts.size()))];
+            long long docVoucher = 0;
+            if (rng_.chance(60)) {
+                docVoucher = receivable ? voucher(date, transfer, summary, account, "6001", cents, preparer)
+                                        : voucher(date, transfer, summary, "1211", account, cents, preparer);
+                if (!docVoucher) return false;
+            }
+            // State: a third open, a third partly paid, a third settled (older documents more often).
+            const int roll = rng_.below(100);
+            const int age = static_cast<int>((last - day) * 30 / (last - first + 1));
+            std::vector<long long> parts;
+            if (roll < 30 + age) {
+                parts = {cents};
+                if (cents > 50000 && rng_.chance(40)) parts = {cents / 2, cents - cents / 2};
+            } else if (roll < 65 + age / 2) {
+                const long long paid = cents * (20 + rng_.below(60)) / 100;
+                parts = {paid};
+                if (rng_.chance(30)) parts = {paid / 2, paid - paid / 2};
+            }
+            long long balance = cents;
+            long long settleDay = day;
+            for (long long part : parts) {
+                settleDay += 5 + rng_.below(60);
+                if (settleDay > lastSettle) break;
+                const DateTime sdate = civilFromDays(settleDay, 9 + rng_.below(8), rng_.below(60));
+                long long sv = 0;
+                if (rng_.chance(50)) {
+                    sv = receivable ? voucher(sdate, receipt, recSummary, "1002", account, part, preparer)
+                                    : voucher(sdate, payment, paySummary, account, "1002", part, preparer);
+                    if (!sv) return false;
+                }
+                const std::string source = std::string(receivable ? "SK" : "FK") + digits(++settleSerial, 11);
+                // Now and then a record was entered and voided; it never counts.
+                if (rng_.chance(2)) {
+                    if (!w_.exec(insertSettle, {{"lb", receivable ? "RO" : "PO"},
+                                                {"h", number},
+                                                {"bs", receivable ? "1" : "2"},
+                                                {"zc", "1"},
+                                                {"pz", 0},
+                                                {"r", sdate},
+                                                {"yb", source + "X"},
+                                                {"yl", receivable ? "SK" : "FK"},
+                                                {"z", voidSummary},
+                                                {"jf", part},
+                                                {"df", 0}}))
+                        return false;
+                }
+                if (!w_.exec(insertSettle, {{"lb", receivable ? "RO" : "PO"},
+                                            {"h", number},
+                                            {"bs", receivable ? "1" : "2"},
+                                            {"zc", "0"},
+                                            {"pz", sv},
+                                            {"r", sdate},
+                                            {"yb", source},
+                                            {"yl", receivable ? "SK" : "FK"},
+                                            {"z", receivable ? recSummary : paySummary},
+                                            {"jf", part},
+                                            {"df", 0}}))
+                    return false;
+                balance -= part;
+            }
+            if (!w_.exec(insertDoc, {{"id", i + 1},
+                                     {"h", number},
+                                     {"r", date},
+                                     {"w", code},
+                                     {"z", summary},
+                                     {"k", account},
+                                     {"je", cents},
+                                     {"ye", balance},
+                                     {"zd", preparer},
+                                     {"sh", reviewer},
+                                     {"pz", docVoucher},
+                                     {"bs", receivable ? "1" : "2"},
+                                     {"lq", brought ? 1 : 0},
+                                     {"yb", "FP" + digits(i + 1, 10)},
+                                     {"yl", "FP"}}))
+                return false;
+        }
+        if (progress_) progress_(100);
+        return true;
+    }
+
+    db::BulkWriter& w_;
+    int scale_;
+    const std::function<void(int)>& progress_;
+    Rng rng_;
+    int suppliers_ = 0;
+    std::vector<std::string> preparers_, reviewers_;
+    long long voucherId_ = 0;
+    std::map<std::string, int> voucherNumbers_;
+};
+
+}  // namespace
+
+bool writeDemoDatabase(const std::string& path, int scale, std::string& error,
+                       const std::function<void(int percent)>& progress) {
+    if (scale < 1) {
+        error = gbk("演示数据库的规模必须至少为 1");
+        return false;
+    }
+    // Built beside the target and moved into place, so a failed run never leaves a half database.
+    const std::string temp = path + ".part";
+    bool ok = false;
+    {
+        auto writer = db::BulkWriter::open(temp, false, true, error);
+        if (!writer) return false;
+        ok = DemoWriter(*writer, scale, progress).run();
+        if (!ok) error = gbk("无法写入演示数据库：") + writer->error();
+    }
+    std::error_code ec;
+    if (ok) {
+        std::filesystem::rename(temp, path, ec);
+        if (ec) {
+            error = gbk("无法写入演示数据库：") + gbk(path) + " (" + gbk(ec.message()) + ")";
+            ok = false;
+        }
+    }
+    if (!ok) std::filesystem::remove(temp, ec);
+    return ok;
+}
+
+}  // namespace acp

@@ -1,0 +1,265 @@
+#include "host/db/procedures.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "host/runtime/text.h"
+
+namespace acp::db {
+namespace {
+
+// pr_acr401_01: payable documents by ranges. Every range includes both ends; an upper amount or
+// balance bound of -1 (hundredths -100 once converted) leaves that side open.
+constexpr std::string_view kAcr401 = R"sql(
+SELECT a.id, a.cdjh, a.ddjrq, a.cdwdm, a.czymc, a.ckmdm, a.nje, a.nye, a.czdr, a.npzid, a.csfbs,
+       a.cdydjbh, a.cdydjlx, a.lqcbs, s.cgysmc AS ckhmc, k.ckmmc, o.cczymc, p.dpzrq, p.cpzzdm, p.npzh
+FROM acpb11c a
+LEFT JOIN sysc12 s ON s.cgysdm = a.cdwdm
+LEFT JOIN gl_km k ON k.ckmdm = a.ckmdm
+LEFT JOIN sys_czy o ON o.czdr = a.czdr
+LEFT JOIN gl_pz p ON p.npzid = a.npzid AND a.npzid > 0
+WHERE a.csfbs = :as_sfbs
+  AND a.cdwdm BETWEEN :as_khdm1 AND :as_khdm2
+  AND a.cdjh BETWEEN :as_djdm1 AND :as_djdm2
+  AND a.nje >= :as_djje1 AND (:as_djje2 = -100 OR a.nje <= :as_djje2)
+  AND a.nye >= :as_djye1 AND (:as_djye2 = -100 OR a.nye <= :as_djye2)
+  AND a.ddjrq BETWEEN :as_djrq1 AND :as_djrq2
+  AND a.czdr LIKE :as_zdr
+  AND (:as_yzd <> 1 OR a.npzid > 0)
+ORDER BY a.cdwdm, a.ddjrq, a.cdjh, a.id
+)sql";
+
+// The common part of the per-unit procedures. A unit is a supplier, or a supplier class when as_dx1
+// is the class kind. Movements of the side as_bs up to the end of the last month: a document is a
+// credit of its amount on its date; a valid settlement record (czcbs '0') is a debit njfje and a
+// credit ndfje on its settlement date. d1 lies just before the first month, d2 just after the last,
+// so date texts compare against them directly.
+constexpr std::string_view kUnits = R"sql(
+WITH
+opt(is_class, d1, d2) AS (
+  SELECT coalesce(:as_dx1 = :k_class, 0),
+         substr(:as_rq1, 1, 4) || '-' || substr(:as_rq1, 5, 2) || '-00',
+         substr(:as_rq2, 1, 4) || '-' || substr(:as_rq2, 5, 2) || '-99'),
+units(code, name) AS (
+  SELECT cgysdm, cgysmc FROM sysc12, opt
+  WHERE opt.is_class = 0 AND cgysdm BETWEEN :as_dm1 AND :as_dm2
+  UNION ALL
+  SELECT cgyslx, cgyslxsm FROM acr_gyslx, opt
+  WHERE opt.is_class = 1 AND cgyslx BETWEEN :as_dm1 AND :as_dm2),
+sup(cgysdm, code) AS (
+  SELECT s.cgysdm, CASE WHEN opt.is_class = 1 THEN s.cgyslx ELSE s.cgysdm END FROM sysc12 s, opt
+  WHERE (CASE WHEN opt.is_class = 1 THEN s.cgyslx ELSE s.cgysdm END) BETWEEN :as_dm1 AND :as_dm2),
+mv(code, cdwdm, rq, kind, id, cdjh, cdydjbh, czymc, jf, df) AS (
+  SELECT sup.code, d.cdwdm, d.ddjrq, 1, d.id, d.cdjh, d.cdydjbh, d.czymc, 0, d.nje
+  FROM sup JOIN acpb11c d ON d.csfbs = :as_bs AND d.cdwdm = sup.cgysdm, opt
+  WHERE d.ddjrq <= opt.d2
+  UNION ALL
+  SELECT sup.code, d.cdwdm, s.djzrq, 2, s.id, s.cdjh, s.cdydjbh, s.czymc, s.njfje, s.ndfje
+  FROM sup JOIN acpb11c d ON d.csfbs = :as_bs AND d.cdwdm = sup.cgysdm
+  JOIN acpb02 s ON s.cdjh = d.cdjh AND s.csfbs = d.csfbs AND s.czcbs = '0', opt
+  WHERE s.djzrq <= opt.d2)
+)sql";
+
+// pr_acr402_01: per unit an opening row (csx '0'), a row per month with movements (csx '1', the
+// balance at the month's end) and a row per year (csx '2', the year's totals within the range and
+// the balance at its last month). Rows come sorted by unit, csx, year, month.
+constexpr std::string_view kAcr402 = R"sql(,
+agg AS MATERIALIZED (
+  SELECT code, substr(rq, 1, 4) || substr(rq, 6, 2) AS ym, sum(jf) AS jf, sum(df) AS df
+  FROM mv GROUP BY 1, 2),
+qcs(code, qc) AS (SELECT code, sum(df - jf) FROM agg WHERE ym < :as_rq1 GROUP BY code),
+qc(code, name, qc) AS MATERIALIZED (
+  SELECT u.code, u.name, coalesce(q.qc, 0) FROM units u LEFT JOIN qcs q ON q.code = u.code),
+mon AS MATERIALIZED (
+  SELECT a.code, q.name, a.ym, a.jf, a.df,
+         q.qc + sum(a.df - a.jf) OVER (PARTITION BY a.code ORDER BY a.ym) AS ye
+  FROM agg a JOIN qc q ON q.code = a.code WHERE a.ym >= :as_rq1)
+SELECT '0' AS csx, :k_open AS njzn1, CAST(substr(:as_rq1, 1, 4) AS INTEGER) AS njzn, 0 AS njzy,
+       code AS cdwdm, name AS cgysmc, qc AS nqmye, 0 AS njfje, 0 AS ndfje
+FROM qc
+UNION ALL
+SELECT '1', substr(ym, 1, 4), CAST(substr(ym, 1, 4) AS INTEGER), CAST(substr(ym, 5, 2) AS INTEGER),
+       code, name, ye, jf, df
+FROM mon
+UNION ALL
+SELECT '2', substr(last_ym, 1, 4) || :k_year, CAST(substr(last_ym, 1, 4) AS INTEGER), 0, code, name,
+       ye, year_jf, year_df
+FROM (SELECT code, name, max(ym) AS last_ym, ye, sum(jf) AS year_jf, sum(df) AS year_df
+      FROM mon GROUP BY code, substr(ym, 1, 4))
+ORDER BY 5, 1, 3, 4
+)sql";
+
+// pr_acr403_01: per unit the opening balance before the first month, debit and credit within the
+// months, and the closing balance; only units whose closing balance lies in [as_ye1, as_ye2].
+constexpr std::string_view kAcr403 = R"sql(,
+tot AS (
+  SELECT m.code,
+         sum(CASE WHEN m.rq < opt.d1 THEN m.df - m.jf ELSE 0 END) AS qc,
+         sum(CASE WHEN m.rq > opt.d1 THEN m.jf ELSE 0 END) AS jf,
+         sum(CASE WHEN m.rq > opt.d1 THEN m.df ELSE 0 END) AS df
+  FROM mv m, opt GROUP BY m.code),
+bal AS (
+  SELECT u.code, u.name, coalesce(t.qc, 0) AS qc, coalesce(t.jf, 0) AS jf, coalesce(t.df, 0) AS df
+  FROM units u LEFT JOIN tot t ON t.code = u.code)
+SELECT code AS cdwdm, name AS cdwmc, jf AS njfje, df AS ndfje, qc + df - jf AS nqmye, qc AS nqcye
+FROM bal
+WHERE qc + df - jf BETWEEN :as_ye1 AND :as_ye2
+ORDER BY code
+)sql";
+
+// pr_acr404_01: per unit a block: the opening row (csx '0', the opening balance in nqmye), the
+// movements within the months in date order (csx '1' documents, '2' settlements; ljdbs tells the
+// same as a number) and a closing row (csx '9', no amounts). nqmye is the running balance.
+constexpr std::string_view kAcr404 = R"sql(,
+tot AS (SELECT m.code, sum(m.df - m.jf) AS qc FROM mv m, opt WHERE m.rq < opt.d1 GROUP BY m.code),
+lines(code, name, k, csx, rq, cdwdm, ljdbs, id, cdjh, cdydjbh, czymc, jf, df, qc) AS (
+  SELECT u.code, u.name, 0, '0', substr(opt.d1, 1, 8) || '01 00:00:00', '', 0, 0, '', '', :k_open,
+         0, 0, coalesce(t.qc, 0)
+  FROM units u CROSS JOIN opt LEFT JOIN tot t ON t.code = u.code
+  UNION ALL
+  SELECT m.code, u.name, 1, CAST(m.kind AS TEXT), m.rq, m.cdwdm, m.kind, m.id, m.cdjh, m.cdydjbh,
+         m.czymc, m.jf, m.df, 0
+  FROM mv m JOIN units u ON u.code = m.code, opt
+  WHERE m.rq > opt.d1
+  UNION ALL
+  SELECT u.code, u.name, 2, '9', date(substr(opt.d2, 1, 8) || '01', '+1 month', '-1 day') || ' 00:00:00',
+         '', 0, 0, '', '', :k_close, 0, 0, 0
+  FROM units u CROSS JOIN opt)
+SELECT csx, code AS cdm, name AS cmc, rq AS drq, cdwdm, cdjh, cdydjbh, czymc, jf AS njfje, df AS ndfje,
+       sum(qc + df - jf) OVER (PARTITION BY code ORDER BY k, rq, ljdbs, id ROWS UNBOUNDED PRECEDING) AS nqmye,
+       ljdbs
+FROM lines
+ORDER BY code, k, rq, ljdbs, id
+)sql";
+
+std::vector<Procedure> build() {
+    using K = ParamKind;
+    const Params unitConstants{{"k_class", gbk("供应商分类")},
+                               {"k_open", gbk("期初余额")},
+                               {"k_year", gbk("年合计")},
+                               {"k_close", gbk("期末余额")}};
+    const std::vector<ProcedureParam> ledgerParams{{"as_dx1", K::Text}, {"as_dm1", K::Text},
+                                                   {"as_dm2", K::Text}, {"as_rq1", K::Text},
+                                                   {"as_rq2", K::Text}, {"as_bs", K::Text}};
+    std::vector<ProcedureParam> balanceParams(ledgerParams.begin(), ledgerParams.end() - 1);
+    balanceParams.push_back({"as_ye1", K::Amount});
+    balanceParams.push_back({"as_ye2", K::Amount});
+    balanceParams.push_back({"as_bs", K::Text});
+
+    std::vector<Procedure> list;
+    list.push_back({"pr_acr401_01",
+                    {{"as_khdm1", K::Text},
+                     {"as_khdm2", K::Text},
+                     {"as_djdm1", K::Text},
+                     {"as_djdm2", K::Text},
+                     {"as_djje1", K::Amount},
+                     {"as_djje2", K::Amount},
+                     {"as_djye1", K::Amount},
+                     {"as_djye2", K::Amount},
+                     {"as_djrq1", K::DayStart},
+                     {"as_djrq2", K::DayEnd},
+                     {"as_zdr", K::Text},
+                     {"as_yzd", K::Integer},
+                     {"as_sfbs", K::Text}},
+                    std::string(kAcr401),
+                    {}});
+    list.push_back({"pr_acr402_01", ledgerParams, std::string(kUnits) + std::string(kAcr402), unitConstants});
+    list.push_back(
+        {"pr_acr403_01", balanceParams, std::string(kUnits) + std::string(kAcr403), unitConstants});
+    list.push_back({"pr_acr404_01", ledgerParams, std::string(kUnits) + std::string(kAcr404), unitConstants});
+    return list;
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string_view bare(std::string_view name) {
+    if (!name.empty() && (name.front() == '@' || name.front() == ':')) name.remove_prefix(1);
+    return name;
+}
+
+// The converted value, or an error text.
+bool convert(ParamKind kind, const Value& v, Value& out) {
+    if (v.isNull()) {
+        out = Value();
+        return true;
+    }
+    switch (kind) {
+        case ParamKind::Text:
+            out = v.as(ValueType::Text);
+            return true;
+        case ParamKind::Amount:
+        case ParamKind::Integer: {
+            Decimal d;
+            if (v.isText()) {
+                auto parsed = Decimal::parse(v.text());
+                if (!parsed) return false;
+                d = *parsed;
+            } else if (v.isNumeric()) {
+                d = v.asDecimal();
+            } else {
+                return false;
+            }
+            out = kind == ParamKind::Amount ? Value(d.rescaled(2)) : Value(Value(d).asInteger());
+            return true;
+        }
+        case ParamKind::DayStart:
+        case ParamKind::DayEnd: {
+            std::optional<DateTime> t;
+            if (v.isDateTime()) t = v.dateTime();
+            if (v.isText()) t = DateTime::parse(trim(v.text()));
+            if (!t) return false;
+            std::string day = t->date().iso().substr(0, 10);
+            out = day + (kind == ParamKind::DayStart ? " 00:00:00" : " 23:59:59");
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+const std::vector<Procedure>& procedures() {
+    static const std::vector<Procedure> list = build();
+    return list;
+}
+
+const Procedure* findProcedure(std::string_view name) {
+    name = bare(name);
+    if (auto semi = name.find(';'); semi != std::string_view::npos) name = name.substr(0, semi);  // "name;1"
+    if (name.substr(0, 4) == "dbo.") name.remove_prefix(4);
+    for (const auto& p : procedures()) {
+        if (sameName(p.name, name)) return &p;
+    }
+    return nullptr;
+}
+
+std::string prepareArguments(const Procedure& proc, const Params& given, Params& out) {
+    out.clear();
+    for (const auto& g : given) {
+        const bool known = std::any_of(proc.params.begin(), proc.params.end(), [&](const ProcedureParam& p) {
+            return sameName(p.name, bare(g.name));
+        });
+        if (!known) return gbk("过程 ") + proc.name + gbk(" 没有参数 @") + std::string(bare(g.name));
+    }
+    for (const auto& p : proc.params) {
+        auto it = std::find_if(given.begin(), given.end(),
+                               [&](const NamedValue& g) { return sameName(p.name, bare(g.name)); });
+        if (it == given.end()) return gbk("过程 ") + proc.name + gbk(" 缺少参数 @") + p.name;
+        Value v;
+        if (!convert(p.kind, it->value, v)) {
+            std::string shown =
+                it->value.as(ValueType::Text).isText() ? it->value.as(ValueType::Text).text() : "";
+            return gbk("过程 ") + proc.name + gbk(" 的参数 @") + p.name + gbk(" 值无效：") + shown;
+        }
+        out.push_back({p.name, std::move(v)});
+    }
+    out.insert(out.end(), proc.constants.begin(), proc.constants.end());
+    return {};
+}
+
+}  // namespace acp::db

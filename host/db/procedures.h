@@ -1,0 +1,39 @@
+#pragma once
+// The stored procedures of the SQLite backend: one SQL statement each, with typed named parameters.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/db/transaction.h"
+
+namespace acp::db {
+
+// How a caller's argument is turned into the value the SQL body compares.
+enum class ParamKind {
+    Text,      // GBK bytes as given
+    Amount,    // any number -> integer hundredths (half away from zero)
+    Integer,   // any number -> integer
+    DayStart,  // "yyyy/mm/dd" text or a date-time -> 'yyyy-mm-dd 00:00:00'
+    DayEnd,    // the same -> 'yyyy-mm-dd 23:59:59'
+};
+
+struct ProcedureParam {
+    std::string name;
+    ParamKind kind;
+};
+
+struct Procedure {
+    std::string name;
+    std::vector<ProcedureParam> params;  // in declared order
+    std::string sql;                     // ASCII; parameters as :name
+    Params constants;                    // non-ASCII constants the body needs, bound as :k_...
+};
+
+// nullptr when no procedure has this name (compared without case).
+const Procedure* findProcedure(std::string_view name);
+const std::vector<Procedure>& procedures();
+
+// Converts and names the caller's arguments for `proc`: "" or an error text (GBK).
+std::string prepareArguments(const Procedure& proc, const Params& given, Params& out);
+
+}  // namespace acp::db

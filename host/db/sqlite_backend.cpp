@@ -1,0 +1,286 @@
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <unordered_map>
+#include <utility>
+
+#include "host/db/procedures.h"
+#include "host/db/sqlite.h"
+#include "host/db/sqlite_util.h"
+#include "host/runtime/text.h"
+
+namespace acp {
+namespace {
+
+using db::Connection;
+using db::Statement;
+
+// The connection, its statement cache and the status of the last statement. Cursors share it, so a
+// cursor stays valid even if the transaction object goes first.
+struct Session {
+    Connection db;
+    struct Cached {
+        Statement stmt;
+        bool inUse = false;
+    };
+    std::unordered_map<std::string, Cached> cache;  // destroyed before db (declared after it)
+    DbStatus status;
+
+    void ok(long code = 0) {
+        status.code = code;
+        status.text.clear();
+    }
+    void fail(std::string text) {
+        status.code = -1;
+        status.text = std::move(text);
+    }
+};
+
+constexpr std::size_t kCacheLimit = 64;
+
+// A statement checked out of the cache (or a private one when the cached copy is in use); returned
+// reset and unbound when the lease ends.
+class Lease {
+  public:
+    Lease() = default;
+    Lease(std::shared_ptr<Session> s, Session::Cached* cached, Statement own)
+        : session_(std::move(s)), cached_(cached), own_(std::move(own)) {}
+    Lease(Lease&& o) noexcept
+        : session_(std::move(o.session_)),
+          cached_(std::exchange(o.cached_, nullptr)),
+          own_(std::move(o.own_)) {}
+    Lease& operator=(Lease&& o) noexcept {
+        if (this != &o) {
+            release();
+            session_ = std::move(o.session_);
+            cached_ = std::exchange(o.cached_, nullptr);
+            own_ = std::move(o.own_);
+        }
+        return *this;
+    }
+    ~Lease() { release(); }
+
+    sqlite3_stmt* get() const { return cached_ ? cached_->stmt.get() : own_.get(); }
+    explicit operator bool() const { return get() != nullptr; }
+
+  private:
+    void release() {
+        if (sqlite3_stmt* s = get()) {
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+        }
+        if (cached_) cached_->inUse = false;
+        cached_ = nullptr;
+        own_.reset();
+    }
+    std::shared_ptr<Session> session_;
+    Session::Cached* cached_ = nullptr;
+    Statement own_;
+};
+
+class SqliteCursor final : public Cursor {
+  public:
+    SqliteCursor(std::shared_ptr<Session> s, Lease lease, std::vector<ValueType> types)
+        : session_(std::move(s)), lease_(std::move(lease)), types_(std::move(types)) {}
+
+    bool next() override {
+        if (done_) return false;
+        const int rc = sqlite3_step(lease_.get());
+        if (rc == SQLITE_ROW) {
+            ++rows_;
+            return true;
+        }
+        done_ = true;
+        if (rc == SQLITE_DONE)
+            session_->ok(rows_ == 0 ? 100 : 0);
+        else
+            session_->fail(db::errorText(session_->db.get()));
+        return false;
+    }
+    int columnCount() const override { return static_cast<int>(types_.size()); }
+    Value get(int column) const override {
+        if (done_ || rows_ == 0 || column < 0 || column >= columnCount()) return {};
+        return db::readColumn(lease_.get(), column, types_[static_cast<std::size_t>(column)]);
+    }
+
+  private:
+    std::shared_ptr<Session> session_;
+    Lease lease_;
+    std::vector<ValueType> types_;
+    long rows_ = 0;
+    bool done_ = false;
+};
+
+class SqliteTransaction final : public Transaction {
+  public:
+    explicit SqliteTransaction(std::shared_ptr<Session> s) : session_(std::move(s)) {}
+
+    std::unique_ptr<Cursor> select(std::string_view sql, const Params& args,
+                                   const std::vector<ValueType>& types) override {
+        Lease lease = prepare(sql, args);
+        if (!lease) return nullptr;
+        return open(std::move(lease), types);
+    }
+
+    std::unique_ptr<Cursor> call(std::string_view procedure, const Params& params,
+                                 const std::vector<ValueType>& types) override {
+        const db::Procedure* proc = db::findProcedure(procedure);
+        if (!proc) {
+            session_->fail(gbk("找不到存储过程：") + std::string(procedure));
+            return nullptr;
+        }
+        Params bound;
+        if (std::string err = db::prepareArguments(*proc, params, bound); !err.empty()) {
+            session_->fail(std::move(err));
+            return nullptr;
+        }
+        return select(proc->sql, bound, types);
+    }
+
+    std::optional<Value> lookup(std::string_view sql, const Params& args, ValueType type) override {
+        Lease lease = prepare(sql, args);
+        if (!lease) return std::nullopt;
+        if (sqlite3_column_count(lease.get()) < 1) {
+            session_->fail(gbk("查询语句没有返回列"));
+            return std::nullopt;
+        }
+        const int rc = sqlite3_step(lease.get());
+        if (rc == SQLITE_ROW) {
+            Value v = db::readColumn(lease.get(), 0, type);
+            session_->ok();
+            return v;
+        }
+        if (rc == SQLITE_DONE) {
+            session_->ok(100);
+        } else {
+            session_->fail(db::errorText(session_->db.get()));
+        }
+        return std::nullopt;
+    }
+
+    const DbStatus& status() const override { return session_->status; }
+
+  private:
+    std::unique_ptr<Cursor> open(Lease lease, const std::vector<ValueType>& types) {
+        const int count = sqlite3_column_count(lease.get());
+        if (count != static_cast<int>(types.size())) {
+            session_->fail(gbk("结果列数不符：语句返回 ") + std::to_string(count) +
+                           gbk(" 列，数据窗口定义了 ") + std::to_string(types.size()) + gbk(" 列"));
+            return nullptr;
+        }
+        session_->ok();
+        return std::make_unique<SqliteCursor>(session_, std::move(lease), types);
+    }
+
+    // Prepared (or cached), checked as read-only and bound; an empty lease on error.
+    Lease prepare(std::string_view sql, const Params& args) {
+        Session& s = *session_;
+        std::string key(sql);
+        Lease lease;
+        auto it = s.cache.find(key);
+        if (it != s.cache.end() && !it->second.inUse) {
+            it->second.inUse = true;
+            lease = Lease(session_, &it->second, nullptr);
+        } else {
+            sqlite3_stmt* raw = nullptr;
+            const char* tail = nullptr;
+            if (sqlite3_prepare_v3(s.db.get(), key.c_str(), static_cast<int>(key.size()),
+                                   SQLITE_PREPARE_PERSISTENT, &raw, &tail) != SQLITE_OK) {
+                s.fail(db::errorText(s.db.get()));
+                return {};
+            }
+            Statement stmt(raw);
+            if (!stmt) {
+                s.fail(gbk("空语句"));
+                return {};
+            }
+            if (!sqlite3_stmt_readonly(stmt.get())) {
+                s.fail(gbk("数据库以只读方式打开，不能执行修改数据的语句"));
+                return {};
+            }
+            if (it == s.cache.end()) {
+                if (s.cache.size() >= kCacheLimit) evictIdle();
+                auto& slot = s.cache[key];
+                slot.stmt = std::move(stmt);
+                slot.inUse = true;
+                lease = Lease(session_, &slot, nullptr);
+            } else {
+                lease = Lease(session_, nullptr, std::move(stmt));  // the cached copy is busy
+            }
+        }
+        if (std::string err = db::bindNamed(lease.get(), args); !err.empty()) {
+            s.fail(std::move(err));
+            return {};
+        }
+        return lease;
+    }
+
+    void evictIdle() {
+        for (auto it = session_->cache.begin(); it != session_->cache.end();) {
+            it = it->second.inUse ? std::next(it) : session_->cache.erase(it);
+        }
+    }
+
+    std::shared_ptr<Session> session_;
+};
+
+// The tables and views the module reads; a database without one of them is not ours.
+constexpr const char* kRequired[] = {"acpb11c",      "sysc12",      "acpb02",
+                                     "v_acpb02_all", "v_acr_gyslx", "v_bm_gr_grlb"};
+
+}  // namespace
+
+std::unique_ptr<Transaction> openSqliteReadOnly(const std::string& path, std::string& error) {
+    const std::string prefix = gbk("无法打开数据库：") + gbk(path);
+    std::error_code ec;
+    if (path.empty()) {
+        error = gbk("无法打开数据库：没有指定数据库文件");
+        return nullptr;
+    }
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        error = prefix + gbk("（文件不存在）");
+        return nullptr;
+    }
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    auto session = std::make_shared<Session>();
+    session->db.reset(raw);
+    if (rc != SQLITE_OK) {
+        error = prefix + gbk("（") + db::errorText(raw) + gbk("）");
+        return nullptr;
+    }
+    sqlite3_busy_timeout(raw, 2000);
+    db::registerFunctions(raw);
+    if (sqlite3_exec(raw, "PRAGMA query_only=1", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        error = prefix + gbk("（") + db::errorText(raw) + gbk("）");
+        return nullptr;
+    }
+    sqlite3_stmt* probe = nullptr;
+    int prc = sqlite3_prepare_v2(raw, "SELECT name FROM sqlite_master WHERE type IN ('table','view')", -1,
+                                 &probe, nullptr);
+    Statement names(probe);
+    std::vector<std::string> found;
+    while (prc == SQLITE_OK && (prc = sqlite3_step(names.get())) == SQLITE_ROW) {
+        found.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(names.get(), 0)));
+        prc = SQLITE_OK;
+    }
+    if (prc != SQLITE_DONE) {
+        const int code = sqlite3_errcode(raw);
+        error = prefix + (code == SQLITE_NOTADB ? gbk("（不是数据库文件）")
+                                                : gbk("（") + db::errorText(raw) + gbk("）"));
+        return nullptr;
+    }
+    std::string missing;
+    for (const char* table : kRequired) {
+        if (std::find(found.begin(), found.end(), table) == found.end())
+            missing += (missing.empty() ? "" : ", ") + std::string(table);
+    }
+    if (!missing.empty()) {
+        error = prefix + gbk("（缺少表或视图：") + missing + gbk("）");
+        return nullptr;
+    }
+    error.clear();
+    return std::make_unique<SqliteTransaction>(std::move(session));
+}
+
+}  // namespace acp
