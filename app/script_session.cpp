@@ -12,7 +12,6 @@
 #include "app/trace_log.h"
 #include "host/runtime/controls.h"
 #include "host/runtime/dataview/grid_model.h"
-#include "host/runtime/dataview/page_model.h"
 #include "host/runtime/session.h"
 #include "host/runtime/text.h"
 #include "host/runtime/window.h"
@@ -70,7 +69,6 @@ struct ScriptRunner::State : Presenter {
     int line = 0;  // the line being executed
     std::vector<Modal> modals;
     std::string dumped;
-    bool finished = false;  // after the run nothing more is traced (the windows closing at exit)
 
     State(std::ostream* out, std::ostream* traceOut) : output(out), traceLog(traceOut) {
         const std::pair<const char*, Run> table[] = {
@@ -140,22 +138,11 @@ struct ScriptRunner::State : Presenter {
         for (auto& m : modals)
             if (m.window == &window) m.closed = true;
     }
-    void event(const nlohmann::json& e) {
-        if (!finished) traceLog.event(e);
-    }
     // The session traces message boxes and focus changes itself.
     int messageBox(const std::string&, const std::string&) override { return 1; }  // acknowledged
     void focusChanged(Window&, Control&) override {}
-    bool print(DataView& view, bool) override {
-        nlohmann::json e{{"event", "print"}, {"view", view.dataObject()}};
-        if (auto* c = dynamic_cast<Control*>(&view)) {
-            e["window"] = c->window().className();
-            e["control"] = c->name();
-        }
-        e["pages"] = view.pages(PageSetup{}).pageCount();
-        event(e);
-        return true;
-    }
+    // The data-view control traces the print itself; the script presenter only reports success.
+    bool print(DataView&, bool) override { return true; }
 
     // --- lines ---
 
@@ -396,7 +383,6 @@ struct ScriptRunner::State : Presenter {
     ScriptResult run(std::string_view script, Session& s) {
         session = &s;
         s.trace = &traceLog;
-        finished = false;
         ScriptResult result;
         ParsedScript parsed = parseScript(script);
         try {
@@ -410,8 +396,7 @@ struct ScriptRunner::State : Presenter {
             traceLog.event({{"event", "error"}, {"line", f.line}, {"message", f.message}});
         }
         modals.clear();
-        finished = true;
-        s.trace = nullptr;
+        s.trace = nullptr;  // the windows closing at exit are not part of the run
         result.trace = traceLog.events();
         result.output = dumped;
         return result;
