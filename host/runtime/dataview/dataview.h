@@ -73,7 +73,8 @@ public:
     // a clear error text naming the unknown object or property.
     std::string modify(std::string_view text);
 
-    // object properties
+    // object properties. readOnly blocks the user's edits only (a front end asks it before editing a
+    // cell); setItem, the window's own writes, works either way.
     void setReadOnly(bool readOnly);
     bool readOnly() const;
     bool setObjectText(std::string_view object, std::string text);  // a header/footer/summary object
@@ -105,6 +106,7 @@ public:
     const DbStatus& lastError() const;
 
 private:
+    friend class ViewAccess;  // the grid and page models read the rows and evaluate fields
     struct State;
     std::unique_ptr<State> s_;
 };

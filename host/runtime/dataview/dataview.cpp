@@ -1,0 +1,803 @@
+#include "host/runtime/dataview/dataview.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <map>
+#include <numeric>
+#include <unordered_map>
+
+#include "host/runtime/convert.h"
+#include "host/runtime/dataview/compiled_view.h"
+#include "host/runtime/dataview/grid_model.h"
+#include "host/runtime/dataview/page_model.h"
+#include "host/runtime/dataview/rowset.h"
+#include "host/runtime/dataview/view_access.h"
+#include "host/runtime/text.h"
+
+namespace acp {
+
+namespace {
+
+constexpr long kProgressEvery = 10000;
+constexpr std::int64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+
+// One aggregate's result: a total, or one value per row (cumulative sums, group totals).
+struct AggResult {
+    bool isDouble = false;
+    int scale = 0;
+    std::vector<std::int64_t> perRow;  // units at `scale`, or double bits
+    Value total;
+
+    Value at(long row) const {
+        if (perRow.empty()) return total;
+        if (row < 1 || row > static_cast<long>(perRow.size())) return {};
+        std::int64_t raw = perRow[static_cast<std::size_t>(row - 1)];
+        if (isDouble) {
+            double d;
+            std::memcpy(&d, &raw, sizeof d);
+            return d;
+        }
+        return Decimal(raw, scale);
+    }
+};
+
+// A running sum that stays exact while its inputs are decimals.
+struct Accumulator {
+    bool isDouble = false;
+    int scale = 0;
+    std::int64_t units = 0;
+    double d = 0;
+
+    // Returns the scale increase factor (1 when none) so that stored running values can follow.
+    std::int64_t addDecimal(std::int64_t u, int s) {
+        std::int64_t factor = 1;
+        if (isDouble) {
+            d += static_cast<double>(u) / static_cast<double>(kPow10[s]);
+            return 1;
+        }
+        if (s > scale) {
+            factor = kPow10[s - scale];
+            units *= factor;
+            scale = s;
+        }
+        units += u * kPow10[scale - s];
+        return factor;
+    }
+    void add(const Value& v, std::vector<std::int64_t>* stored) {
+        if (v.isNull() || !v.isNumeric()) return;
+        if (v.isDouble() && !isDouble) {
+            isDouble = true;
+            d = Decimal(units, scale).toDouble();
+            if (stored)
+                for (auto& raw : *stored) {
+                    double x = Decimal(raw, scale).toDouble();
+                    std::memcpy(&raw, &x, sizeof x);
+                }
+        }
+        if (isDouble) {
+            d += v.asDouble();
+            return;
+        }
+        Decimal x = v.asDecimal();
+        std::int64_t f = addDecimal(x.units(), x.scale());
+        if (f != 1 && stored)
+            for (auto& raw : *stored) raw *= f;
+    }
+    std::int64_t raw() const {
+        if (!isDouble) return units;
+        std::int64_t r;
+        std::memcpy(&r, &d, sizeof r);
+        return r;
+    }
+    Value value() const { return isDouble ? Value(d) : Value(Decimal(units, scale)); }
+};
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+}  // namespace
+
+struct DataView::State {
+    explicit State(const Catalog& c) : catalog(c) {}
+
+    const Catalog& catalog;
+    std::shared_ptr<const CompiledView> view;
+    std::string name;
+    Transaction* transaction = nullptr;
+    std::shared_ptr<RowSet> rows;
+    long current = 0;
+    std::string column;
+    bool readOnly = false;
+    int zoom = 100;
+    std::unordered_map<std::string, std::string> texts;  // lower-cased object name -> text
+    DbStatus lastError;
+    std::optional<Expression> filter;
+    std::vector<std::pair<int, bool>> sort;  // the control's sort, the view's own by default
+    std::unique_ptr<GridModel> grid;
+    std::map<std::string, std::unique_ptr<DataView>> children;
+    DataView* primary = nullptr;
+    std::vector<DataView*> secondaries;
+
+    mutable std::uint64_t aggVersion = ~std::uint64_t{0};
+    mutable std::vector<AggResult> aggs;
+    mutable bool computing = false;
+
+    long rowCount() const { return rows ? static_cast<long>(rows->primary.size()) : 0; }
+    bool validRow(long row) const { return row >= 1 && row <= rowCount(); }
+    std::uint32_t physical(long row) const { return rows->primary[static_cast<std::size_t>(row - 1)]; }
+    void ensureAggregates() const;
+    class Env;
+};
+
+// Evaluation context of one control: rows by position in `order` (the primary buffer, or the
+// candidates of a filter), the control's current row and the page being drawn.
+class DataView::State::Env : public EvalEnv {
+public:
+    Env(const DataView::State& s, const std::vector<std::uint32_t>& order, const PageContext& page)
+        : s_(s), order_(order), page_(page) {}
+    Value column(int index, long row) const override {
+        if (row < 1 || row > static_cast<long>(order_.size())) return {};
+        return s_.rows->get(order_[static_cast<std::size_t>(row - 1)], index);
+    }
+    Value compute(int index, long row) const override {
+        return s_.view->computes[static_cast<std::size_t>(index)].evaluate(*this, row);
+    }
+    Value aggregate(int slot, long row) const override {
+        if (!s_.computing) s_.ensureAggregates();
+        if (static_cast<std::size_t>(slot) >= s_.aggs.size()) return {};
+        return s_.aggs[static_cast<std::size_t>(slot)].at(row);
+    }
+    long currentRow() const override { return s_.current; }
+    long rowCount() const override { return s_.rowCount(); }
+    long page() const override { return page_.page; }
+    long pageCount() const override { return page_.pageCount; }
+    DateTime today() const override { return page_.today ? *page_.today : DateTime::now(); }
+
+private:
+    const DataView::State& s_;
+    const std::vector<std::uint32_t>& order_;
+    const PageContext& page_;
+};
+
+namespace {
+
+const std::vector<std::uint32_t>& emptyOrder() {
+    static const std::vector<std::uint32_t> none;
+    return none;
+}
+
+}  // namespace
+
+// Every aggregate in one pass over the rows, once per change of the rows.
+void DataView::State::ensureAggregates() const {
+    if (!view || !rows) {
+        aggs.clear();
+        return;
+    }
+    if (aggVersion == rows->version && aggs.size() == view->aggregates.size()) return;
+    computing = true;
+    aggs.assign(view->aggregates.size(), AggResult{});
+    const PageContext page;
+    Env env(*this, rows->primary, page);
+    const long n = rowCount();
+    for (int slot : view->aggregateOrder) {
+        const AggregateDef& a = view->aggregates[static_cast<std::size_t>(slot)];
+        AggResult& out = aggs[static_cast<std::size_t>(slot)];
+        const int col = a.arg.plainColumn();
+        const bool fastDecimal = col >= 0 && view->columnTypes[static_cast<std::size_t>(col)] == ValueType::Decimal;
+        const int colScale = fastDecimal ? rows->decimalScale(col) : 0;
+        const bool perRow = a.kind == AggregateKind::CumulativeSum || a.group > 0;
+        Accumulator acc;
+        acc.scale = colScale;
+        if (perRow) out.perRow.reserve(static_cast<std::size_t>(n));
+        std::size_t groupStart = 0;
+        auto closeGroup = [&](std::size_t end) {
+            // A group total stands on every row of the group.
+            if (a.kind == AggregateKind::Sum)
+                std::fill(out.perRow.begin() + static_cast<long>(groupStart), out.perRow.begin() + static_cast<long>(end),
+                          acc.raw());
+        };
+        for (long r = 1; r <= n; ++r) {
+            const std::uint32_t p = rows->primary[static_cast<std::size_t>(r - 1)];
+            if (a.group > 0 && r > 1 && rows->compare(a.groupColumn, p, rows->primary[static_cast<std::size_t>(r - 2)]) != 0) {
+                closeGroup(static_cast<std::size_t>(r - 1));
+                const bool wasDouble = acc.isDouble;
+                const int keepScale = acc.scale;
+                acc = Accumulator{};
+                acc.isDouble = wasDouble;
+                acc.scale = keepScale;
+                groupStart = static_cast<std::size_t>(r - 1);
+            }
+            if (fastDecimal) {
+                if (!rows->isNull(p, col)) acc.units += rows->fixedAt(p, col);
+            } else {
+                acc.add(a.arg.evaluate(env, r), perRow ? &out.perRow : nullptr);
+            }
+            if (perRow) out.perRow.push_back(acc.raw());
+        }
+        if (perRow) closeGroup(out.perRow.size());
+        out.isDouble = acc.isDouble;
+        out.scale = acc.scale;
+        out.total = perRow ? Value() : acc.value();
+    }
+    aggVersion = rows->version;
+    computing = false;
+}
+
+DataView::DataView(const Catalog& catalog) : s_(std::make_unique<State>(catalog)) {
+    s_->grid = std::make_unique<GridModel>(*this);
+}
+
+DataView::~DataView() {
+    if (s_->primary) {
+        auto& list = s_->primary->s_->secondaries;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    for (DataView* sec : s_->secondaries) sec->s_->primary = nullptr;
+}
+
+namespace {
+
+std::string firstEditableColumn(const CompiledView& v) {
+    for (const auto& item : v.items)
+        if (item.column >= 0 && !item.def.hidden) return item.def.name;
+    return {};
+}
+
+}  // namespace
+
+bool DataView::setDataObject(std::string_view name) {
+    auto view = s_->catalog.find(name);
+    if (!view) return false;
+    // Leaving the old view ends any sharing.
+    if (s_->primary) {
+        auto& list = s_->primary->s_->secondaries;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        s_->primary = nullptr;
+    }
+    for (DataView* sec : s_->secondaries) sec->s_->primary = nullptr;
+    s_->secondaries.clear();
+    s_->view = std::move(view);
+    s_->name = std::string(name);
+    s_->rows = std::make_shared<RowSet>(s_->view->columnTypes);
+    s_->current = 0;
+    s_->column = firstEditableColumn(*s_->view);
+    s_->texts.clear();
+    s_->filter.reset();
+    s_->sort = s_->view->sort;
+    s_->children.clear();
+    s_->zoom = 100;
+    s_->aggVersion = ~std::uint64_t{0};
+    return true;
+}
+
+const std::string& DataView::dataObject() const { return s_->name; }
+const CompiledView* DataView::view() const { return s_->view.get(); }
+void DataView::setTransObject(Transaction* transaction) { s_->transaction = transaction; }
+const DbStatus& DataView::lastError() const { return s_->lastError; }
+
+namespace {
+
+void sortRows(const RowSet& rows, std::vector<std::uint32_t>& order, const std::vector<std::pair<int, bool>>& keys) {
+    if (keys.empty() || order.size() < 2) return;
+    auto less = [&](std::uint32_t a, std::uint32_t b) {
+        for (const auto& [col, asc] : keys) {
+            int c = rows.compare(col, a, b);
+            if (c != 0) return asc ? c < 0 : c > 0;
+        }
+        return false;
+    };
+    // Rows usually arrive in the query's order already; then there is nothing to move.
+    if (std::is_sorted(order.begin(), order.end(), less)) return;
+    std::stable_sort(order.begin(), order.end(), less);
+}
+
+}  // namespace
+
+long DataView::retrieve(const std::vector<Value>& args) {
+    State& s = *s_;
+    auto failWith = [&](DbStatus status) -> long {
+        s.lastError = std::move(status);
+        if (onDbError) onDbError(s.lastError);
+        return -1;
+    };
+    if (!s.view) return failWith({-1, "数据窗口没有指定数据对象"_gbk});
+    const ViewDef& def = s.view->def;
+    if (def.retrievalKind == RetrievalKind::None) return failWith({-1, ("数据窗口 "_gbk + def.name + " 没有检索语句"_gbk)});
+    if (!s.transaction) return failWith({-1, "数据窗口没有设置事务对象"_gbk});
+    if (args.size() != def.args.size())
+        return failWith({-1, "检索参数个数不符：需要 "_gbk + std::to_string(def.args.size()) + " 个，得到 "_gbk +
+                                 std::to_string(args.size()) + " 个"_gbk});
+    Params params;
+    params.reserve(args.size());
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const ValueType t = def.args[i].type;
+        const Value& a = args[i];
+        const bool same = a.isNull() || (t == ValueType::Text && a.isText()) || (t == ValueType::Decimal && a.isDecimal()) ||
+                          (t == ValueType::Long && a.isLong()) || (t == ValueType::Number && a.isDouble()) ||
+                          (t == ValueType::DateTime && a.isDateTime());
+        params.push_back({def.args[i].name, same ? a : a.as(t)});
+    }
+    if (onRetrieve) onRetrieve(args);
+    std::unique_ptr<Cursor> cursor = def.retrievalKind == RetrievalKind::Select
+                                         ? s.transaction->select(def.retrieval, params, s.view->columnTypes)
+                                         : s.transaction->call(def.retrieval, params, s.view->columnTypes);
+    if (!cursor) {
+        DbStatus st = s.transaction->status();
+        if (st.ok()) st = {-1, "检索失败"_gbk};
+        return failWith(st);
+    }
+    RowSet fresh(s.view->columnTypes);
+    const int columns = std::min(cursor->columnCount(), static_cast<int>(s.view->columnTypes.size()));
+    const auto& types = s.view->columnTypes;
+    long count = 0;
+    while (cursor->next()) {
+        const std::uint32_t row = fresh.append();
+        for (int c = 0; c < columns; ++c) {
+            Value v = cursor->get(c);
+            const ValueType t = types[static_cast<std::size_t>(c)];
+            const bool same = v.isNull() || (t == ValueType::Text && v.isText()) || (t == ValueType::Decimal && v.isDecimal()) ||
+                              (t == ValueType::Long && v.isLong()) || (t == ValueType::Number && v.isDouble()) ||
+                              (t == ValueType::DateTime && v.isDateTime());
+            fresh.fill(row, c, same ? v : v.as(t));
+        }
+        ++count;
+        if (count % kProgressEvery == 0 && onProgress && !onProgress(count)) break;
+    }
+    if (!s.transaction->status().ok()) return failWith(s.transaction->status());
+    fresh.seal();
+    fresh.primary.resize(fresh.physicalCount());
+    std::iota(fresh.primary.begin(), fresh.primary.end(), 0u);
+    if (s.filter) {
+        // The control's filter holds for new rows too.
+        std::vector<std::uint32_t> all = std::move(fresh.primary);
+        fresh.primary.clear();
+        const PageContext page;
+        State probe(s.catalog);
+        probe.view = s.view;
+        probe.rows = std::shared_ptr<RowSet>(&fresh, [](RowSet*) {});
+        State::Env env(probe, all, page);
+        for (std::size_t i = 0; i < all.size(); ++i)
+            (truthy(s.filter->evaluate(env, static_cast<long>(i + 1))) ? fresh.primary : fresh.filtered).push_back(all[i]);
+    }
+    sortRows(fresh, fresh.primary, s.sort);
+    s.rows->swapContents(fresh);
+    s.lastError = {};
+    // Every control that shows these rows starts again at the first.
+    DataView* root = s.primary ? s.primary : this;
+    const long n = rowCount();
+    root->s_->current = n > 0 ? 1 : 0;
+    for (DataView* sec : root->s_->secondaries) sec->s_->current = n > 0 ? 1 : 0;
+    return n;
+}
+
+long DataView::rowCount() const { return s_->rowCount(); }
+long DataView::getRow() const { return s_->current; }
+
+bool DataView::setRow(long row) {
+    if (!s_->validRow(row)) return false;
+    s_->current = row;
+    return true;
+}
+
+Value DataView::getItem(long row, std::string_view column) const {
+    const State& s = *s_;
+    if (!s.view || !s.validRow(row)) return {};
+    if (int c = s.view->findColumn(column); c >= 0) return s.rows->get(s.physical(row), c);
+    if (int c = s.view->findCompute(column); c >= 0) {
+        const PageContext page;
+        State::Env env(s, s.rows->primary, page);
+        return s.view->computes[static_cast<std::size_t>(c)].evaluate(env, row);
+    }
+    return {};
+}
+
+std::optional<std::string> DataView::getItemString(long row, std::string_view column) const {
+    Value v = getItem(row, column);
+    if (v.isNull()) return std::nullopt;
+    if (v.isText()) return v.text();
+    return formatValue(v, {});
+}
+
+std::optional<Decimal> DataView::getItemDecimal(long row, std::string_view column) const {
+    Value v = getItem(row, column);
+    if (v.isNull()) return std::nullopt;
+    if (v.isText()) return Decimal::parse(v.text());
+    if (!v.isNumeric()) return std::nullopt;
+    return v.asDecimal();
+}
+
+std::optional<double> DataView::getItemNumber(long row, std::string_view column) const {
+    Value v = getItem(row, column);
+    if (v.isNull()) return std::nullopt;
+    if (v.isText()) {
+        auto d = Decimal::parse(v.text());
+        if (!d) return std::nullopt;
+        return d->toDouble();
+    }
+    if (!v.isNumeric()) return std::nullopt;
+    return v.asDouble();
+}
+
+std::optional<DateTime> DataView::getItemDateTime(long row, std::string_view column) const {
+    Value v = getItem(row, column);
+    if (v.isDateTime()) return v.dateTime();
+    if (v.isText()) return DateTime::parse(v.text());
+    return std::nullopt;
+}
+
+ItemStatus DataView::getItemStatus(long row, std::string_view column, Buffer buffer) const {
+    const State& s = *s_;
+    if (!s.view || !s.rows) return ItemStatus::NotModified;
+    const std::vector<std::uint32_t>& list = buffer == Buffer::Filter ? s.rows->filtered : s.rows->primary;
+    if (buffer == Buffer::Delete || row < 1 || row > static_cast<long>(list.size())) return ItemStatus::NotModified;
+    const std::uint32_t p = list[static_cast<std::size_t>(row - 1)];
+    if (column.empty()) return static_cast<ItemStatus>(s.rows->status[p]);
+    int c = s.view->findColumn(column);
+    if (c < 0) return ItemStatus::NotModified;
+    return s.rows->modifiedItems.count((std::uint64_t{p} << 16) | static_cast<std::uint64_t>(c)) ? ItemStatus::DataModified
+                                                                                                : ItemStatus::NotModified;
+}
+
+std::string DataView::getColumnName() const { return s_->column; }
+
+bool DataView::setColumn(std::string_view column) {
+    if (!s_->view || s_->view->findColumn(column) < 0) return false;
+    s_->column = lowerAscii(column);
+    return true;
+}
+
+bool DataView::setItem(long row, std::string_view column, const Value& value) {
+    State& s = *s_;
+    if (!s.view || !s.validRow(row)) return false;
+    const int c = s.view->findColumn(column);
+    if (c < 0) return false;
+    const ValueType t = s.view->columnTypes[static_cast<std::size_t>(c)];
+    Value v = value.as(t);
+    if (!value.isNull() && v.isNull()) return false;  // e.g. a text that is no date for a date column
+    const std::uint32_t p = s.physical(row);
+    s.rows->set(p, c, v);
+    s.rows->modifiedItems.insert((std::uint64_t{p} << 16) | static_cast<std::uint64_t>(c));
+    auto& st = s.rows->status[p];
+    if (st == static_cast<std::uint8_t>(ItemStatus::NotModified)) st = static_cast<std::uint8_t>(ItemStatus::DataModified);
+    if (st == static_cast<std::uint8_t>(ItemStatus::New)) st = static_cast<std::uint8_t>(ItemStatus::NewModified);
+    return true;
+}
+
+long DataView::insertRow(long before) {
+    State& s = *s_;
+    if (!s.view || before < 0 || before > rowCount()) return -1;
+    const std::uint32_t p = s.rows->append();
+    s.rows->status[p] = static_cast<std::uint8_t>(ItemStatus::New);
+    const long at = before == 0 ? rowCount() + 1 : before;
+    s.rows->primary.insert(s.rows->primary.begin() + (at - 1), p);
+    if (s.current == 0) s.current = at;
+    else if (before != 0 && s.current >= at) ++s.current;
+    return at;
+}
+
+DataView* DataView::getChild(std::string_view column) {
+    State& s = *s_;
+    if (!s.view) return nullptr;
+    int item = s.view->findItem(column);
+    if (item < 0) return nullptr;
+    const CompiledItem& ci = s.view->items[static_cast<std::size_t>(item)];
+    if (ci.def.edit != EditStyle::DropDown) return nullptr;
+    auto& child = s.children[ci.def.name];
+    if (!child) {
+        auto made = std::make_unique<DataView>(s.catalog);
+        if (!made->setDataObject(ci.def.dropdown.view)) return nullptr;
+        child = std::move(made);
+    }
+    return child.get();
+}
+
+int DataView::shareData(DataView& secondary) {
+    State& s = *s_;
+    State& t = *secondary.s_;
+    if (&secondary == this || !s.view || !t.view) return -1;
+    if (s.view->columnTypes != t.view->columnTypes) return -1;
+    DataView* root = s.primary ? s.primary : this;
+    if (t.primary) {
+        auto& list = t.primary->s_->secondaries;
+        list.erase(std::remove(list.begin(), list.end(), &secondary), list.end());
+    }
+    t.primary = root;
+    if (std::find(root->s_->secondaries.begin(), root->s_->secondaries.end(), &secondary) == root->s_->secondaries.end())
+        root->s_->secondaries.push_back(&secondary);
+    t.rows = s.rows;
+    t.aggVersion = ~std::uint64_t{0};
+    t.current = s.rowCount() > 0 ? std::max(1L, std::min(s.current, s.rowCount())) : 0;
+    return 1;
+}
+
+namespace {
+
+struct Assignment {
+    std::string object, property, value;
+};
+
+// Parses "obj.prop = value  obj2.prop = 'value'" with ~ as the escape inside quotes.
+std::string parseAssignments(std::string_view text, std::vector<Assignment>& out) {
+    std::size_t i = 0;
+    auto skip = [&] {
+        while (i < text.size() && isBlank(text[i])) ++i;
+    };
+    auto ident = [&] {
+        std::size_t b = i;
+        while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_')) ++i;
+        return lowerAscii(text.substr(b, i - b));
+    };
+    for (skip(); i < text.size(); skip()) {
+        Assignment a;
+        a.object = ident();
+        if (a.object.empty() || i >= text.size() || text[i] != '.')
+            return "修改语法错误：第 "_gbk + std::to_string(i + 1) + " 个字符处应为“对象.属性”"_gbk;
+        ++i;
+        a.property = ident();
+        while (i < text.size() && text[i] == '.') {
+            ++i;
+            a.property += "." + ident();
+        }
+        skip();
+        if (a.property.empty() || i >= text.size() || text[i] != '=')
+            return "修改语法错误：“"_gbk + a.object + "."_gbk + a.property + "”之后应为“=”"_gbk;
+        ++i;
+        skip();
+        if (i < text.size() && (text[i] == '"' || text[i] == '\'')) {
+            const char q = text[i++];
+            bool closed = false;
+            while (i < text.size()) {
+                char c = text[i];
+                if (static_cast<unsigned char>(c) >= 0x81 && i + 1 < text.size()) {
+                    a.value += c;
+                    a.value += text[i + 1];
+                    i += 2;
+                    continue;
+                }
+                if (c == '~' && i + 1 < text.size()) {
+                    a.value += text[i + 1];
+                    i += 2;
+                    continue;
+                }
+                ++i;
+                if (c == q) {
+                    closed = true;
+                    break;
+                }
+                a.value += c;
+            }
+            if (!closed) return "修改语法错误：“"_gbk + a.object + "."_gbk + a.property + "”的值缺少结束引号"_gbk;
+        } else {
+            std::size_t b = i;
+            while (i < text.size() && !isBlank(text[i])) ++i;
+            a.value = std::string(text.substr(b, i - b));
+        }
+        out.push_back(std::move(a));
+    }
+    return {};
+}
+
+// A text-bearing object of the view: a label or text object of a band, or "<item>_t", a detail
+// item's header label. nullptr for the detail item itself.
+enum class TextTarget { None, BandText, BandCompute, ItemLabel };
+
+TextTarget textTarget(const CompiledView& v, std::string_view object) {
+    const std::string n = lowerAscii(object);
+    for (const auto* band : {&v.header, &v.footer, &v.summary})
+        for (const auto& o : *band)
+            if (lowerAscii(o.def.name) == n) return o.def.kind == ObjectKind::Compute ? TextTarget::BandCompute : TextTarget::BandText;
+    if (n.size() > 2 && n.compare(n.size() - 2, 2, "_t") == 0 && v.findItem(n.substr(0, n.size() - 2)) >= 0)
+        return TextTarget::ItemLabel;
+    return TextTarget::None;
+}
+
+bool isObjectName(const CompiledView& v, std::string_view object) {
+    return textTarget(v, object) != TextTarget::None || v.findItem(object) >= 0;
+}
+
+}  // namespace
+
+std::string DataView::modify(std::string_view text) {
+    State& s = *s_;
+    if (!s.view) return "数据窗口没有指定数据对象"_gbk;
+    std::vector<Assignment> list;
+    if (std::string error = parseAssignments(text, list); !error.empty()) return error;
+    for (const auto& a : list) {
+        if (a.object == "datawindow") {
+            if (a.property == "zoom") {
+                auto z = Decimal::parse(a.value);
+                if (!z || z->rescaled(0).units() < 10 || z->rescaled(0).units() > 1000)
+                    return "缩放比例无效："_gbk + a.value;
+                continue;
+            }
+            return "数据窗口没有属性 "_gbk + a.property;
+        }
+        if (!isObjectName(*s.view, a.object)) return "数据窗口中没有对象 "_gbk + a.object;
+        if (a.property != "text") return "对象 "_gbk + a.object + " 没有属性 "_gbk + a.property;
+        if (textTarget(*s.view, a.object) != TextTarget::BandText && textTarget(*s.view, a.object) != TextTarget::ItemLabel)
+            return "对象 "_gbk + a.object + " 的文本不能修改"_gbk;
+    }
+    for (const auto& a : list) {
+        if (a.object == "datawindow")
+            s.zoom = static_cast<int>(Decimal::parse(a.value)->rescaled(0).units());
+        else
+            s.texts[a.object] = a.value;
+    }
+    return {};
+}
+
+void DataView::setReadOnly(bool readOnly) { s_->readOnly = readOnly; }
+bool DataView::readOnly() const { return s_->readOnly; }
+int DataView::zoom() const { return s_->zoom; }
+
+bool DataView::setObjectText(std::string_view object, std::string text) {
+    if (!s_->view) return false;
+    TextTarget t = textTarget(*s_->view, object);
+    if (t != TextTarget::BandText && t != TextTarget::ItemLabel) return false;
+    s_->texts[lowerAscii(object)] = std::move(text);
+    return true;
+}
+
+std::string DataView::objectText(std::string_view object) const {
+    const State& s = *s_;
+    if (!s.view) return {};
+    const std::string n = lowerAscii(object);
+    if (auto it = s.texts.find(n); it != s.texts.end()) return it->second;
+    for (const auto* band : {&s.view->header, &s.view->footer, &s.view->summary})
+        for (const auto& o : *band)
+            if (lowerAscii(o.def.name) == n) return ViewAccess::objectText(*this, o, s.current);
+    if (n.size() > 2 && n.compare(n.size() - 2, 2, "_t") == 0) {
+        int item = s.view->findItem(n.substr(0, n.size() - 2));
+        if (item >= 0) return s.view->items[static_cast<std::size_t>(item)].def.label;
+    }
+    return {};
+}
+
+void DataView::selectRow(long row, bool selected) {
+    State& s = *s_;
+    if (!s.rows) return;
+    if (row == 0) {
+        for (std::uint32_t p : s.rows->primary) s.rows->selected[p] = selected;
+        return;
+    }
+    if (s.validRow(row)) s.rows->selected[s.physical(row)] = selected;
+}
+
+bool DataView::isRowSelected(long row) const {
+    return s_->validRow(row) && s_->rows->selected[s_->physical(row)] != 0;
+}
+
+std::string DataView::setFilter(std::string_view expression) {
+    State& s = *s_;
+    if (!s.view) return "数据窗口没有指定数据对象"_gbk;
+    std::optional<Expression> filter;
+    if (!trim(expression).empty()) {
+        std::string error;
+        filter = s.view->parsePlain(expression, error);
+        if (!filter) return "过滤条件有误："_gbk + error;
+    }
+    RowSet& rows = *s.rows;
+    std::vector<std::uint32_t> all = rows.primary;
+    all.insert(all.end(), rows.filtered.begin(), rows.filtered.end());
+    std::sort(all.begin() + static_cast<long>(rows.primary.size()), all.end());
+    std::vector<std::uint32_t> keep, drop;
+    if (filter) {
+        const PageContext page;
+        State::Env env(s, all, page);
+        for (std::size_t i = 0; i < all.size(); ++i)
+            (truthy(filter->evaluate(env, static_cast<long>(i + 1))) ? keep : drop).push_back(all[i]);
+    } else {
+        keep = std::move(all);
+    }
+    sortRows(rows, keep, s.sort);
+    rows.primary = std::move(keep);
+    rows.filtered = std::move(drop);
+    ++rows.version;
+    s.filter = std::move(filter);
+    DataView* root = s.primary ? s.primary : this;
+    const long n = rowCount();
+    root->s_->current = n > 0 ? 1 : 0;
+    for (DataView* sec : root->s_->secondaries) sec->s_->current = n > 0 ? 1 : 0;
+    return {};
+}
+
+std::string DataView::setSort(std::string_view spec) {
+    State& s = *s_;
+    if (!s.view) return "数据窗口没有指定数据对象"_gbk;
+    std::vector<std::pair<int, bool>> keys;
+    if (trim(spec).empty()) {
+        keys = s.view->sort;
+    } else {
+        std::string text(spec);
+        std::size_t start = 0;
+        while (start <= text.size()) {
+            std::size_t comma = text.find(',', start);
+            std::string part = trim(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+            start = comma == std::string::npos ? text.size() + 1 : comma + 1;
+            if (part.empty()) return "排序条件有误：缺少列名"_gbk;
+            std::size_t blank = part.find_first_of(" \t");
+            std::string col = part.substr(0, blank);
+            std::string dir = blank == std::string::npos ? "a" : lowerAscii(trim(part.substr(blank)));
+            int c = s.view->findColumn(col);
+            if (c < 0) return "排序条件有误：没有列 "_gbk + col;
+            if (dir != "a" && dir != "d" && dir != "asc" && dir != "desc")
+                return "排序条件有误：“"_gbk + dir + "”应为 A 或 D"_gbk;
+            keys.emplace_back(c, dir[0] == 'a');
+        }
+    }
+    s.sort = keys;
+    std::vector<std::uint32_t>& order = s.rows->primary;
+    // An explicit sort starts from the rows' arrival order so equal keys keep it.
+    std::sort(order.begin(), order.end());
+    sortRows(*s.rows, order, keys);
+    ++s.rows->version;
+    return {};
+}
+
+bool DataView::print(bool showCancelDialog) {
+    if (!onPrint) return false;
+    return onPrint(*this, showCancelDialog);
+}
+
+const GridModel& DataView::grid() const { return *s_->grid; }
+
+PageModel DataView::pages(const PageSetup& setup) const { return PageModel(*this, setup); }
+
+// --- what the presentation models read ---
+
+namespace {
+
+// A drop-down shows the display value of the child row that stores the cell's value.
+std::string dropDownText(const DataView& child, const DropDownDef& dd, const Value& v) {
+    for (long r = 1, n = child.rowCount(); r <= n; ++r)
+        if (compareValues(child.getItem(r, dd.dataColumn), v) == 0) {
+            return formatValue(child.getItem(r, dd.displayColumn), {});
+        }
+    return formatValue(v, {});
+}
+
+}  // namespace
+
+std::string ViewAccess::cellText(const DataView& dv, int item, long row, const PageContext& page) {
+    const DataView::State& s = *dv.s_;
+    if (!s.view || !s.validRow(row)) return {};
+    const CompiledItem& ci = s.view->items[static_cast<std::size_t>(item)];
+    if (ci.def.hidden) return {};
+    DataView::State::Env env(s, s.rows->primary, page);
+    if (ci.visible >= 0) {
+        Value vis = s.view->visibles[static_cast<std::size_t>(ci.visible)].evaluate(env, row);
+        if (!vis.isNull() && !truthy(vis)) return {};
+    }
+    Value v = ci.column >= 0 ? s.rows->get(s.physical(row), ci.column)
+                             : s.view->computes[static_cast<std::size_t>(ci.compute)].evaluate(env, row);
+    if (ci.def.edit == EditStyle::DropDown && !v.isNull()) {
+        auto it = s.children.find(ci.def.name);
+        if (it != s.children.end() && it->second) return dropDownText(*it->second, ci.def.dropdown, v);
+    }
+    return formatValue(v, ci.def.pattern);
+}
+
+std::string ViewAccess::objectText(const DataView& dv, const CompiledObject& o, long row, const PageContext& page) {
+    const DataView::State& s = *dv.s_;
+    if (!s.view || o.def.hidden) return {};
+    DataView::State::Env env(s, s.rows ? s.rows->primary : emptyOrder(), page);
+    if (o.visible >= 0) {
+        Value vis = s.view->visibles[static_cast<std::size_t>(o.visible)].evaluate(env, row);
+        if (!vis.isNull() && !truthy(vis)) return {};
+    }
+    if (o.compute >= 0) return formatValue(s.view->computes[static_cast<std::size_t>(o.compute)].evaluate(env, row), o.def.pattern);
+    if (auto it = s.texts.find(lowerAscii(o.def.name)); it != s.texts.end()) return it->second;
+    return o.def.text;
+}
+
+std::string ViewAccess::label(const DataView& dv, int item) {
+    const DataView::State& s = *dv.s_;
+    const CompiledItem& ci = s.view->items[static_cast<std::size_t>(item)];
+    if (auto it = s.texts.find(lowerAscii(ci.def.name) + "_t"); it != s.texts.end()) return it->second;
+    return ci.def.label;
+}
+
+long ViewAccess::currentRow(const DataView& dv) { return dv.s_->current; }
+
+}  // namespace acp

@@ -1,0 +1,125 @@
+#include "host/runtime/dataview/grid_model.h"
+
+#include <algorithm>
+
+#include "host/runtime/dataview/compiled_view.h"
+#include "host/runtime/dataview/dataview.h"
+#include "host/runtime/dataview/grid_columns.h"
+#include "host/runtime/dataview/view_access.h"
+
+namespace acp {
+
+std::vector<int> gridItems(const CompiledView& v) {
+    std::vector<int> out;
+    for (std::size_t i = 0; i < v.items.size(); ++i)
+        if (!v.items[i].def.hidden || !v.items[i].def.label.empty()) out.push_back(static_cast<int>(i));
+    return out;
+}
+
+int gridColumnOf(const CompiledView& v, const std::vector<int>& items, int item) {
+    if (item < 0) return 0;
+    auto it = std::find(items.begin(), items.end(), item);
+    (void)v;
+    return it == items.end() ? 0 : static_cast<int>(it - items.begin());
+}
+
+int itemWidth(const CompiledView& v, int item) {
+    const CompiledItem& ci = v.items[static_cast<std::size_t>(item)];
+    if (ci.def.width > 0) return ci.def.width;
+    int w = static_cast<int>(ci.def.label.size());
+    if (ci.column >= 0) {
+        const ColumnDef& c = v.def.columns[static_cast<std::size_t>(ci.column)];
+        switch (c.type) {
+            case ValueType::Text: w = std::max(w, c.width > 0 ? c.width : 10); break;
+            case ValueType::Decimal:
+            case ValueType::Number: w = std::max(w, 14); break;
+            case ValueType::Long: w = std::max(w, 8); break;
+            case ValueType::DateTime: w = std::max(w, 10); break;
+        }
+    } else {
+        w = std::max(w, 10);
+    }
+    w = std::max(w, static_cast<int>(ci.def.pattern.size()));
+    return std::clamp(w, 4, 40);
+}
+
+namespace {
+
+const CompiledView* compiled(const DataView& v) { return v.view(); }
+
+// Texts of a band's objects per grid column (several objects under one column are joined).
+std::string bandText(const DataView& dv, const std::vector<CompiledObject>& band, int column) {
+    const CompiledView& v = *dv.view();
+    const std::vector<int> items = gridItems(v);
+    std::string out;
+    const long row = dv.getRow() > 0 ? dv.getRow() : dv.rowCount();
+    for (const auto& o : band) {
+        if (gridColumnOf(v, items, o.under) != column) continue;
+        std::string t = ViewAccess::objectText(dv, o, row);
+        if (t.empty()) continue;
+        if (!out.empty()) out += ' ';
+        out += t;
+    }
+    return out;
+}
+
+}  // namespace
+
+int GridModel::columnCount() const {
+    const CompiledView* v = compiled(view_);
+    return v ? static_cast<int>(gridItems(*v).size()) : 0;
+}
+
+std::string GridModel::header(int column) const {
+    const CompiledView* v = compiled(view_);
+    if (!v || column < 0 || column >= columnCount()) return {};
+    return ViewAccess::label(view_, gridItems(*v)[static_cast<std::size_t>(column)]);
+}
+
+Align GridModel::align(int column) const {
+    const CompiledView* v = compiled(view_);
+    if (!v || column < 0 || column >= columnCount()) return Align::Left;
+    return v->items[static_cast<std::size_t>(gridItems(*v)[static_cast<std::size_t>(column)])].def.align;
+}
+
+std::string GridModel::columnName(int column) const {
+    const CompiledView* v = compiled(view_);
+    if (!v || column < 0 || column >= columnCount()) return {};
+    return v->items[static_cast<std::size_t>(gridItems(*v)[static_cast<std::size_t>(column)])].def.name;
+}
+
+int GridModel::width(int column) const {
+    const CompiledView* v = compiled(view_);
+    if (!v || column < 0 || column >= columnCount()) return 0;
+    return itemWidth(*v, gridItems(*v)[static_cast<std::size_t>(column)]);
+}
+
+long GridModel::rowCount() const { return view_.rowCount(); }
+
+std::string GridModel::cell(long row, int column) const {
+    const CompiledView* v = compiled(view_);
+    if (!v || column < 0 || column >= columnCount()) return {};
+    return ViewAccess::cellText(view_, gridItems(*v)[static_cast<std::size_t>(column)], row);
+}
+
+bool GridModel::hasFooter() const {
+    const CompiledView* v = compiled(view_);
+    return v && !v->footer.empty();
+}
+
+std::string GridModel::footer(int column) const {
+    const CompiledView* v = compiled(view_);
+    return v ? bandText(view_, v->footer, column) : std::string();
+}
+
+bool GridModel::hasSummary() const {
+    const CompiledView* v = compiled(view_);
+    return v && !v->summary.empty();
+}
+
+std::string GridModel::summary(int column) const {
+    const CompiledView* v = compiled(view_);
+    return v ? bandText(view_, v->summary, column) : std::string();
+}
+
+}  // namespace acp

@@ -1,0 +1,182 @@
+#include "host/runtime/dataview/page_model.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/runtime/dataview/compiled_view.h"
+#include "host/runtime/dataview/dataview.h"
+#include "host/runtime/dataview/grid_columns.h"
+#include "host/runtime/dataview/view_access.h"
+
+namespace acp {
+
+namespace {
+
+constexpr double kCharMm = 1.9;     // a half-width character of the 9-point font
+constexpr double kPointMm = 0.3528;  // one point
+
+// Geometry shared by every page: column positions and band heights, all zoomed.
+struct Layout {
+    double z = 1;
+    double rowH = 6;
+    double left = 10, top = 10, width = 277, bottom = 200;
+    std::vector<int> items;
+    std::vector<double> x, w;  // per grid column
+    std::vector<double> headerRows;
+    double headerH = 0, footerH = 0, summaryH = 0;
+    int footerRows = 0, summaryRows = 0;
+
+    static int bandRows(const std::vector<CompiledObject>& band) {
+        int n = 0;
+        for (const auto& o : band) n = std::max(n, o.def.row + 1);
+        return n;
+    }
+
+    Layout(const DataView& dv, const PageSetup& s) {
+        const CompiledView& v = *dv.view();
+        z = std::max(0.1, s.zoom / 100.0 * dv.zoom() / 100.0);
+        rowH = s.rowHeightMm * z;
+        left = s.marginMm;
+        top = s.marginMm;
+        width = s.widthMm - 2 * s.marginMm;
+        bottom = s.heightMm - s.marginMm;
+        items = gridItems(v);
+        double total = 0;
+        for (int item : items) {
+            w.push_back(itemWidth(v, item) * kCharMm * z);
+            total += w.back();
+        }
+        const double fit = total > width ? width / total : 1.0;
+        double at = left;
+        for (double& cw : w) {
+            cw *= fit;
+            x.push_back(at);
+            at += cw;
+        }
+        headerRows.assign(static_cast<std::size_t>(bandRows(v.header)), rowH);
+        for (const auto& o : v.header)
+            if (o.def.fontSize > 0 && !o.def.hidden)
+                headerRows[static_cast<std::size_t>(o.def.row)] =
+                    std::max(headerRows[static_cast<std::size_t>(o.def.row)], o.def.fontSize * kPointMm * 1.6 * z);
+        for (double h : headerRows) headerH += h;
+        footerRows = bandRows(v.footer);
+        summaryRows = bandRows(v.summary);
+        footerH = footerRows * rowH;
+        summaryH = summaryRows * rowH;
+    }
+
+    double tableWidth() const { return w.empty() ? width : x.back() + w.back() - left; }
+
+    // Where a band object stands: a centred object under no column spans the table.
+    void place(const CompiledObject& o, double& ox, double& ow) const {
+        if (o.under < 0 && o.def.align == Align::Center) {
+            ox = left;
+            ow = tableWidth();
+            return;
+        }
+        auto it = std::find(items.begin(), items.end(), o.under);
+        std::size_t c = (o.under < 0 || it == items.end()) ? 0 : static_cast<std::size_t>(it - items.begin());
+        if (x.empty()) {
+            ox = left;
+            ow = width;
+        } else {
+            ox = x[c];
+            ow = w[c];
+        }
+    }
+
+    long rowsPerPage() const {
+        const double room = bottom - top - headerH - rowH - footerH - summaryH;
+        return std::max(1L, static_cast<long>(std::floor(room / rowH + 1e-9)));
+    }
+};
+
+void frameRow(Page& p, const Layout& l, double y, double h) {
+    const double right = l.left + l.tableWidth();
+    p.lines.push_back({l.left, y, right, y});
+    p.lines.push_back({l.left, y + h, right, y + h});
+    for (double cx : l.x) p.lines.push_back({cx, y, cx, y + h});
+    p.lines.push_back({right, y, right, y + h});
+}
+
+int fontOf(int size, double z) { return std::max(1, static_cast<int>(std::lround((size > 0 ? size : 9) * z))); }
+
+void band(Page& p, const DataView& dv, const Layout& l, const std::vector<CompiledObject>& objects, double y,
+          const std::vector<double>& rowHeights, long row, const PageContext& ctx) {
+    std::vector<double> rowY(rowHeights.size(), y);
+    for (std::size_t r = 1; r < rowHeights.size(); ++r) rowY[r] = rowY[r - 1] + rowHeights[r - 1];
+    for (const auto& o : objects) {
+        std::string text = ViewAccess::objectText(dv, o, row, ctx);
+        if (text.empty()) continue;
+        PageText t;
+        l.place(o, t.x, t.w);
+        const std::size_t r = static_cast<std::size_t>(o.def.row);
+        t.y = rowY[r];
+        t.h = rowHeights[r];
+        t.text = std::move(text);
+        t.align = o.def.align;
+        t.fontSize = fontOf(o.def.fontSize, l.z);
+        p.texts.push_back(std::move(t));
+    }
+}
+
+}  // namespace
+
+PageModel::PageModel(const DataView& view, PageSetup setup) : view_(view), setup_(std::move(setup)) {
+    if (view_.view()) rowsPerPage_ = Layout(view_, setup_).rowsPerPage();
+}
+
+int PageModel::pageCount() const {
+    const long rows = view_.rowCount();
+    return static_cast<int>(std::max(1L, (rows + rowsPerPage_ - 1) / rowsPerPage_));
+}
+
+Page PageModel::page(int number) const {
+    Page p;
+    if (!view_.view() || number < 1 || number > pageCount()) return p;
+    const CompiledView& v = *view_.view();
+    const Layout l(view_, setup_);
+    PageContext ctx;
+    ctx.page = number;
+    ctx.pageCount = pageCount();
+    if (!setup_.printDate.empty()) ctx.today = DateTime::parse(setup_.printDate);
+    const long first = (number - 1) * rowsPerPage_ + 1;
+    const long last = std::min(view_.rowCount(), first + rowsPerPage_ - 1);
+    const long bandRow = first <= last ? first : 0;
+
+    double y = l.top;
+    band(p, view_, l, v.header, y, l.headerRows, bandRow, ctx);
+    y += l.headerH;
+
+    // Column labels, centred.
+    for (std::size_t c = 0; c < l.items.size(); ++c) {
+        PageText t{l.x[c], y, l.w[c], l.rowH, ViewAccess::label(view_, l.items[c]), Align::Center, fontOf(0, l.z)};
+        if (!t.text.empty()) p.texts.push_back(std::move(t));
+    }
+    if (v.def.ruled) frameRow(p, l, y, l.rowH);
+    y += l.rowH;
+
+    for (long r = first; r <= last; ++r) {
+        for (std::size_t c = 0; c < l.items.size(); ++c) {
+            std::string text = ViewAccess::cellText(view_, l.items[c], r, ctx);
+            if (text.empty()) continue;
+            const Align a = v.items[static_cast<std::size_t>(l.items[c])].def.align;
+            p.texts.push_back({l.x[c], y, l.w[c], l.rowH, std::move(text), a, fontOf(0, l.z)});
+        }
+        if (v.def.ruled) frameRow(p, l, y, l.rowH);
+        y += l.rowH;
+    }
+
+    if (number == pageCount() && !v.summary.empty()) {
+        std::vector<double> heights(static_cast<std::size_t>(l.summaryRows), l.rowH);
+        band(p, view_, l, v.summary, y, heights, last > 0 ? last : 0, ctx);
+        if (v.def.ruled) frameRow(p, l, y, l.summaryH);
+    }
+    if (!v.footer.empty()) {
+        std::vector<double> heights(static_cast<std::size_t>(l.footerRows), l.rowH);
+        band(p, view_, l, v.footer, l.bottom - l.footerH, heights, last > 0 ? last : 0, ctx);
+    }
+    return p;
+}
+
+}  // namespace acp

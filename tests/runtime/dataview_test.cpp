@@ -1,0 +1,482 @@
+#include <gtest/gtest.h>
+
+#include "host/runtime/dataview/dataview.h"
+#include "host/runtime/dataview/grid_model.h"
+#include "host/runtime/dataview/page_model.h"
+#include "host/runtime/text.h"
+#include "tests/runtime/fake_transaction.h"
+#include "tests/runtime/test_views.h"
+
+namespace acp {
+namespace {
+
+using testing::FakeTransaction;
+using testing::Row;
+
+Decimal money(const char* text) { return *Decimal::parse(text); }
+
+Row ledgerRow(const char* csx, int year, int month, const char* supplier, const char* name, const char* balance,
+              const char* debit, const char* credit) {
+    return {Value(csx), Value(std::to_string(year)), Value(year), Value(month), Value(supplier), Value(gbk(name)),
+            Value(money(balance)), Value(money(debit)), Value(money(credit))};
+}
+
+const std::vector<Value> kArgs = {Value("1"), Value("001"), Value("999"), Value("202401"), Value("202412"), Value("0")};
+
+class LedgerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(catalog.add(testing::ledgerScreen()), "");
+        ASSERT_EQ(catalog.add(testing::ledgerPrint()), "");
+        screen.setTransObject(&db);
+        ASSERT_TRUE(screen.setDataObject("ledger"));
+        screen.onDbError = [this](const DbStatus& s) { errors.push_back(s); };
+    }
+    int column(const DataView& dv, const std::string& name) {
+        const GridModel& g = dv.grid();
+        for (int c = 0; c < g.columnCount(); ++c)
+            if (g.columnName(c) == name) return c;
+        ADD_FAILURE() << "no column " << name;
+        return -1;
+    }
+    std::string cell(const DataView& dv, long row, const std::string& name) {
+        return utf8(dv.grid().cell(row, column(dv, name)));
+    }
+
+    Catalog catalog;
+    FakeTransaction db;
+    DataView screen{catalog};
+    std::vector<DbStatus> errors;
+};
+
+TEST_F(LedgerTest, CounterOnNoRowsReadsZeroOfZeroAndFollowsTheCurrentRow) {
+    EXPECT_EQ(screen.retrieve(kArgs), 0);
+    EXPECT_EQ(screen.getRow(), 0);
+    ASSERT_TRUE(screen.grid().hasFooter());
+    EXPECT_EQ(utf8(screen.grid().footer(0)), "记录数0/0");
+
+    db.results["pr_ledger"] = {ledgerRow("1", 2024, 1, "001", "甲", "0", "10.00", "5.00"),
+                               ledgerRow("1", 2024, 2, "001", "甲", "0", "10.00", "5.00"),
+                               ledgerRow("1", 2024, 3, "001", "甲", "0", "10.00", "5.00")};
+    EXPECT_EQ(screen.retrieve(kArgs), 3);
+    EXPECT_EQ(utf8(screen.grid().footer(0)), "记录数1/3");
+    ASSERT_TRUE(screen.setRow(2));
+    EXPECT_EQ(utf8(screen.grid().footer(0)), "记录数2/3");
+    EXPECT_FALSE(screen.setRow(4));
+}
+
+TEST_F(LedgerTest, CumulativeSumsRestartAtEachSupplierInRowOrder) {
+    // Delivered out of order: the view's sort puts each supplier's months together first.
+    db.results["pr_ledger"] = {ledgerRow("1", 2024, 2, "002", "乙", "0", "7.00", "1.00"),
+                               ledgerRow("1", 2024, 1, "001", "甲", "0", "10.00", "4.00"),
+                               ledgerRow("1", 2024, 2, "001", "甲", "0", "20.00", "6.00"),
+                               ledgerRow("1", 2024, 1, "002", "乙", "0", "3.00", "1.00")};
+    ASSERT_EQ(screen.retrieve(kArgs), 4);
+    std::vector<std::string> suppliers, debitSums, creditSums;
+    for (long r = 1; r <= 4; ++r) {
+        suppliers.push_back(*screen.getItemString(r, "cdwdm"));
+        debitSums.push_back(screen.getItemDecimal(r, "njfjehj")->toString());
+        creditSums.push_back(screen.getItemDecimal(r, "NDFJEHJ")->toString());
+    }
+    EXPECT_EQ(suppliers, (std::vector<std::string>{"001", "001", "002", "002"}));
+    EXPECT_EQ(debitSums, (std::vector<std::string>{"10.00", "30.00", "3.00", "10.00"}));
+    EXPECT_EQ(creditSums, (std::vector<std::string>{"4.00", "10.00", "1.00", "2.00"}));
+    // Yearly rate: njfjehj / ndfjehj on csx '1' rows.
+    EXPECT_DOUBLE_EQ(*screen.getItemNumber(2, "compute_3"), 3.0);
+    EXPECT_DOUBLE_EQ(*screen.getItemNumber(4, "compute_3"), 5.0);
+}
+
+TEST_F(LedgerTest, ZeroDivisorLeavesTheRateEmptyAndEverythingElseAsUsual) {
+    db.results["pr_ledger"] = {ledgerRow("3", 2024, 1, "001", "甲", "-5.00", "10.00", "0.00"),
+                               ledgerRow("3", 2024, 2, "001", "甲", "1234.50", "5.00", "2.50")};
+    ASSERT_EQ(screen.retrieve(kArgs), 2);
+    EXPECT_EQ(cell(screen, 1, "compute_2"), "");
+    EXPECT_TRUE(screen.getItem(1, "compute_2").isNull());
+    EXPECT_EQ(cell(screen, 1, "njfje"), "10.00");
+    EXPECT_EQ(cell(screen, 1, "ndfje"), "0.00");
+    EXPECT_EQ(cell(screen, 1, "nqmye"), "-5.00");
+    EXPECT_EQ(cell(screen, 2, "compute_2"), "200.00%");
+    EXPECT_EQ(cell(screen, 2, "nqmye"), "1,234.50");
+    EXPECT_EQ(utf8(screen.grid().summary(column(screen, "njfje"))), "15.00");
+    EXPECT_EQ(utf8(screen.grid().summary(column(screen, "ndfje"))), "2.50");
+    EXPECT_EQ(utf8(screen.grid().summary(0)), "合计");
+    EXPECT_EQ(screen.grid().summary(column(screen, "nqmye")), "");
+}
+
+TEST_F(LedgerTest, VisibilityExpressionsHideMonthZeroAndTheYearlyRateWhereTheyAreFalse) {
+    db.results["pr_ledger"] = {ledgerRow("1", 2024, 0, "001", "甲", "0", "10.00", "5.00"),
+                               ledgerRow("1", 2024, 1, "001", "甲", "0", "10.00", "5.00"),
+                               ledgerRow("3", 2024, 2, "001", "甲", "0", "10.00", "5.00"),
+                               ledgerRow("3", 2024, 3, "001", "甲", "0", "0.00", "5.00")};
+    ASSERT_EQ(screen.retrieve(kArgs), 4);
+    EXPECT_EQ(cell(screen, 1, "njzy"), "");
+    EXPECT_EQ(cell(screen, 2, "njzy"), "1");
+    // Screen: shown only where csx is neither '1' nor '2' and the monthly rate is not 0.
+    EXPECT_EQ(cell(screen, 2, "compute_3"), "");
+    EXPECT_EQ(cell(screen, 3, "compute_3"), "0.00%");
+    EXPECT_EQ(cell(screen, 4, "compute_3"), "");
+    // The hidden cumulative column keeps its label and shows nothing.
+    EXPECT_EQ(utf8(screen.grid().header(column(screen, "njfjehj"))), "月回收率");
+    EXPECT_EQ(cell(screen, 2, "njfjehj"), "");
+
+    DataView print(catalog);
+    ASSERT_TRUE(print.setDataObject("ledger_print"));
+    ASSERT_EQ(screen.shareData(print), 1);
+    // Print: the yearly rate shows only on csx '1' rows with a non-zero value.
+    EXPECT_EQ(cell(print, 1, "compute_6"), "50.00%");
+    EXPECT_EQ(cell(print, 2, "compute_6"), "50.00%");
+    EXPECT_EQ(cell(print, 3, "compute_6"), "");
+    EXPECT_EQ(cell(print, 1, "nkjy"), "");
+    EXPECT_EQ(cell(print, 4, "compute_5"), "");  // debit 0: the print's monthly rate is empty
+}
+
+TEST_F(LedgerTest, SharedRowsAreSeenByPositionAndFollowNewRetrievals) {
+    db.results["pr_ledger"] = {ledgerRow("1", 2024, 5, "001", "甲", "1.00", "2.00", "3.00")};
+    ASSERT_EQ(screen.retrieve(kArgs), 1);
+    DataView print(catalog);
+    ASSERT_TRUE(print.setDataObject("ledger_print"));
+    ASSERT_EQ(screen.shareData(print), 1);
+    EXPECT_EQ(print.rowCount(), 1);
+    EXPECT_EQ(print.getItem(1, "nkjy"), screen.getItem(1, "njzy"));
+    EXPECT_EQ(*print.getItemString(1, "nkjn1"), "2024");
+
+    db.results["pr_ledger"] = {ledgerRow("1", 2023, 1, "001", "甲", "0", "1.00", "1.00"),
+                               ledgerRow("1", 2023, 2, "001", "甲", "0", "1.00", "1.00")};
+    ASSERT_EQ(screen.retrieve(kArgs), 2);
+    EXPECT_EQ(print.rowCount(), 2);
+    EXPECT_EQ(print.getRow(), 1);
+    EXPECT_EQ(*print.getItemString(2, "nkjn1"), "2023");
+    EXPECT_EQ(print.getItemDecimal(2, "njfjehj")->toString(), "2.00");
+    EXPECT_EQ(utf8(print.grid().summary(print.grid().columnCount() - 5)), "2.00");
+
+    // A cell set in one control is the other's too.
+    const std::string open = repeat("\xFE\xA0", 6);
+    ASSERT_TRUE(screen.setItem(1, "cgysmc", Value(open)));
+    EXPECT_EQ(*print.getItemString(1, "cgysmc"), open);
+}
+
+TEST(ShareData, RefusesLayoutsThatDifferInCountOrType) {
+    Catalog catalog;
+    ViewDef a = testing::ledgerScreen();
+    ViewDef b = a;
+    b.name = "fewer";
+    b.columns.pop_back();
+    b.detail.clear();
+    b.summary.clear();
+    b.footer.clear();
+    b.sort.clear();
+    b.groups.clear();
+    ViewDef c = b;
+    c.name = "other_type";
+    c.columns.push_back({"ndfje", ValueType::Number, 0});
+    ASSERT_EQ(catalog.add(a), "");
+    ASSERT_EQ(catalog.add(b), "");
+    ASSERT_EQ(catalog.add(c), "");
+    DataView p(catalog), q(catalog), r(catalog);
+    p.setDataObject("ledger");
+    q.setDataObject("fewer");
+    r.setDataObject("other_type");
+    EXPECT_EQ(p.shareData(q), -1);
+    EXPECT_EQ(p.shareData(r), -1);
+    EXPECT_EQ(p.shareData(p), -1);
+}
+
+TEST_F(LedgerTest, OpenRangeBytesReachTheDatabaseAndComeBackUnchanged) {
+    const std::string open = repeat("\xFE\xA0", 6);
+    std::vector<Value> args = kArgs;
+    args[2] = Value(open);
+    db.results["pr_ledger"] = {ledgerRow("1", 2024, 1, "001", "甲", "0", "1.00", "1.00")};
+    ASSERT_EQ(screen.retrieve(args), 1);
+    ASSERT_EQ(db.lastStatement, "pr_ledger");
+    ASSERT_EQ(db.lastParams.size(), 6u);
+    EXPECT_EQ(db.lastParams[2].name, "as_dm2");
+    EXPECT_EQ(db.lastParams[2].value, Value(open));
+    EXPECT_EQ(db.lastParams[0].name, "as_dx1");
+
+    ASSERT_TRUE(screen.setItem(1, "cdwdm", Value(open)));
+    EXPECT_EQ(*screen.getItemString(1, "cdwdm"), open);
+    EXPECT_EQ(screen.grid().cell(1, column(screen, "cdwdm")), open);
+    EXPECT_EQ(screen.getItemStatus(1, "cdwdm"), ItemStatus::DataModified);
+    EXPECT_EQ(screen.getItemStatus(1, "csx"), ItemStatus::NotModified);
+    EXPECT_EQ(screen.getItemStatus(1, ""), ItemStatus::DataModified);
+}
+
+TEST_F(LedgerTest, TextComparesAndSortsInGbkByteOrder) {
+    db.results["pr_ledger"] = {ledgerRow("1", 2024, 1, "001", "一级", "0", "1.00", "1.00"),
+                               ledgerRow("1", 2024, 2, "001", "临时", "0", "1.00", "1.00"),
+                               ledgerRow("1", 2024, 3, "001", "", "0", "1.00", "1.00")};
+    db.results["pr_ledger"][2][5] = Value("\xFE\xA0");
+    ASSERT_EQ(screen.retrieve(kArgs), 3);
+    ASSERT_EQ(screen.setSort("cgysmc A"), "");
+    EXPECT_EQ(utf8(*screen.getItemString(1, "cgysmc")), "临时");
+    EXPECT_EQ(utf8(*screen.getItemString(2, "cgysmc")), "一级");
+    ASSERT_EQ(screen.setSort("cgysmc d, njzy a"), "");
+    EXPECT_EQ(utf8(*screen.getItemString(3, "cgysmc")), "临时");
+
+    ASSERT_EQ(screen.setFilter("cgysmc >= '临时' and cgysmc <= '一级'"_gbk), "");
+    EXPECT_EQ(screen.rowCount(), 2);
+    ASSERT_EQ(screen.setFilter(""), "");
+    EXPECT_EQ(screen.rowCount(), 3);
+}
+
+TEST_F(LedgerTest, SortAndFilterErrorsKeepTheRows) {
+    db.results["pr_ledger"] = {ledgerRow("1", 2024, 1, "001", "甲", "0", "1.00", "1.00"),
+                               ledgerRow("1", 2024, 2, "002", "乙", "0", "1.00", "1.00")};
+    ASSERT_EQ(screen.retrieve(kArgs), 2);
+    EXPECT_NE(screen.setSort("nosuch A"), "");
+    EXPECT_NE(screen.setSort("cdwdm X"), "");
+    EXPECT_NE(screen.setFilter("cdwdm = "), "");
+    EXPECT_NE(screen.setFilter("nosuch = 1"), "");
+    EXPECT_EQ(screen.rowCount(), 2);
+    EXPECT_EQ(*screen.getItemString(1, "cdwdm"), "001");
+    ASSERT_EQ(screen.setFilter("cdwdm = '002'"), "");
+    EXPECT_EQ(screen.rowCount(), 1);
+    EXPECT_EQ(utf8(screen.grid().footer(0)), "记录数1/1");
+    EXPECT_EQ(utf8(screen.grid().summary(column(screen, "njfje"))), "1.00");
+}
+
+TEST_F(LedgerTest, DatabaseErrorIsReportedNotThrownAndTheControlStaysUsable) {
+    db.results["pr_ledger"] = {ledgerRow("1", 2024, 1, "001", "甲", "0", "1.00", "1.00")};
+    ASSERT_EQ(screen.retrieve(kArgs), 1);
+    db.failures["pr_ledger"] = {-1, gbk("对象名 'pr_ledger' 无效。")};
+    EXPECT_EQ(screen.retrieve(kArgs), -1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(utf8(errors[0].text), "对象名 'pr_ledger' 无效。");
+    EXPECT_EQ(screen.lastError().code, -1);
+    EXPECT_EQ(screen.rowCount(), 1);  // the rows shown before stay
+    db.failures.clear();
+    EXPECT_EQ(screen.retrieve(kArgs), 1);
+    EXPECT_EQ(screen.lastError().code, 0);
+}
+
+TEST(Retrieve, WithoutTransactionOrWithWrongArgumentsFailsWithAClearText) {
+    Catalog catalog;
+    ASSERT_EQ(catalog.add(testing::ledgerScreen()), "");
+    DataView dv(catalog);
+    std::vector<std::string> errors;
+    dv.onDbError = [&](const DbStatus& s) { errors.push_back(utf8(s.text)); };
+    EXPECT_EQ(dv.retrieve(kArgs), -1);  // no view yet
+    ASSERT_TRUE(dv.setDataObject("ledger"));
+    EXPECT_EQ(dv.retrieve(kArgs), -1);
+    FakeTransaction db;
+    dv.setTransObject(&db);
+    EXPECT_EQ(dv.retrieve({Value("1")}), -1);
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_NE(errors[1].find("事务"), std::string::npos);
+    EXPECT_NE(errors[2].find("参数"), std::string::npos);
+    EXPECT_EQ(db.calls, 0);
+}
+
+TEST(Retrieve, ReportsProgressAndKeepsTheRowsSoFarWhenCancelled) {
+    Catalog catalog;
+    ASSERT_EQ(catalog.add(testing::ledgerScreen()), "");
+    FakeTransaction db;
+    std::vector<Row> rows;
+    for (int i = 0; i < 25000; ++i)
+        rows.push_back(ledgerRow("1", 2024, 1 + i % 12, "001", "甲", "0", "1.00", "1.00"));
+    db.results["pr_ledger"] = rows;
+    DataView dv(catalog);
+    dv.setDataObject("ledger");
+    dv.setTransObject(&db);
+    std::vector<long> seen;
+    dv.onProgress = [&](long n) {
+        seen.push_back(n);
+        return true;
+    };
+    EXPECT_EQ(dv.retrieve(kArgs), 25000);
+    EXPECT_EQ(seen, (std::vector<long>{10000, 20000}));
+    dv.onProgress = [](long) { return false; };
+    EXPECT_EQ(dv.retrieve(kArgs), 10000);
+    EXPECT_EQ(dv.getItemDecimal(10000, "njfjehj")->toString(), "10000.00");
+}
+
+TEST_F(LedgerTest, ModifySetsTextsAndZoomAndAppliesNothingOnError) {
+    DataView print(catalog);
+    ASSERT_TRUE(print.setDataObject("ledger_print"));
+    EXPECT_EQ(print.modify("rq1.text = \"2024.01\"  rq2.text = \"2024.12\"  ckhmc.text = \"" + gbk("甲") + "\""), "");
+    EXPECT_EQ(print.objectText("rq1"), "2024.01");
+    EXPECT_EQ(print.objectText("RQ2"), "2024.12");
+    EXPECT_EQ(print.modify("rq1.text = \"2023.01\"  rq2.text = \"2023.12\" "), "");
+    EXPECT_EQ(print.objectText("rq1"), "2023.01");
+    EXPECT_EQ(print.modify("datawindow.zoom='80'"), "");
+    EXPECT_EQ(print.zoom(), 80);
+
+    const std::string unknownObject = utf8(print.modify("rq1.text = \"x\"  nosuch.text = \"y\""));
+    EXPECT_NE(unknownObject.find("nosuch"), std::string::npos);
+    EXPECT_EQ(print.objectText("rq1"), "2023.01");  // nothing applied
+    EXPECT_NE(utf8(print.modify("rq1.color = \"1\"")).find("color"), std::string::npos);
+    EXPECT_NE(utf8(print.modify("datawindow.zom='100'")).find("zom"), std::string::npos);
+    EXPECT_NE(print.modify("rq1.text = \"open"), "");
+    EXPECT_NE(print.modify("compute_1.text = 'x'"), "");
+    EXPECT_EQ(print.zoom(), 80);
+
+    // A detail item's heading is its name with _t.
+    EXPECT_EQ(print.modify("cgysmc_t.text='单位'"_gbk), "");
+    EXPECT_EQ(utf8(print.grid().header(2)), "单位");
+    EXPECT_TRUE(print.setObjectText("cgysmc_t", gbk("名称")));
+    EXPECT_EQ(utf8(print.grid().header(2)), "名称");
+    EXPECT_FALSE(print.setObjectText("nosuch", "x"));
+}
+
+TEST(InsertRow, AppendsAnEmptyNewRowThatTakesValuesOfItsColumnType) {
+    Catalog catalog;
+    ViewDef strip;
+    strip.name = "strip";
+    strip.columns = {{"ckhmc", ValueType::Text, 50}, {"ckhdm", ValueType::Text, 20}, {"bs", ValueType::Long, 0}};
+    DetailItem name = testing::item("供应商名称", "ckhmc");
+    name.edit = EditStyle::DropDown;
+    name.dropdown = {"suppliers", "cgysmc", "cgysdm"};
+    DetailItem bs = testing::item("", "bs");
+    bs.edit = EditStyle::CheckBox;
+    bs.checkboxText = "隐藏没有发生额的单位";
+    strip.detail = {name, bs};
+    ViewDef list;
+    list.name = "suppliers";
+    list.retrievalKind = RetrievalKind::Select;
+    list.retrieval = "SELECT cgysdm, cgysmc FROM sysc12 WHERE cgysdm >= :dm1 AND cgysdm <= :dm2";
+    list.args = {{"dm1", ValueType::Text}, {"dm2", ValueType::Text}};
+    list.columns = {{"cgysdm", ValueType::Text, 6}, {"cgysmc", ValueType::Text, 50}};
+    list.detail = {testing::item("供应商代码", "cgysdm"), testing::item("供应商名称", "cgysmc")};
+    ASSERT_EQ(catalog.add(strip), "");
+    ASSERT_EQ(catalog.add(list), "");
+
+    DataView dv(catalog);
+    ASSERT_TRUE(dv.setDataObject("strip"));
+    dv.setReadOnly(true);
+    EXPECT_EQ(dv.insertRow(0), 1);
+    EXPECT_EQ(dv.rowCount(), 1);
+    EXPECT_EQ(dv.getRow(), 1);
+    EXPECT_EQ(dv.getItemStatus(1, ""), ItemStatus::New);
+    EXPECT_FALSE(dv.getItemString(1, "ckhmc"));
+    EXPECT_TRUE(dv.setItem(1, "bs", Value("1")));  // readonly blocks users, not the window
+    EXPECT_EQ(dv.getItem(1, "bs"), Value(std::int64_t{1}));
+    EXPECT_EQ(dv.getItemStatus(1, ""), ItemStatus::NewModified);
+    EXPECT_FALSE(dv.setItem(2, "bs", Value(1)));
+    EXPECT_FALSE(dv.setItem(1, "nosuch", Value(1)));
+    EXPECT_EQ(dv.insertRow(5), -1);
+    EXPECT_EQ(dv.getColumnName(), "ckhmc");
+
+    DataView* child = dv.getChild("ckhmc");
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->dataObject(), "suppliers");
+    EXPECT_EQ(dv.getChild("ckhmc"), child);
+    EXPECT_EQ(dv.getChild("bs"), nullptr);
+    FakeTransaction db;
+    db.results[list.retrieval] = {{Value("000001"), Value(gbk("甲公司"))}, {Value("000002"), Value(gbk("乙公司"))}};
+    child->setTransObject(&db);
+    EXPECT_EQ(child->retrieve({Value(""), Value(repeat("\xFE\xA0", 6))}), 2);
+    EXPECT_EQ(db.lastParams[1].value, Value(repeat("\xFE\xA0", 6)));
+    ASSERT_TRUE(dv.setItem(1, "ckhmc", Value("000002")));
+    EXPECT_EQ(utf8(dv.grid().cell(1, 0)), "乙公司");  // the drop-down shows the display column
+    EXPECT_EQ(*dv.getItemString(1, "ckhmc"), "000002");
+}
+
+TEST(Catalog, RejectsBadDefinitionsWithAClearMessage) {
+    struct Case {
+        const char* what;
+        std::function<void(ViewDef&)> change;
+        const char* mentions;
+    };
+    const std::vector<Case> cases = {
+        {"unknown name", [](ViewDef& v) { v.detail[7].expression = "njfje / nosuch"; }, "nosuch"},
+        {"syntax", [](ViewDef& v) { v.detail[7].expression = "njfje / "; }, "compute_2"},
+        {"unknown function", [](ViewDef& v) { v.footer[0].expression = "bogus(1)"; }, "bogus"},
+        {"bad visibility", [](ViewDef& v) { v.detail[1].visible = "if(njzy = 0, 0)"; }, "njzy"},
+        {"unknown column item", [](ViewDef& v) { v.detail[0].name = "nosuch"; }, "nosuch"},
+        {"unknown sort key", [](ViewDef& v) { v.sort[0].column = "nosuch"; }, "nosuch"},
+        {"cycle",
+         [](ViewDef& v) {
+             v.detail[7].expression = "compute_3 + 1";
+             v.detail[8].expression = "compute_2 * 2";
+         },
+         "itself"},
+        {"under", [](ViewDef& v) { v.summary[1].under = "nosuch"; }, "nosuch"},
+        {"group", [](ViewDef& v) { v.detail[9].expression = "cumulativeSum(njfje for group 2)"; }, "njfjehj"},
+        {"unterminated text", [](ViewDef& v) { v.footer[0].expression = "'记录数"; }, "unterminated"},
+    };
+    for (const auto& c : cases) {
+        Catalog catalog;
+        ViewDef v = testing::ledgerScreen();
+        c.change(v);
+        const std::string error = catalog.add(v);
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << c.what << ": " << error;
+        EXPECT_EQ(catalog.find("ledger"), nullptr) << c.what;
+    }
+    Catalog catalog;
+    EXPECT_EQ(catalog.add(testing::ledgerScreen()), "");
+    EXPECT_NE(catalog.add(testing::ledgerScreen()).find("already"), std::string::npos);
+}
+
+TEST(PageModel, EmptyViewStillPrintsOnePageWithHeaderLabelsAndSummary) {
+    Catalog catalog;
+    ASSERT_EQ(catalog.add(testing::ledgerPrint()), "");
+    DataView dv(catalog);
+    ASSERT_TRUE(dv.setDataObject("ledger_print"));
+    ASSERT_EQ(dv.modify("rq1.text = \"2024.01\"  rq2.text = \"2024.12\" "), "");
+    PageModel pages = dv.pages(PageSetup{});
+    ASSERT_EQ(pages.pageCount(), 1);
+    Page p = pages.page(1);
+    auto find = [&](const std::string& text) -> const PageText* {
+        for (const auto& t : p.texts)
+            if (utf8(t.text) == text) return &t;
+        return nullptr;
+    };
+    const PageText* title = find("应付业务总账");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->fontSize, 20);
+    EXPECT_EQ(title->align, Align::Center);
+    EXPECT_NE(find("2024.01"), nullptr);
+    EXPECT_NE(find("2024.12"), nullptr);
+    EXPECT_NE(find("1/1"), nullptr);
+    EXPECT_NE(find("页号："), nullptr);
+    const PageText* label = find("借方金额");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->align, Align::Center);
+    EXPECT_NE(find("合计"), nullptr);
+    EXPECT_NE(find(".00"), nullptr);  // the totals of no rows
+    EXPECT_FALSE(p.lines.empty());
+    EXPECT_TRUE(pages.page(2).texts.empty());
+}
+
+TEST(PageModel, PaginatesByRowCountWithPageNumbersFooterAndSummaryOnTheLastPage) {
+    Catalog catalog;
+    ViewDef v = testing::ledgerPrint();
+    v.footer = {testing::object(ObjectKind::Compute, "compute_9", "'打印日期：'+string(today(),'yyyy/mm/dd hh:mm')")};
+    ASSERT_EQ(catalog.add(v), "");
+    FakeTransaction db;
+    std::vector<Row> rows;
+    for (int i = 0; i < 100; ++i) rows.push_back(ledgerRow("1", 2024, 1 + i % 12, "001", "甲", "0", "1.00", "2.00"));
+    db.results["pr_ledger"] = rows;
+    DataView dv(catalog);
+    dv.setDataObject("ledger_print");
+    dv.setTransObject(&db);
+    ASSERT_EQ(dv.retrieve(kArgs), 100);
+    PageSetup setup;
+    setup.printDate = "2025-01-02 03:04:05";
+    PageModel pages = dv.pages(setup);
+    const int n = pages.pageCount();
+    ASSERT_GT(n, 2);
+    auto texts = [](const Page& p) {
+        std::vector<std::string> out;
+        for (const auto& t : p.texts) out.push_back(utf8(t.text));
+        return out;
+    };
+    auto has = [](const std::vector<std::string>& all, const std::string& t) {
+        return std::find(all.begin(), all.end(), t) != all.end();
+    };
+    const auto last = texts(pages.page(n));
+    EXPECT_TRUE(has(last, std::to_string(n) + "/" + std::to_string(n)));
+    EXPECT_TRUE(has(last, "合计"));
+    EXPECT_TRUE(has(last, "100.00"));
+    EXPECT_TRUE(has(last, "打印日期：2025/01/02 03:04"));
+    const auto second = texts(pages.page(2));
+    EXPECT_TRUE(has(second, "2/" + std::to_string(n)));
+    EXPECT_FALSE(has(second, "合计"));
+    EXPECT_TRUE(has(second, "打印日期：2025/01/02 03:04"));
+
+    ASSERT_EQ(dv.modify("datawindow.zoom='50'"), "");
+    EXPECT_LT(dv.pages(setup).pageCount(), n);
+}
+
+}  // namespace
+}  // namespace acp
