@@ -1,0 +1,216 @@
+// The balance query-range dialog: defaults, normalisation, reopening, the Enter chain and look-ups,
+// seen through the report that opens it.
+#include <gtest/gtest.h>
+
+#include "tests/module/balance_fixture.h"
+
+namespace acp::testing_balance {
+namespace {
+
+using nlohmann::json;
+
+class BalanceDialog : public BalanceDb {
+  protected:
+    // The arguments of the report's only retrieval.
+    json onlyRetrieval(const ScriptResult& r) {
+        auto args = retrievals(r, "d_acp403_01");
+        EXPECT_EQ(args.size(), 1u);
+        return args.empty() ? json() : args[0];
+    }
+};
+
+struct RangeCase {
+    const char* name;
+    const char* script;  // lines between opening the report and OK
+    std::string dx, dm1, dm2, rq1, rq2;
+};
+
+void PrintTo(const RangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BalanceDialogRanges : public BalanceDialog, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(BalanceDialogRanges, NormaliseTheRangeOnOk) {
+    const RangeCase& c = GetParam();
+    ScriptResult r =
+        run(std::string("open w_acp403\n") + c.script + "\nclick st_6\nexpect window w_acp403\n");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    EXPECT_EQ(onlyRetrieval(r), reportArgs(c.dx, c.dm1, c.dm2, c.rq1, c.rq2, kLowest, kHighest));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ok, BalanceDialogRanges,
+    ::testing::Values(RangeCase{"SuppliersByDefault", "", "供应商"_gbk, " ", supplierSentinel(), "202601",
+                                "202612"},
+                      RangeCase{"ClassesByDefault", "select dx 供应商分类", "供应商分类"_gbk, "临时"_gbk,
+                                "一级"_gbk, "202601", "202612"},
+                      RangeCase{"BlanksAroundCodesAreRemoved", "type dm1 \"  S001 \"\ntype dm2 \"   \"",
+                                "供应商"_gbk, "S001", supplierSentinel(), "202601", "202612"},
+                      RangeCase{"EmptyMonthsOpenTheMonthRange", "type rq1 \"\"\ntype rq2 \"\"", "供应商"_gbk,
+                                " ", supplierSentinel(), "190001", "207906"},
+                      RangeCase{"TypedMonthsDropTheSlash", "type rq1 2025/07\ntype rq2 2026/03", "供应商"_gbk,
+                                " ", supplierSentinel(), "202507", "202603"}),
+    [](const ::testing::TestParamInfo<RangeCase>& p) { return p.param.name; });
+
+TEST_F(BalanceDialog, ReopeningShowsTheStoredCriteriaWithTheDefaultUpperCodeBlank) {
+    ScriptResult r = run(R"(
+open w_acp403
+type ye1 12.5
+type rq2 2026/06
+click st_6
+menu 1
+expect window w_acp403_01
+expect text dx 供应商
+expect text dm1 " "
+expect text dm2 ""
+expect text ye1 12.50
+expect text ye2 0.00
+expect text rq1 2026/01
+expect text rq2 2026/06
+click st_7
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+}
+
+TEST_F(BalanceDialog, ReopeningBlanksTheClassDefaultsInTheUpperBoxOnly) {
+    ScriptResult r = run(R"(
+open w_acp403
+select dx 供应商分类
+type dm2 临时
+click st_6
+menu 1
+expect text dx 供应商分类
+expect text dm1 临时
+expect text dm2 ""
+click st_7
+menu 1
+expect text dm2 ""
+type dm2 普通
+click st_6
+menu 1
+expect text dm2 普通
+click st_7
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+}
+
+TEST_F(BalanceDialog, FirstOpeningOffersSuppliersOverTheAccountingPeriod) {
+    ScriptResult r = run(R"(
+open w_acp403
+expect focus dx
+expect text dx 供应商
+expect text rq1 2026/01
+expect text rq2 2026/12
+expect text dm1 ""
+click st_7
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+}
+
+TEST_F(BalanceDialog, EnterMovesThroughTheFieldsToOkWithoutPressingIt) {
+    ScriptResult r = run(R"(
+open w_acp403
+key dx enter
+expect focus dm1
+key dm1 enter
+expect focus dm2
+key dm2 enter
+expect focus ye1
+key ye1 enter
+expect focus ye2
+key ye2 enter
+expect focus rq1
+key rq1 enter
+expect focus rq2
+key rq2 enter
+expect focus st_6
+expect window w_acp403_01
+click st_7
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+}
+
+TEST_F(BalanceDialog, ALookedUpCodeMovesOnAndAnUnknownOneStays) {
+    ScriptResult r = run(R"(
+open w_acp403
+type dm1 S002
+key dm1 enter
+expect focus dm2
+type dm2 S999
+key dm2 enter
+expect focus dm2
+type dm2 S003
+key dm2 enter
+expect focus ye1
+click st_6
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    auto messages = events(r, "message");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0]["text"], traced("所输【 供应商代码 】不存在"_gbk));
+    EXPECT_EQ(messages[0]["caption"], traced("提示"_gbk));
+    EXPECT_EQ(onlyRetrieval(r)[1], traced("S002"));
+    EXPECT_EQ(onlyRetrieval(r)[2], traced("S003"));
+}
+
+TEST_F(BalanceDialog, ClassCodesAreLookedUpAmongTheClasses) {
+    ScriptResult r = run(R"(
+open w_acp403
+select dx 供应商分类
+type dm1 S001
+key dm1 enter
+expect focus dm1
+type dm1 普通
+key dm1 enter
+expect focus dm2
+click st_7
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    auto messages = events(r, "message");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0]["text"], traced("所输【 供应商分类 】不存在"_gbk));
+}
+
+TEST_F(BalanceDialog, ChangingTheObjectEmptiesTheCodesButNotTheMonths) {
+    ScriptResult r = run(R"(
+open w_acp403
+type dm1 S001
+type dm2 S002
+type rq1 2026/03
+select dx 供应商分类
+expect text dm1 ""
+expect text dm2 ""
+expect text rq1 2026/03
+click st_7
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+}
+
+TEST_F(BalanceDialog, CancelOnAReopeningKeepsThePreviousCriteria) {
+    ScriptResult r = run(R"(
+open w_acp403
+type dm1 S002
+type ye1 1
+click st_6
+menu 1
+type dm1 S001
+type ye1 99
+select dx 供应商分类
+click st_7
+menu 1
+expect text dx 供应商
+expect text dm1 S002
+expect text ye1 1.00
+close
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    auto args = retrievals(r, "d_acp403_01");
+    ASSERT_EQ(args.size(), 3u);
+    EXPECT_EQ(args[1], args[0]);
+    EXPECT_EQ(args[2], args[0]);
+    EXPECT_EQ(args[0][5], "1.00");
+}
+
+}  // namespace
+}  // namespace acp::testing_balance

@@ -1,0 +1,273 @@
+// The supplier balance report: opening, balance bounds, narrowing, query range, drill-down, preview
+// and print.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/module/balance_fixture.h"
+
+namespace acp::testing_balance {
+namespace {
+
+using nlohmann::json;
+
+// The report over every supplier of the period, the dialog confirmed with its defaults.
+constexpr const char* kOpenAll = R"(
+open w_acp403
+expect window w_acp403_01
+click st_6
+expect window w_acp403
+)";
+
+class BalanceReport : public BalanceDb {};
+
+TEST_F(BalanceReport, ListsEachSupplierWithOpeningMovementsClosingAndTotals) {
+    ScriptResult r = run(std::string(kOpenAll) + R"(
+expect rows dw_1 3
+expect cell dw_1 1 cdwdm S001
+expect cell dw_1 1 cdwmc 华北钢材公司
+expect cell dw_1 1 nqcye 1,000.00
+expect cell dw_1 1 njfje 300.00
+expect cell dw_1 1 ndfje 500.00
+expect cell dw_1 1 nqmye 1,200.00
+expect cell dw_1 2 nqcye -200.00
+expect cell dw_1 footer cdwdm 记录数1/3
+expect cell dw_1 summary cdwdm 合计
+expect cell dw_1 summary njfje 300.00
+expect cell dw_1 summary ndfje 550.00
+expect cell dw_1 summary nqmye 1,050.00
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    auto args = retrievals(r, "d_acp403_01");
+    ASSERT_EQ(args.size(), 1u);
+    EXPECT_EQ(args[0],
+              reportArgs("供应商"_gbk, " ", supplierSentinel(), "202601", "202612", kLowest, kHighest));
+}
+
+TEST_F(BalanceReport, ANegativeOpeningBalanceLowersTheOpeningTotal) {
+    ScriptResult r = run(std::string(kOpenAll) + R"(
+expect cell dw_1 2 cdwdm S002
+expect cell dw_1 2 nqcye -200.00
+expect cell dw_1 summary nqcye 800.00
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+}
+
+TEST_F(BalanceReport, AnEmptyReportStillShowsItsLabelsAndTotalLine) {
+    ScriptResult r = run(R"(
+open w_acp403
+type dm1 X001
+type dm2 X999
+click st_6
+expect rows dw_1 0
+expect cell dw_1 summary cdwdm 合计
+expect cell dw_1 summary nqcye 0.00
+dump dw_1
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    EXPECT_EQ(r.output.substr(0, r.output.find('\n')),
+              "单位代码\t单位名称\t期初余额\t借方金额\t贷方金额\t期末余额");
+}
+
+struct BoundCase {
+    const char* name;
+    const char* ye1;  // typed into the dialog; nullptr leaves the box alone
+    const char* ye2;
+    const char* lower;  // bounds the report retrieves with
+    const char* upper;
+    long rows;
+};
+
+void PrintTo(const BoundCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BalanceBounds : public BalanceDb, public ::testing::WithParamInterface<BoundCase> {};
+
+TEST_P(BalanceBounds, RetrieveWithTheGivenBoundsOrTheOpenOnes) {
+    const BoundCase& c = GetParam();
+    std::string script = "open w_acp403\n";
+    if (c.ye1) script += std::string("type ye1 \"") + c.ye1 + "\"\n";
+    if (c.ye2) script += std::string("type ye2 \"") + c.ye2 + "\"\n";
+    script += "click st_6\nexpect rows dw_1 " + std::to_string(c.rows) + "\n";
+    ScriptResult r = run(script);
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    auto args = retrievals(r, "d_acp403_01");
+    ASSERT_EQ(args.size(), 1u);
+    EXPECT_EQ(args[0][5], c.lower);
+    EXPECT_EQ(args[0][6], c.upper);
+}
+
+INSTANTIATE_TEST_SUITE_P(Report, BalanceBounds,
+                         ::testing::Values(BoundCase{"NeverSet", nullptr, nullptr, kLowest, kHighest, 3},
+                                           BoundCase{"Zero", "0", "0", kLowest, kHighest, 3},
+                                           BoundCase{"Emptied", "", "", kLowest, kHighest, 3},
+                                           BoundCase{"SmallestUsedAsItIs", "0.01", nullptr, "0.01", kHighest,
+                                                     1},
+                                           BoundCase{"BothGiven", "-500", "1000", "-500.00", "1000.00", 2},
+                                           BoundCase{"NegativeUpper", nullptr, "-0.01", kLowest, "-0.01", 1}),
+                         [](const ::testing::TestParamInfo<BoundCase>& p) { return p.param.name; });
+
+TEST_F(BalanceReport, TheStripNarrowsToOneSupplierWithTheSameMonthsAndBounds) {
+    ScriptResult r = run(R"(
+open w_acp403
+type ye1 -1000
+type rq1 2026/02
+click st_6
+expect rows dw_2 1
+expect rows dw_1 3
+row dw_2 1
+change dw_2 ckhmc S002
+expect rows dw_1 1
+expect cell dw_1 1 cdwdm S002
+menu 1
+expect window w_acp403_01
+click st_6
+expect rows dw_1 3
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    auto args = retrievals(r, "d_acp403_01");
+    ASSERT_EQ(args.size(), 3u);
+    const std::string sentinel = supplierSentinel();
+    EXPECT_EQ(args[0], reportArgs("供应商"_gbk, " ", sentinel, "202602", "202612", "-1000.00", kHighest));
+    EXPECT_EQ(args[1], reportArgs("供应商"_gbk, "S002", "S002", "202602", "202612", "-1000.00", kHighest));
+    EXPECT_EQ(args[2], args[0]);
+}
+
+// The strip's list shows a supplier's name for a code it holds and the bare code for one it lacks.
+TEST_F(BalanceReport, TheSupplierStripOffersTheSuppliersOfTheQueriedRange) {
+    ScriptResult r = run(R"(
+open w_acp403
+type dm1 S002
+click st_6
+expect text dw_2.ckhmc_t 供应商名称
+row dw_2 1
+change dw_2 ckhmc S003
+expect cell dw_2 1 ckhmc 东方电子
+change dw_2 ckhmc S001
+expect cell dw_2 1 ckhmc S001
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+}
+
+TEST_F(BalanceReport, TheClassStripIsRelabelledOnlyAtOpening) {
+    ScriptResult r = run(R"(
+open w_acp403
+select dx 供应商分类
+click st_6
+expect rows dw_1 3
+expect text dw_2.ckhmc_t 供应商分类说明
+row dw_2 1
+change dw_2 ckhmc 普通
+expect rows dw_1 1
+expect cell dw_1 1 nqmye -150.00
+menu 1
+click st_6
+expect text dw_2.ckhmc_t 客户名称
+expect rows dw_1 3
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    auto args = retrievals(r, "d_acp403_01");
+    ASSERT_EQ(args.size(), 3u);
+    EXPECT_EQ(args[1],
+              reportArgs("供应商分类"_gbk, "普通"_gbk, "普通"_gbk, "202601", "202612", kLowest, kHighest));
+    EXPECT_EQ(args[2], args[0]);
+    EXPECT_EQ(args[0],
+              reportArgs("供应商分类"_gbk, "临时"_gbk, "一级"_gbk, "202601", "202612", kLowest, kHighest));
+}
+
+TEST_F(BalanceReport, CancelInTheFirstDialogClosesTheReportWithoutRetrieving) {
+    ScriptResult r = run(R"(
+open w_acp403
+click st_7
+expect window ""
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    EXPECT_TRUE(retrievals(r, "d_acp403_01").empty());
+    EXPECT_TRUE(events(r, "message").empty());
+}
+
+TEST_F(BalanceReport, CancelOnAQueryRangeRetrievesAgainWithTheSameCriteriaAndResetsTheStrip) {
+    ScriptResult r = run(R"(
+open w_acp403
+type ye2 5000
+click st_6
+row dw_2 1
+change dw_2 ckhmc S001
+menu 1
+type dm1 S003
+click st_7
+expect window w_acp403
+expect rows dw_1 3
+expect rows dw_2 1
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    auto args = retrievals(r, "d_acp403_01");
+    ASSERT_EQ(args.size(), 3u);
+    EXPECT_EQ(args[2], args[0]);
+}
+
+TEST_F(BalanceReport, DoesNotOpenWhenTheAccountingPeriodIsNotSetUp) {
+    ownPeriod("1900-01-01", "2026-12-31");
+    ScriptResult r = run(R"(
+open w_acp403
+expect window ""
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    EXPECT_TRUE(events(r, "open", "window", "w_acp403_01").empty());
+    EXPECT_TRUE(events(r, "message").empty());
+}
+
+TEST_F(BalanceReport, DoubleClickOpensTheDetailOfTheCurrentRowsCode) {
+    ScriptResult r = run(std::string(kOpenAll) + R"(
+row dw_1 2
+dblclick dw_1 2
+expect window w_acp403_02
+close
+expect window w_acp403
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    auto args = retrievals(r, "d_acr404_01");
+    ASSERT_EQ(args.size(), 1u);
+    EXPECT_EQ(args[0], json::array({traced("供应商"_gbk), traced("S002"), traced("S002"), traced("202601"),
+                                    traced("202612"), traced("2")}));
+}
+
+TEST_F(BalanceReport, PreviewPutsTheMonthsIntoThePrintHeading) {
+    ScriptResult r = run(std::string(kOpenAll) + R"(
+preview
+close
+expect window w_acp403
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    auto previews = events(r, "preview");
+    ASSERT_EQ(previews.size(), 1u);
+    const json& preview = previews[0];
+    EXPECT_EQ(preview["dw_datawindow_name"], "dw_3");
+    EXPECT_EQ(preview["view"], "d_acp403_01_print");
+    EXPECT_EQ(preview["s_modify"], traced("rq1.text = \"2026.01\"  rq2.text = \"2026.12\" "));
+    EXPECT_EQ(preview["s_string"], traced("nop"));
+    EXPECT_EQ(preview["s_winname"], traced("w_acp403"));
+    EXPECT_EQ(preview["s_datawindow_syntax"], traced(""));
+    EXPECT_EQ(preview["i_datawindow_type"], 1);
+    // The heading's text objects show the months.
+    const json& header = preview["header"];
+    EXPECT_NE(std::find(header.begin(), header.end(), traced("2026.01")), header.end()) << header;
+    EXPECT_NE(std::find(header.begin(), header.end(), traced("2026.12")), header.end()) << header;
+}
+
+TEST_F(BalanceReport, PrintShowsTheOptionsWithTheLayoutAndPrintsTheReport) {
+    ScriptResult r = run(std::string(kOpenAll) + R"(
+print
+click cb_ok
+expect window w_acp403
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    auto prints = events(r, "print");
+    ASSERT_EQ(prints.size(), 1u);
+    EXPECT_EQ(prints[0]["view"], "d_acp403_01");
+    EXPECT_EQ(prints[0]["control"], "dw_1");
+}
+
+}  // namespace
+}  // namespace acp::testing_balance
