@@ -35,35 +35,33 @@ void Window::closeWindow() {
         Session::EventScope scope(*this);
         close();
     }
-    if (closed_) return;
     // A plain closing hands nothing back: the opener must not read an earlier value.
-    session_.message = Message{};
+    finishClose(Message{});
+}
+
+void Window::finishClose(Message handedBack) {
+    if (closed_) return;
+    session_.message = std::move(handedBack);
     closed_ = true;
     session_.windowClosed(*this);
 }
 
 void Window::closeWithReturn(std::any value) {
-    if (closed_) return;
-    session_.message = Message{};
-    session_.message.powerObjectParm = std::move(value);
-    closed_ = true;
-    session_.windowClosed(*this);
+    Message m;
+    m.powerObjectParm = std::move(value);
+    finishClose(std::move(m));
 }
 
 void Window::closeWithText(std::string text) {
-    if (closed_) return;
-    session_.message = Message{};
-    session_.message.stringParm = std::move(text);
-    closed_ = true;
-    session_.windowClosed(*this);
+    Message m;
+    m.stringParm = std::move(text);
+    finishClose(std::move(m));
 }
 
 void Window::closeWithNumber(double number) {
-    if (closed_) return;
-    session_.message = Message{};
-    session_.message.doubleParm = number;
-    closed_ = true;
-    session_.windowClosed(*this);
+    Message m;
+    m.doubleParm = number;
+    finishClose(std::move(m));
 }
 
 }  // namespace acp

@@ -12,6 +12,7 @@
 namespace acp {
 
 class Session;
+struct Message;
 
 enum class WindowType { Main, Child, Popup, Response };
 
@@ -55,6 +56,8 @@ public:
     bool isClosed() const { return closed_; }
 
 private:
+    void finishClose(Message handedBack);
+
     Session& session_;
     std::string className_;
     std::vector<Control*> controls_;

@@ -111,11 +111,20 @@ void w_large::msg(const std::string& caption, const std::string& text) {
     session().messageBox(caption, text);
 }
 
+namespace {
+
+// The dialog ancestors: modal, fixed size, the pick indicator hidden until a look-up box shows it.
+void dialogDefaults(Window& w, Picture& doublepic) {
+    w.type = WindowType::Response;
+    w.resizable = false;
+    doublepic.setVisible(false);
+}
+
+}  // namespace
+
 w_middle::w_middle(Session& session, std::string className)
     : Window(session, std::move(className)), p_doublepic(*this, "p_doublepic") {
-    type = WindowType::Response;
-    resizable = false;
-    p_doublepic.setVisible(false);
+    dialogDefaults(*this, p_doublepic);
 }
 
 void w_middle::msg(const std::string& caption, const std::string& text) {
@@ -124,9 +133,7 @@ void w_middle::msg(const std::string& caption, const std::string& text) {
 
 w_small::w_small(Session& session, std::string className)
     : Window(session, std::move(className)), p_doublepic(*this, "p_doublepic") {
-    type = WindowType::Response;
-    resizable = false;
-    p_doublepic.setVisible(false);
+    dialogDefaults(*this, p_doublepic);
 }
 
 void w_small::msg(const std::string& caption, const std::string& text) {

@@ -1,0 +1,229 @@
+// The host control contract: limits, masks, empty displays, the order of events, focus.
+#include <gtest/gtest.h>
+
+#include "host/runtime/controls.h"
+#include "support.h"
+
+namespace acp::testing_services {
+namespace {
+
+struct Dialog : Window {
+    explicit Dialog(Session& s)
+        : Window(s, "w_test_dialog"),
+          code(*this, "code", 13),
+          amount(*this, "amount", uo_editmask::Mask::Number, "###,###,###,##0.00", "9999999.99"),
+          date(*this, "date", uo_editmask::Mask::Date),
+          month(*this, "month", uo_editmask::Mask::Month),
+          kind(*this, "kind", {"供应商"_gbk, "供应商分类"_gbk}),
+          flag(*this, "flag", "已制单"_gbk),
+          r1(*this, "r1", "甲"_gbk, true),
+          r2(*this, "r2", "乙"_gbk),
+          ok(*this, "ok"),
+          cancel(*this, "cancel"),
+          caption(*this, "caption", "标签"_gbk) {
+        type = WindowType::Response;
+    }
+    uo_singleedit code;
+    uo_editmask amount, date, month;
+    uo_dropdownlistbox kind;
+    uo_checkbox flag;
+    uo_radiobutton r1, r2;
+    uo_color_button_ok ok;
+    uo_color_button_cancel cancel;
+    Label caption;
+};
+
+class ControlsTest : public ::testing::Test {
+  protected:
+    ControlsTest() : session(catalog, presenter), w(session) { session.trace = &trace; }
+    // Records the events raised on `c`, in order.
+    void record(Control& c, std::initializer_list<const char*> events) {
+        for (const char* e : events)
+            c.on(e, [this, e, &c](EventArgs& a) {
+                log.push_back(c.name() + ":" + e + ":" + std::to_string(a.key));
+            });
+    }
+    Catalog catalog;
+    TestPresenter presenter;
+    RecordingTrace trace;
+    Session session;
+    Dialog w;
+    std::vector<std::string> log;
+};
+
+TEST_F(ControlsTest, SingleLineBoxStopsAtItsByteLimitWithoutSplittingACharacter) {
+    struct Case {
+        std::string typed, kept;
+    } cases[] = {
+        {"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLM"},
+        {"ABCDEFGHIJKL", "ABCDEFGHIJKL"},
+        {"A" + "供应商代码单据"_gbk, "A" + "供应商代码单"_gbk},  // 13 bytes: 1 + 6 characters
+        {"AB" + "供应商代码单据"_gbk, "AB" + "供应商代码"_gbk},  // the sixth would end at byte 14
+        {"供应商代码单据号"_gbk, "供应商代码单"_gbk},            // 12 of 13: the 7th does not fit
+    };
+    for (const auto& c : cases) {
+        w.code.typeText(c.typed);
+        EXPECT_EQ(w.code.text(), c.kept) << utf8(c.typed);
+        EXPECT_LE(w.code.text().size(), 13u);
+    }
+}
+
+TEST_F(ControlsTest, EnterInASingleLineBoxRaisesPressThenTheLookUpAsEnter) {
+    record(w.code, {"ue_press", "ue_code_name"});
+    w.code.uis_event_name = "";
+    w.code.pressKey(kKeyEnter);
+    EXPECT_EQ(log, (std::vector<std::string>{"code:ue_press:13", "code:ue_code_name:13"}));
+    EXPECT_EQ(w.code.uis_event_name, "enter");
+
+    log.clear();
+    w.code.pressKey(65);
+    EXPECT_EQ(log, (std::vector<std::string>{"code:ue_press:65"}));
+
+    log.clear();
+    w.code.pick();
+    EXPECT_EQ(log, (std::vector<std::string>{"code:ue_code_name:0"}));
+    EXPECT_EQ(w.code.uis_event_name, "doubleclicked");
+}
+
+TEST_F(ControlsTest, AHandlerThatTakesTheAncestorsPlaceStopsTheHostBehaviour) {
+    struct Counting : uo_singleedit {
+        using uo_singleedit::uo_singleedit;
+        int hostRuns = 0;
+        void defaultBehaviour(std::string_view, EventArgs&) override { ++hostRuns; }
+    } box(w, "box");
+    int handlerRuns = 0;
+    box.on("ue_press", [&](EventArgs&) { ++handlerRuns; });
+    box.raise("ue_press");
+    EXPECT_EQ(box.hostRuns, 1);
+    box.on(
+        "ue_press", [&](EventArgs&) { ++handlerRuns; }, true);
+    box.raise("ue_press");
+    EXPECT_EQ(box.hostRuns, 1);
+    EXPECT_EQ(handlerRuns, 2);
+}
+
+TEST_F(ControlsTest, NumberBoxKeepsDigitsSignAndPointAndShowsThePattern) {
+    struct Case {
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"1234.5", "1,234.50"}, {" 1,234.56 元", "1,234.56"},   {"-12", "-12.00"}, {"0", "0.00"},
+        {"12.345", "12.34"},    {"9999999.99", "9,999,999.99"}, {"abc", ""},       {"", ""},
+    };
+    for (const auto& c : cases) {
+        w.amount.typeText(gbk(c.typed));
+        EXPECT_EQ(utf8(w.amount.text()), c.shown) << c.typed;
+    }
+}
+
+TEST_F(ControlsTest, NumberBoxRefusesAValueAboveItsMaximumAndKeepsItsText) {
+    w.amount.typeText("100");
+    w.amount.typeText("10000000");
+    EXPECT_EQ(w.amount.text(), "100.00");
+    w.amount.typeText("9999999.991");  // the third decimal cannot be typed: 9999999.99 stands
+    EXPECT_EQ(w.amount.text(), "9,999,999.99");
+}
+
+TEST_F(ControlsTest, DateAndMonthBoxesShowZerosWhenEmptyAndKeepOnlyRealDates) {
+    EXPECT_EQ(w.date.text(), "0000/00/00");
+    EXPECT_EQ(w.month.text(), "0000/00");
+    EXPECT_EQ(uo_editmask::emptyDisplay(uo_editmask::Mask::Number), "");
+
+    struct Case {
+        uo_editmask* box;
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {&w.date, "2024/03/05", "2024/03/05"},
+        {&w.date, "20240306", "2024/03/06"},
+        {&w.date, "2024/3/7", "2024/03/07"},
+        {&w.date, "2024/02/30", "2024/03/07"},  // refused
+        {&w.date, "0000/00/00", "0000/00/00"},
+        {&w.month, "2024/03", "2024/03"},
+        {&w.month, "202413", "2024/03"},  // refused
+        {&w.month, "", "0000/00"},
+    };
+    for (const auto& c : cases) {
+        c.box->typeText(c.typed);
+        EXPECT_EQ(c.box->text(), c.shown) << c.typed;
+    }
+    w.date.setText("2024-12-31 00:00:00");
+    EXPECT_EQ(w.date.text(), "2024/12/31");
+    w.month.setText("2079/06");
+    EXPECT_EQ(w.month.text(), "2079/06");
+}
+
+TEST_F(ControlsTest, MaskedBoxesRaiseKeyAndTheOtherBoxesRaisePress) {
+    record(w.amount, {"ue_key", "ue_press"});
+    record(w.kind, {"ue_key", "ue_press"});
+    record(w.flag, {"ue_key", "ue_press"});
+    record(w.r1, {"ue_key", "ue_press"});
+    w.amount.pressKey(kKeyEnter);
+    w.kind.pressKey(kKeyEnter);
+    w.flag.pressKey(kKeyEnter);
+    w.r1.pressKey(kKeyEnter);
+    EXPECT_EQ(log, (std::vector<std::string>{"amount:ue_key:13", "kind:ue_press:13", "flag:ue_press:13",
+                                             "r1:ue_press:13"}));
+}
+
+TEST_F(ControlsTest, ChoosingInADropDownListRaisesModifiedOnlyWhenTheTextChanges) {
+    record(w.kind, {"modified"});
+    EXPECT_TRUE(w.kind.choose("供应商分类"_gbk));
+    EXPECT_TRUE(w.kind.choose("供应商分类"_gbk));
+    EXPECT_FALSE(w.kind.choose("其他"_gbk));
+    EXPECT_EQ(log.size(), 1u);
+    EXPECT_EQ(w.kind.text(), "供应商分类"_gbk);
+    EXPECT_EQ(w.kind.selectItem(1), 1);
+    EXPECT_EQ(w.kind.text(), "供应商"_gbk);
+    EXPECT_EQ(log.size(), 1u);  // selectItem raises nothing
+}
+
+TEST_F(ControlsTest, CheckBoxesToggleAndRadioButtonsSelectOneOfTheWindow) {
+    record(w.flag, {"clicked"});
+    record(w.r2, {"clicked"});
+    w.flag.click();
+    EXPECT_TRUE(w.flag.checked);
+    w.flag.click();
+    EXPECT_FALSE(w.flag.checked);
+    w.r2.click();
+    EXPECT_TRUE(w.r2.checked);
+    EXPECT_FALSE(w.r1.checked);
+    EXPECT_EQ(log, (std::vector<std::string>{"flag:clicked:0", "flag:clicked:0", "r2:clicked:0"}));
+}
+
+TEST_F(ControlsTest, EnterOnAButtonClicksItAndEscInTheWindowClicksTheCancelButton) {
+    record(w.ok, {"clicked"});
+    record(w.cancel, {"clicked"});
+    w.ok.pressKey(kKeyEnter);
+    w.code.pressKey(kKeyEsc);
+    w.date.pressKey(kKeyEsc);
+    EXPECT_EQ(log, (std::vector<std::string>{"ok:clicked:0", "cancel:clicked:0", "cancel:clicked:0"}));
+}
+
+TEST_F(ControlsTest, HiddenDisabledAndStaticControlsDoNotTakeTheFocus) {
+    EXPECT_TRUE(w.code.setFocus());
+    w.r1.setVisible(false);
+    w.ok.setEnabled(false);
+    EXPECT_FALSE(w.r1.setFocus());
+    EXPECT_FALSE(w.ok.setFocus());
+    EXPECT_FALSE(w.caption.setFocus());
+    EXPECT_TRUE(w.code.hasFocus());
+    EXPECT_EQ(presenter.focus, (std::vector<std::string>{"w_test_dialog.code"}));
+    auto focus = trace.of("focus");
+    ASSERT_EQ(focus.size(), 1u);
+    EXPECT_EQ(focus[0],
+              (nlohmann::json{{"event", "focus"}, {"window", "w_test_dialog"}, {"control", "code"}}));
+}
+
+TEST_F(ControlsTest, DisabledControlsIgnoreTheUsersGestures) {
+    record(w.ok, {"clicked"});
+    w.ok.setEnabled(false);
+    w.ok.click();
+    w.code.setEnabled(false);
+    w.code.typeText("X");
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(w.code.text(), "");
+}
+
+}  // namespace
+}  // namespace acp::testing_services
