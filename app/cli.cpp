@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -27,10 +29,11 @@ int error(const std::string& message) {
     return kCannotRun;
 }
 
-// A progress line on stderr that rewrites itself, ended by a line break at 100 %.
+// A progress line on stderr that rewrites itself on a terminal, ended by a line break at 100 %;
+// elsewhere (logs, ctest) only the final line.
 std::function<void(int)> progressLine(const std::string& what) {
-    return [what, last = -1](int percent) mutable {
-        if (percent == last) return;
+    return [what, last = -1, terminal = ::isatty(STDERR_FILENO) == 1](int percent) mutable {
+        if (percent == last || (!terminal && percent < 100)) return;
         last = percent;
         std::cerr << '\r' << what << ": " << percent << '%' << (percent >= 100 ? "\n" : "") << std::flush;
     };
