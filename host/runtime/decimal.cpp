@@ -63,16 +63,25 @@ Decimal Decimal::rescaled(int scale) const {
     return Decimal(q, scale);
 }
 
-double Decimal::toDouble() const { return static_cast<double>(units_) / static_cast<double>(kPow10[scale_]); }
+double Decimal::toDouble() const {
+    return static_cast<double>(units_) / static_cast<double>(kPow10[scale_]);
+}
 
 std::string Decimal::toString() const {
-    std::string digits = std::to_string(std::llabs(units_));
-    if (scale_ > 0) {
-        if (digits.size() <= static_cast<std::size_t>(scale_))
-            digits.insert(0, static_cast<std::size_t>(scale_) + 1 - digits.size(), '0');
-        digits.insert(digits.size() - static_cast<std::size_t>(scale_), ".");
-    }
-    return units_ < 0 ? "-" + digits : digits;
+    // Built from the end so no insert is needed.
+    std::uint64_t magnitude =
+        units_ < 0 ? 0 - static_cast<std::uint64_t>(units_) : static_cast<std::uint64_t>(units_);
+    char buf[32];
+    char* p = buf + sizeof buf;
+    int places = 0;
+    do {
+        if (scale_ > 0 && places == scale_) *--p = '.';
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+        ++places;
+    } while (magnitude > 0 || places <= scale_);
+    if (units_ < 0) *--p = '-';
+    return std::string(p, static_cast<std::size_t>(buf + sizeof buf - p));
 }
 
 Decimal operator+(Decimal a, Decimal b) {
