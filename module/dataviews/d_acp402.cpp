@@ -199,13 +199,12 @@ ViewDef d_acp402_01_new() {
     return v;
 }
 
-// A one-row criteria strip: its heading ckhmc_t (the windows retitle it), then the drop-down ckhmc.
+// A one-row criteria strip: the drop-down ckhmc under its heading (ckhmc_t, retitled by the windows).
 ViewDef strip(std::string name, std::string heading, DropDownDef list) {
     ViewDef v;
     v.name = std::move(name);
     v.columns = {{"ckhmc", ValueType::Text, 50}, {"ckhdm", ValueType::Text, 20}};
-    v.header = {label("ckhmc_t", std::move(heading), "ckhmc", Align::Right)};
-    DetailItem pick = item({}, "ckhmc");
+    DetailItem pick = item(std::move(heading), "ckhmc");
     pick.edit = EditStyle::DropDown;
     pick.dropdown = std::move(list);
     v.detail = {pick};
