@@ -223,3 +223,38 @@ lock
 
 }  // namespace
 }  // namespace acp::testing_ledger
+
+namespace acp::testing_ledger {
+namespace {
+
+// The supplier table answers every read of S002's name with an error.
+class LedgerBrokenName : public LedgerDb {
+  protected:
+    void SetUp() override {
+        LedgerDb::SetUp();
+        exec("ALTER TABLE sysc12 RENAME TO sysc12_rows");
+        exec(
+            "CREATE VIEW sysc12 AS SELECT cgysdm, CASE WHEN cgysdm = 'S002' THEN abs(-9223372036854775808) "
+            "ELSE cgysmc END AS cgysmc, cgyslx FROM sysc12_rows");
+    }
+};
+
+TEST_F(LedgerBrokenName, AFailedNameLookUpIsReportedAndOpensNoPreview) {
+    ScriptResult r = run(R"(
+open w_acp402
+type dm2 S001
+click st_6
+row dw_2 1
+change dw_2 ckhmc S002
+preview
+expect window w_acp402
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    EXPECT_TRUE(events(r, "preview").empty());
+    auto texts = messages(r);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), "查找crmc01c参数信息失败！");
+}
+
+}  // namespace
+}  // namespace acp::testing_ledger
