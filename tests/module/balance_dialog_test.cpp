@@ -2,6 +2,14 @@
 // seen through the report that opens it.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "host/db/sqlite.h"
+#include "host/runtime/dataview/catalog.h"
+#include "host/runtime/presenter.h"
+#include "host/runtime/session.h"
+#include "module/supplier_balance/supplier_balance.h"
+#include "module/supplier_balance/w_acp403_01.h"
 #include "tests/module/balance_fixture.h"
 
 namespace acp::testing_balance {
@@ -210,6 +218,113 @@ close
     EXPECT_EQ(args[1], args[0]);
     EXPECT_EQ(args[2], args[0]);
     EXPECT_EQ(args[0][5], "1.00");
+}
+
+// The dialog opened directly with a record, the user's part played by `act` while it is open.
+class BalanceDialogAlone : public BalanceDb, public Presenter {
+  protected:
+    // Opens w_acp403_01 with `record`; returns the record it handed back.
+    us_acr402_01 openDialog(const us_acr402_01& record, std::function<void(w_acp403_01&)> act) {
+        finish();
+        std::string error;
+        db_ = openSqliteReadOnly(path_, error);
+        EXPECT_TRUE(db_) << utf8(error);
+        session_ = std::make_unique<Session>(catalog_, *this);
+        session_->sqlca = db_.get();
+        registerBalanceWindows(*session_);
+        act_ = std::move(act);
+        session_->openWithParm("w_acp403_01", record);
+        auto* returned = std::any_cast<us_acr402_01>(&session_->message.powerObjectParm);
+        EXPECT_TRUE(returned);
+        return returned ? *returned : us_acr402_01{};
+    }
+
+    void runModal(Window& window) override {
+        if (auto* dialog = dynamic_cast<w_acp403_01*>(&window)) act_(*dialog);
+        if (!window.isClosed()) window.closeWindow();
+    }
+    void showSheet(Window&) override {}
+    void windowClosed(Window&) override {}
+    int messageBox(const std::string&, const std::string& text) override {
+        messages.push_back(utf8(text));
+        return 1;
+    }
+    void focusChanged(Window&, Control&) override {}
+    bool print(DataView&, bool) override { return true; }
+
+    std::vector<std::string> messages;
+
+  private:
+    Catalog catalog_;
+    std::unique_ptr<Transaction> db_;
+    std::unique_ptr<Session> session_;
+    std::function<void(w_acp403_01&)> act_;
+};
+
+TEST_F(BalanceDialogAlone, OkWithoutAnObjectAsksForOneAndKeepsTheDialogOpen) {
+    bool stayedOpen = false;
+    us_acr402_01 back = openDialog({}, [&](w_acp403_01& d) {
+        d.dx.setText("");
+        d.st_6.click();
+        stayedOpen = !d.isClosed();
+        d.st_7.click();
+    });
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(messages, std::vector<std::string>{"请选择【 供应商对象 】!"});
+    EXPECT_EQ(back.kg, 0);
+    EXPECT_EQ(back.qx, 0);
+    EXPECT_EQ(back.dx, std::string());
+}
+
+TEST_F(BalanceDialogAlone, ALookUpWithoutAnObjectAsksForOne) {
+    openDialog({}, [&](w_acp403_01& d) {
+        d.dx.setText("");
+        d.dm1.typeText("S001");
+        d.dm1.pressKey(kKeyEnter);
+    });
+    EXPECT_EQ(messages, std::vector<std::string>{"请输入【 客户对象 】！"});
+}
+
+TEST_F(BalanceDialogAlone, AReceivedRangeIsShownOnlyOnAReopening) {
+    us_acr402_01 stored;
+    stored.dx = "供应商分类"_gbk;
+    stored.dm1 = std::string(" ");
+    stored.dm2 = supplierSentinel();
+    stored.rq1 = std::string("190001");
+    stored.rq2 = std::string("207906");
+    stored.kg = 1;
+    stored.times = 1;
+    std::string dx, dm1, rq1, ye1;
+    openDialog(stored, [&](w_acp403_01& d) {
+        dx = utf8(d.dx.text());
+        dm1 = d.dm1.text();
+        rq1 = d.rq1.text();
+    });
+    EXPECT_EQ(dx, "供应商");
+    EXPECT_EQ(dm1, "");
+    EXPECT_EQ(rq1, "2026/01");
+
+    stored.times = 2;
+    std::string dm2, rq2, ye2;
+    us_acr402_01 back = openDialog(stored, [&](w_acp403_01& d) {
+        dx = utf8(d.dx.text());
+        dm1 = d.dm1.text();
+        dm2 = d.dm2.text();
+        rq1 = d.rq1.text();
+        rq2 = d.rq2.text();
+        ye1 = d.ye1.text();
+        d.st_7.click();
+    });
+    EXPECT_EQ(dx, "供应商分类");
+    EXPECT_EQ(dm1, " ");
+    EXPECT_EQ(dm2, "");
+    EXPECT_EQ(rq1, "1900/01");
+    EXPECT_EQ(rq2, "2079/06");
+    EXPECT_EQ(ye1, "");  // a null bound shows an empty box
+    // Cancel on a reopening: go ahead with the range exactly as received.
+    EXPECT_EQ(back.qx, 1);
+    EXPECT_EQ(back.dm2, supplierSentinel());
+    EXPECT_EQ(back.ye1, std::nullopt);
 }
 
 }  // namespace

@@ -78,10 +78,14 @@ class BalanceDb : public ::testing::Test {
             "VALUES ('PO', :cdjh, '2', '0', :d, :j, 0)",
             {{"cdjh", cdjh}, {"d", std::string(date) + " 00:00:00"}, {"j", debit}});
     }
-    // Runs the script on the database; the period is 2026 unless the test wrote its own.
-    ScriptResult run(const std::string& script) {
+    // Closes the writer (the period is 2026 unless the test wrote its own), so readers see the file.
+    void finish() {
+        if (!writer_) return;
         if (!periodWritten_) period("2026-01-01", "2026-12-31");
         writer_.reset();
+    }
+    ScriptResult run(const std::string& script) {
+        finish();
         return runScript(script, path_);
     }
     void ownPeriod(const char* first, const char* last) {

@@ -120,7 +120,7 @@ TEST_F(SettlementRecords, ListsTheValidReceivableRecordsOfOneDocumentByDate) {
         "('RO', 'R001', '2', '0', '2026-02-03 00:00:00', 'F4', 'FP', 'x', 1, 1),"
         "('PO', 'R001', '1', '0', '2026-02-04 00:00:00', 'F5', 'FP', 'x', 1, 1),"
         "('RO', 'R002', '1', '0', '2026-02-05 00:00:00', 'F6', 'FP', 'x', 1, 1)");
-    run("");  // closes the writer
+    finish();
     std::string error;
     auto db = openSqliteReadOnly(path_, error);
     ASSERT_TRUE(db) << utf8(error);

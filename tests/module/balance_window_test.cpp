@@ -269,5 +269,23 @@ expect window w_acp403
     EXPECT_EQ(prints[0]["control"], "dw_1");
 }
 
+TEST_F(BalanceReport, QueryFiltersAndSortsTheReport) {
+    ScriptResult r = run(std::string(kOpenAll) + R"(
+query
+expect window w_sys_query
+type sle_filter "nqmye < 0"
+type sle_sort "cdwdm D"
+click cb_ok
+expect window w_acp403
+expect rows dw_1 1
+expect cell dw_1 1 cdwdm S002
+query
+type sle_filter ""
+click cb_ok
+expect rows dw_1 3
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+}
+
 }  // namespace
 }  // namespace acp::testing_balance
