@@ -109,7 +109,7 @@ ViewDef d_acp403_01_print() {
     v.header = {
         title,
         textObject("rq1", "cdwmc", Align::Right, 1),
-        textObject("rq2", "nqcye", Align::Left, 1),
+        textObject("rq2", "nqcye", Align::Center, 1),
         pageLabel,
         compute("compute_1", "page()+'/'+pageCount()", "nqmye", Align::Left, {}, 1),
         label("t_gys", "供应商", "cdwdm", 2),
