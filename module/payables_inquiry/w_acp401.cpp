@@ -28,6 +28,10 @@ std::string dateArgument(const std::optional<DateTime>& d, DateTime notGiven) {
 w_acp401::w_acp401(Session& session) : ResultWindow(session, "w_acp401") {
     is_menu = "m_sys_34";
     hasMenu = true;
+    width = 3600;
+    height = 2200;
+    dw_toolbar.geometry = {0, 0, 3600, 110};
+    dw_1.geometry = {0, 120, 3580, 1980};
     dw_2.setVisible(false);
     dw_3.setVisible(false);
     dw_1.on("doubleclicked", [this](EventArgs&) { openDocument(dw_1.getRow()); });

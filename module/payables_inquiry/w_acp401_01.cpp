@@ -1,6 +1,8 @@
 #include "module/payables_inquiry/w_acp401_01.h"
 
+#include <array>
 #include <optional>
+#include <utility>
 
 #include "host/runtime/convert.h"
 
@@ -51,10 +53,8 @@ w_acp401_01::w_acp401_01(Session& session)
     height = 1440;
     hasMenu = false;
 
-    for (Label* dash : {&st_7, &st_2, &st_8, &st_9, &st_10}) {
-        dash->geometry.width = 59;
-        dash->geometry.height = 4;
-    }
+    width = 1800;
+    layOut();
     yfk.setVisible(false);
     yjq.setVisible(false);
 
@@ -111,6 +111,32 @@ w_acp401_01::w_acp401_01(Session& session)
 
     cb_1.on("clicked", [this](EventArgs&) { confirmCriteria(); });
     cb_2.on("clicked", [this](EventArgs&) { closeWindow(); });
+}
+
+// The five ranges one under the other (label, lower box, dash, upper box), then the voucher option
+// and the preparer; OK and Cancel in the lower right corner.
+void w_acp401_01::layOut() {
+    gb_1.geometry = {40, 20, 1700, 1060};
+    const std::pair<Label*, std::array<Control*, 3>> rows[] = {{&st_1, {&khdm1, &st_7, &khdm2}},
+                                                               {&st_3, {&djbhbegin, &st_2, &djbhend}},
+                                                               {&st_4, {&djjebegin, &st_8, &djjeend}},
+                                                               {&st_5, {&djyebegin, &st_9, &djyeend}},
+                                                               {&st_6, {&djrqbegin, &st_10, &djrqend}}};
+    int y = 90;
+    for (const auto& [caption, boxes] : rows) {
+        caption->geometry = {110, y + 8, 300, 72};
+        boxes[0]->geometry = {420, y, 520, 80};
+        boxes[1]->geometry = {962, y + 38, 59, 4};
+        boxes[2]->geometry = {1044, y, 520, 80};
+        y += 160;
+    }
+    yfk.geometry = {110, y, 250, 80};
+    yjq.geometry = {110, y, 250, 80};
+    yzd.geometry = {420, y, 300, 80};
+    st_11.geometry = {830, y + 8, 200, 72};
+    zdr.geometry = {1044, y, 520, 80};
+    cb_1.geometry = {1080, 1140, 300, 100};
+    cb_2.geometry = {1420, 1140, 300, 100};
 }
 
 void w_acp401_01::lookUp(uo_singleedit& box, Control& next, const std::string& table,

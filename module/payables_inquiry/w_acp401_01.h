@@ -48,6 +48,7 @@ class w_acp401_01 : public CriteriaDialog<w_middle, us_acr401_01> {
     GroupBox gb_1{*this, "gb_1"};
 
   private:
+    void layOut();
     void showReceivedCriteria();
     void confirmCriteria();
     // ue_code_name of a look-up box: the code checked by f_code_name, then the focus moved on.

@@ -7,6 +7,11 @@ namespace acp {
 w_acp401_02::w_acp401_02(Session& session) : DetailWindow(session, "w_acp401_02") {
     title = "应付单据"_gbk;
     hasMenu = false;
+    width = 3200;
+    height = 1200;
+    dw_toolbar.geometry = {0, 0, 3200, 110};
+    dw_1.geometry = {0, 120, 3180, 860};
+    cb_1.geometry = {20, 1010, 300, 100};
     cb_1.isCancel = true;
     cb_1.on("clicked", [this](EventArgs&) { closeWindow(); });
 }

@@ -1,0 +1,221 @@
+// The payable documents inquiry window: its list, commands, drill-downs and preview.
+#include <gtest/gtest.h>
+
+#include "host/runtime/text.h"
+#include "tests/module/payables_fixture.h"
+
+namespace acp::testing_payables {
+namespace {
+
+using nlohmann::json;
+
+json text(const std::string& gbkBytes) {
+    return {{"text", utf8(gbkBytes)}, {"gbk", hex(gbkBytes)}};
+}
+
+// The list of everything: the dialog confirmed with its defaults cleared.
+constexpr const char* kOpenAll = R"(
+open w_acp401
+type djrqbegin ""
+type djrqend ""
+click cb_1
+)";
+
+class PayablesWindow : public PayablesDb {
+  protected:
+    void SetUp() override {
+        PayablesDb::SetUp();
+        // P001 has its own voucher 12; P002 none. Both are settled by records carrying 15 and 18,
+        // entered out of date order, beside records that must not count. The voucher look-up reads
+        // the combined view's receivable side; the settlement pop-up lists the payable side.
+        add(Document{1, "P001", "2024-03-05", "S001", 100000, 40000, 12});
+        add(Document{2, "P002", "2024-04-10", "S002", 50000, 50000, 0});
+        add(Document{3, "P003", "2024-05-01", "S002", 30000, 30000, 0});
+        add(Document{4, "R001", "2024-03-06", "S001", 70000, 70000, 0, "1"});
+        for (const char* doc : {"P001", "P002"}) {
+            add(Settlement{"PO", doc, "1", 18, "2024-06-01"});
+            add(Settlement{"PO", doc, "1", 15, "2024-05-01"});
+            add(Settlement{"PO", doc, "1", 0, "2024-05-15"});
+            add(Settlement{"PO", doc, "1", 77, "2024-05-20", "1"});
+            add(Settlement{"RO", doc, "1", 88, "2024-05-21"});
+            add(Settlement{"PO", doc, "2", 0, "2024-05-22"});
+        }
+    }
+    // The record handed to a host pop-up.
+    static json popupRecord(const ScriptResult& r, const std::string& window) {
+        auto popups = events(r, "popup", "window", window);
+        EXPECT_EQ(popups.size(), 1u) << window;
+        return popups.empty() ? json() : popups[0]["record"];
+    }
+};
+
+TEST_F(PayablesWindow, ListsThePayableDocumentsWithCounterAndTotals) {
+    ScriptResult r = run(std::string(kOpenAll) + R"(
+expect rows dw_1 3
+expect cell dw_1 1 cdjh P001
+expect cell dw_1 1 nje 1,000.00
+expect cell dw_1 1 ckhmc 华北钢材公司
+expect cell dw_1 summary nje 1,800.00
+expect cell dw_1 summary nye 1,200.00
+expect cell dw_1 footer cdjh 记录数1/3
+row dw_1 2
+expect cell dw_1 footer cdjh 记录数2/3
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+}
+
+TEST_F(PayablesWindow, AnEmptyListCountsNoRows) {
+    ScriptResult r = run(R"(
+open w_acp401
+type khdm1 S009
+click cb_1
+expect rows dw_1 0
+expect cell dw_1 footer cdjh 记录数0/0
+menu 2
+menu 3
+menu 4
+expect window w_acp401
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    EXPECT_TRUE(events(r, "popup").empty());
+    EXPECT_TRUE(events(r, "open", "window", "w_acp401_02").empty());
+}
+
+TEST_F(PayablesWindow, VouchersOfADocumentWithItsOwnVoucherComeFirst) {
+    ScriptResult r = run(std::string(kOpenAll) + R"(
+row dw_1 1
+menu 4
+expect window w_acr_poppz
+close
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    json record = popupRecord(r, "w_acr_poppz");
+    EXPECT_EQ(record["npzid"], 12);
+    EXPECT_EQ(record["id"], json::array({12, 15, 18}));
+    auto lookups = events(r, "retrieve", "view", "d_acp401_01_03");
+    ASSERT_EQ(lookups.size(), 1u);
+    EXPECT_EQ(lookups[0]["args"], json::array({text("PO"), text("P001")}));
+}
+
+TEST_F(PayablesWindow, VouchersOfADocumentWithoutVoucherStartAtTheFirstSettlement) {
+    ScriptResult r = run(std::string(kOpenAll) + R"(
+row dw_1 2
+menu 4
+expect window w_acr_poppz
+close
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    json record = popupRecord(r, "w_acr_poppz");
+    EXPECT_EQ(record["npzid"], 15);
+    EXPECT_EQ(record["id"], json::array({15, 18}));
+}
+
+TEST_F(PayablesWindow, NoVoucherAnywhereOpensNothing) {
+    ScriptResult r = run(std::string(kOpenAll) + R"(
+row dw_1 3
+menu 4
+expect window w_acp401
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    EXPECT_TRUE(events(r, "popup").empty());
+    EXPECT_TRUE(events(r, "message").empty());
+}
+
+TEST_F(PayablesWindow, SettlementsAreAskedForWithTheDocumentOfTheCurrentRow) {
+    ScriptResult r = run(std::string(kOpenAll) + R"(
+row dw_1 1
+menu 2
+expect window w_acr_popjs
+close
+expect window w_acp401
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    json record = popupRecord(r, "w_acr_popjs");
+    EXPECT_EQ(record["cdjlb"], text("RO"));
+    EXPECT_EQ(record["cdjh"], text("P001"));
+    EXPECT_EQ(record["cdwdm"], text("S001"));
+    EXPECT_EQ(record["csfbs"], text("2"));
+    EXPECT_EQ(record["cysd"], text("2"));
+    EXPECT_EQ(record["ndjye"], "400.00");
+    EXPECT_NE(record["cdjrq"]["text"].get<std::string>().find("2024"), std::string::npos);
+}
+
+TEST_F(PayablesWindow, ADocumentWithoutSettlementSaysSo) {
+    ScriptResult r = run(std::string(kOpenAll) + R"(
+row dw_1 3
+menu 2
+expect window w_acp401
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    auto messages = events(r, "message");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0]["text"], text("此记录没有结算单！"_gbk));
+    EXPECT_FALSE(messages[0]["caption"]["text"].get<std::string>().empty());
+}
+
+TEST_F(PayablesWindow, TheDocumentCommandAndTheDoubleClickShowTheCurrentDocumentReadOnly) {
+    ScriptResult r = run(std::string(kOpenAll) + R"(
+row dw_1 2
+menu 3
+expect window w_acp401_02
+expect rows dw_1 1
+expect cell dw_1 1 cdjh P002
+expect cell dw_1 summary nje 500.00
+key cb_1 esc
+expect window w_acp401
+dblclick dw_1 1
+expect window w_acp401_02
+expect cell dw_1 1 cdjh P001
+close
+expect window w_acp401
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    auto details = events(r, "retrieve", "view", "d_acp401_02");
+    ASSERT_EQ(details.size(), 2u);
+    EXPECT_EQ(details[0]["args"], json::array({text("P002")}));
+    EXPECT_EQ(details[1]["args"], json::array({text("P001")}));
+}
+
+TEST_F(PayablesWindow, AReceivableDocumentNumberShowsNoRowInTheDetailWindow) {
+    ScriptResult r = run(R"(
+open w_acp401_02 R001
+expect window w_acp401_02
+expect rows dw_1 0
+close
+open w_acp401_02 ""
+expect rows dw_1 0
+close
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+}
+
+TEST_F(PayablesWindow, PreviewHandsTheListWithItsTitle) {
+    ScriptResult r = run(std::string(kOpenAll) + R"(
+preview
+expect window w_sys_dwpreview
+close
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    auto previews = events(r, "preview");
+    ASSERT_EQ(previews.size(), 1u);
+    const json& record = previews[0];
+    EXPECT_EQ(record["i_datawindow_type"], 1);
+    EXPECT_EQ(record["dw_datawindow_name"], "dw_1");
+    EXPECT_EQ(record["view"], "d_acp401_01");
+    EXPECT_EQ(record["s_datawindow_syntax"], text(""));
+    EXPECT_EQ(record["s_title"], text("应收单查询结果"_gbk));
+    EXPECT_EQ(record["s_winname"], text("w_acp401"));
+}
+
+TEST_F(PayablesWindow, UnknownCommandsDoNothing) {
+    ScriptResult r = run(std::string(kOpenAll) + R"(
+menu 9
+expect window w_acp401
+)");
+    // The menu has no item 9; either way no window opens and nothing is retrieved again.
+    EXPECT_EQ(events(r, "retrieve", "view", "d_acp401_01").size(), 1u);
+    EXPECT_TRUE(events(r, "popup").empty());
+}
+
+}  // namespace
+}  // namespace acp::testing_payables
