@@ -1,0 +1,147 @@
+#include "host/desktop/desktop.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QTimer>
+#include <cstdlib>
+#include <iostream>
+
+#include "host/desktop/main_window.h"
+#include "host/desktop/presenter.h"
+#include "host/desktop/qt_text.h"
+#include "host/desktop/window_view.h"
+#include "host/runtime/controls.h"
+#include "host/runtime/session.h"
+
+namespace acp {
+
+namespace {
+
+bool hasEnv(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+// ACP_DESKTOP_TOUR=DIR: opens each inquiry in turn, confirms its dialog with what it shows, and saves
+// pictures of the dialog, the result window and its print preview into DIR; then quits. For
+// screenshots and smoke checks under a virtual display.
+class Tour : public QObject {
+  public:
+    Tour(MainWindow& main, DesktopPresenter& presenter, const QString& dir)
+        : main_(main), presenter_(presenter), dir_(dir) {
+        QDir().mkpath(dir_);
+        presenter_.onModalShown = [this](Window& w, QDialog& d) { answer(w, d); };
+        presenter_.onMessageShown = [this](QMessageBox& box) {
+            QTimer::singleShot(300, &box, [this, &box] {
+                save(box.grab(), "message");
+                box.accept();
+            });
+        };
+    }
+    void start() {
+        QTimer::singleShot(400, this, [this] { next(); });
+    }
+
+  private:
+    void save(const QPixmap& picture, const QString& name) {
+        const QString path =
+            dir_ + "/" + QString::number(++shot_).rightJustified(2, '0') + "_" + name + ".png";
+        if (picture.save(path)) std::cout << "saved " << path.toStdString() << std::endl;
+    }
+
+    void answer(Window& window, QDialog& dialog) {
+        QTimer::singleShot(500, &dialog, [this, &window, &dialog] {
+            if (window.isClosed()) return;
+            save(dialog.grab(), QString::fromStdString(window.className()));
+            presenter_.dispatch(window, [&window] {
+                // A criteria dialog is confirmed with its default button; other windows are closed.
+                for (Control* c : window.controls())
+                    if (auto* b = dynamic_cast<CommandButton*>(c); b && b->isDefault && b->visible()) {
+                        b->click();
+                        return;
+                    }
+                window.closeWindow();
+            });
+        });
+    }
+
+    void next() {
+        if (index_ >= std::size(kInquiries)) {
+            QApplication::quit();
+            return;
+        }
+        current_ = kInquiries[index_++].className;
+        presenter_.openFromMenu(current_.toStdString());
+        QTimer::singleShot(800, this, [this] { shootSheet(); });
+    }
+
+    void shootSheet() {
+        QMdiSubWindow* sheet = main_.area()->activeSubWindow();
+        if (!sheet || sheet->objectName() != current_) {
+            std::cout << "no result window for " << current_.toStdString() << std::endl;
+            QTimer::singleShot(100, this, [this] { next(); });
+            return;
+        }
+        sheet->resize(main_.area()->size());
+        QTimer::singleShot(400, this, [this, sheet] {
+            save(main_.grab(), current_);
+            auto* view = sheet->findChild<WindowView*>();
+            if (view) {
+                for (QAction* a : view->commandActions())
+                    if (a->objectName() == "command_1") a->trigger();  // the preview
+            }
+            if (view)
+                for (QAction* a : view->commandActions())
+                    if (a->objectName() == "command_5") a->trigger();  // close
+            QTimer::singleShot(300, this, [this] { next(); });
+        });
+    }
+
+    MainWindow& main_;
+    DesktopPresenter& presenter_;
+    QString dir_;
+    QString current_;
+    std::size_t index_ = 0;
+    int shot_ = 0;
+};
+
+}  // namespace
+
+int runDesktop(int argc, char** argv, const std::function<Session&(Presenter&)>& setUp) {
+    if (!hasEnv("DISPLAY") && !hasEnv("WAYLAND_DISPLAY") && !hasEnv("QT_QPA_PLATFORM")) {
+        std::cerr
+            << "acp: no display to open the desktop on; use `acp run --script FILE` to drive the windows "
+               "without one, or set QT_QPA_PLATFORM=offscreen for Qt's offscreen platform"
+            << std::endl;
+        return 2;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("acp");
+    installFonts();
+    DesktopPresenter presenter;
+    Session& session = setUp(presenter);
+    presenter.setSession(&session);
+    int status = 0;
+    {
+        MainWindow main(presenter);
+        main.show();
+        std::unique_ptr<Tour> tour;
+        if (const char* dir = std::getenv("ACP_DESKTOP_TOUR"); dir && *dir) {
+            tour = std::make_unique<Tour>(main, presenter, QString::fromLocal8Bit(dir));
+            tour->start();
+        }
+        status = app.exec();
+        presenter.onModalShown = nullptr;
+        presenter.onMessageShown = nullptr;
+    }
+    presenter.setSession(nullptr);
+    return status;
+}
+
+}  // namespace acp

@@ -1,0 +1,380 @@
+#include "host/desktop/grid.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPalette>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "host/desktop/qt_text.h"
+#include "host/runtime/dataview/dataview.h"
+#include "host/runtime/dataview/grid_model.h"
+
+namespace acp {
+
+namespace {
+
+Qt::Alignment qtAlign(Align a) {
+    switch (a) {
+        case Align::Center:
+            return Qt::AlignHCenter | Qt::AlignVCenter;
+        case Align::Right:
+            return Qt::AlignRight | Qt::AlignVCenter;
+        default:
+            return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+int clampToInt(long n) {
+    return static_cast<int>(std::clamp<long>(n, 0, 0x7fffffff));
+}
+
+// A column the grid never shows: no header label and nothing but empty cells by definition.
+bool columnShown(const GridModel& grid, int column) {
+    return grid.width(column) > 0 || !grid.header(column).empty();
+}
+
+}  // namespace
+
+// ---- table model
+
+GridTableModel::GridTableModel(DataView* view, QObject* parent) : QAbstractTableModel(parent), view_(view) {
+    if (view_) {
+        rows_ = clampToInt(view_->grid().rowCount());
+        columns_ = view_->grid().columnCount();
+    }
+}
+
+void GridTableModel::detach() {
+    beginResetModel();
+    view_ = nullptr;
+    rows_ = columns_ = 0;
+    endResetModel();
+}
+
+void GridTableModel::refresh() {
+    if (!view_) return;
+    const GridModel& grid = view_->grid();
+    const int rows = clampToInt(grid.rowCount());
+    const int columns = grid.columnCount();
+    if (rows != rows_ || columns != columns_) {
+        beginResetModel();
+        rows_ = rows;
+        columns_ = columns;
+        endResetModel();
+        return;
+    }
+    if (columns_ > 0) {
+        emit headerDataChanged(Qt::Horizontal, 0, columns_ - 1);
+        if (rows_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, columns_ - 1));
+    }
+}
+
+int GridTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
+
+int GridTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : columns_;
+}
+
+QVariant GridTableModel::data(const QModelIndex& index, int role) const {
+    if (!view_ || !index.isValid() || index.row() >= rows_ || index.column() >= columns_) return {};
+    const GridModel& grid = view_->grid();
+    switch (role) {
+        case Qt::DisplayRole:
+            // Formatting happens here only, for the cells being drawn.
+            return qtext(grid.cell(index.row() + 1, index.column()));
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(qtAlign(grid.align(index.column())));
+        case Qt::BackgroundRole:
+            if (view_->isRowSelected(index.row() + 1))
+                return QApplication::palette().color(QPalette::Inactive, QPalette::Highlight).lighter(130);
+            return {};
+        default:
+            return {};
+    }
+}
+
+QVariant GridTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (!view_ || section < 0) return {};
+    if (orientation == Qt::Vertical) {
+        if (role == Qt::DisplayRole && section < rows_) return section + 1;
+        return {};
+    }
+    if (section >= columns_) return {};
+    if (role == Qt::DisplayRole) return qtext(view_->grid().header(section));
+    if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    return {};
+}
+
+Qt::ItemFlags GridTableModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+// ---- totals strip
+
+SummaryModel::SummaryModel(DataView* view, QObject* parent) : QAbstractTableModel(parent), view_(view) {
+    if (view_) columns_ = view_->grid().columnCount();
+}
+
+void SummaryModel::detach() {
+    beginResetModel();
+    view_ = nullptr;
+    columns_ = 0;
+    endResetModel();
+}
+
+void SummaryModel::refresh() {
+    if (!view_) return;
+    const int columns = view_->grid().columnCount();
+    if (columns != columns_) {
+        beginResetModel();
+        columns_ = columns;
+        endResetModel();
+    } else if (columns_ > 0) {
+        emit dataChanged(index(0, 0), index(0, columns_ - 1));
+    }
+}
+
+int SummaryModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() || !view_ || !view_->grid().hasSummary() ? 0 : 1;
+}
+
+int SummaryModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : columns_;
+}
+
+QVariant SummaryModel::data(const QModelIndex& index, int role) const {
+    if (!view_ || !index.isValid() || index.row() != 0 || index.column() >= columns_) return {};
+    const GridModel& grid = view_->grid();
+    if (role == Qt::DisplayRole) return qtext(grid.summary(index.column()));
+    if (role == Qt::TextAlignmentRole) return QVariant::fromValue(qtAlign(grid.align(index.column())));
+    return {};
+}
+
+// ---- the widget
+
+namespace {
+
+void setUniformRows(QTableView* t) {
+    const int h = t->fontMetrics().height() + 8;
+    t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    t->verticalHeader()->setDefaultSectionSize(h);
+    t->verticalHeader()->setMinimumSectionSize(h);
+}
+
+}  // namespace
+
+GridView::GridView(DataView& view, QWidget* parent)
+    : QWidget(parent),
+      view_(&view),
+      model_(new GridTableModel(&view, this)),
+      summaryModel_(new SummaryModel(&view, this)),
+      table_(new QTableView(this)),
+      frozen_(new QTableView(table_)),
+      summary_(new QTableView(this)),
+      footer_(new QLabel(this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(table_, 1);
+    layout->addWidget(summary_);
+    layout->addWidget(footer_);
+
+    table_->setModel(model_);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    table_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    table_->setWordWrap(false);
+    table_->setCornerButtonEnabled(false);
+    table_->verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    table_->horizontalHeader()->setHighlightSections(false);
+    table_->horizontalHeader()->setStretchLastSection(false);
+    setUniformRows(table_);
+
+    // The frozen columns: a second view over the same model laid over the left of the grid.
+    frozen_->setModel(model_);
+    frozen_->setSelectionModel(table_->selectionModel());
+    frozen_->setFocusPolicy(Qt::NoFocus);
+    frozen_->verticalHeader()->hide();
+    frozen_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    frozen_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    frozen_->setWordWrap(false);
+    frozen_->setStyleSheet("QTableView { border: none; border-right: 2px solid palette(mid); }");
+    setUniformRows(frozen_);
+    frozen_->hide();
+
+    summary_->setModel(summaryModel_);
+    summary_->horizontalHeader()->hide();
+    summary_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    summary_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    summary_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    summary_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    summary_->setFocusPolicy(Qt::NoFocus);
+    summary_->setSelectionMode(QAbstractItemView::NoSelection);
+    summary_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setUniformRows(summary_);
+    QFont bold = summary_->font();
+    bold.setBold(true);
+    summary_->setFont(bold);
+    summary_->setFixedHeight(summary_->verticalHeader()->defaultSectionSize() + 2 * summary_->frameWidth());
+
+    footer_->setContentsMargins(6, 3, 6, 3);
+    footer_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    // Scrolling and column widths keep the three views in step.
+    connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, frozen_->verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(frozen_->verticalScrollBar(), &QScrollBar::valueChanged, table_->verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(table_->horizontalScrollBar(), &QScrollBar::valueChanged, summary_->horizontalScrollBar(),
+            &QScrollBar::setValue);
+    connect(table_->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int section, int, int size) {
+                summary_->setColumnWidth(section, size);
+                if (section < locked_) {
+                    frozen_->setColumnWidth(section, size);
+                    layoutFrozen();
+                }
+            });
+    connect(table_->verticalHeader(), &QHeaderView::geometriesChanged, this, [this] {
+        // The totals strip lines up under the grid's columns, past the row-number header.
+        summary_->verticalHeader()->setFixedWidth(table_->verticalHeader()->width());
+        layoutFrozen();
+    });
+    summary_->verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    connect(
+        table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        [this](const QModelIndex& current) { onCurrentRowChanged(current.isValid() ? current.row() : -1); });
+    connect(table_, &QTableView::clicked, this, [this](const QModelIndex& i) {
+        if (onRowClicked) onRowClicked(i.row() + 1);
+    });
+    connect(table_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+        if (onRowDoubleClicked) onRowDoubleClicked(i.row() + 1);
+    });
+    connect(frozen_, &QTableView::clicked, this, [this](const QModelIndex& i) {
+        if (onRowClicked) onRowClicked(i.row() + 1);
+    });
+    connect(frozen_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+        if (onRowDoubleClicked) onRowDoubleClicked(i.row() + 1);
+    });
+    table_->installEventFilter(this);
+    refresh();
+}
+
+GridView::~GridView() = default;
+
+void GridView::detach() {
+    view_ = nullptr;
+    model_->detach();
+    summaryModel_->detach();
+    footer_->clear();
+}
+
+void GridView::applyColumnWidths() {
+    if (!view_) return;
+    const GridModel& grid = view_->grid();
+    const QFontMetrics fm = table_->fontMetrics();
+    const QFontMetrics hfm = table_->horizontalHeader()->fontMetrics();
+    const int charWidth = fm.horizontalAdvance(QLatin1Char('0'));
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        const bool shown = columnShown(grid, c);
+        table_->setColumnHidden(c, !shown);
+        summary_->setColumnHidden(c, !shown);
+        if (!shown) continue;
+        const int byWidth = grid.width(c) * charWidth + 14;
+        const int byHeader = hfm.horizontalAdvance(qtext(grid.header(c))) + 20;
+        const int w = std::max({byWidth, byHeader, 40});
+        table_->setColumnWidth(c, w);
+        summary_->setColumnWidth(c, w);
+    }
+    shapeColumns_ = grid.columnCount();
+}
+
+void GridView::refresh() {
+    if (!view_) return;
+    model_->refresh();
+    summaryModel_->refresh();
+    if (shapeColumns_ != view_->grid().columnCount()) applyColumnWidths();
+    summary_->setVisible(view_->grid().hasSummary());
+    footer_->setVisible(view_->grid().hasFooter());
+    // The data view's current row is the grid's current row.
+    const long row = view_->getRow();
+    const QModelIndex current = table_->currentIndex();
+    if (row >= 1 && row <= model_->rowCount()) {
+        if (!current.isValid() || current.row() != row - 1) {
+            syncing_ = true;
+            table_->setCurrentIndex(model_->index(static_cast<int>(row - 1), std::max(0, current.column())));
+            syncing_ = false;
+        }
+    } else if (current.isValid()) {
+        syncing_ = true;
+        table_->setCurrentIndex({});
+        table_->selectionModel()->clearSelection();
+        syncing_ = false;
+    }
+    updateFooter();
+    setLockedColumns(locked_);
+}
+
+void GridView::onCurrentRowChanged(int row) {
+    if (!view_) return;
+    if (!syncing_ && row >= 0) view_->setRow(row + 1);
+    updateFooter();
+}
+
+void GridView::updateFooter() {
+    if (!view_ || !view_->grid().hasFooter()) return;
+    const GridModel& grid = view_->grid();
+    QStringList parts;
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        QString t = qtext(grid.footer(c)).trimmed();
+        if (!t.isEmpty()) parts << t;
+    }
+    footer_->setText(parts.join(QStringLiteral("    ")));
+}
+
+void GridView::setLockedColumns(int count) {
+    const int columns = model_->columnCount();
+    locked_ = std::clamp(count, 0, columns);
+    if (locked_ == 0) {
+        frozen_->hide();
+        return;
+    }
+    for (int c = 0; c < columns; ++c) {
+        frozen_->setColumnHidden(c, c >= locked_ || table_->isColumnHidden(c));
+        if (c < locked_) frozen_->setColumnWidth(c, table_->columnWidth(c));
+    }
+    frozen_->horizontalHeader()->setFixedHeight(table_->horizontalHeader()->height());
+    frozen_->show();
+    layoutFrozen();
+}
+
+void GridView::layoutFrozen() {
+    if (locked_ == 0) return;
+    int w = 0;
+    for (int c = 0; c < locked_; ++c)
+        if (!table_->isColumnHidden(c)) w += table_->columnWidth(c);
+    const int f = table_->frameWidth();
+    frozen_->setGeometry(table_->verticalHeader()->width() + f, f, w + 2,
+                         table_->viewport()->height() + table_->horizontalHeader()->height());
+    frozen_->verticalScrollBar()->setValue(table_->verticalScrollBar()->value());
+}
+
+bool GridView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == table_ && event->type() == QEvent::Resize) layoutFrozen();
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace acp

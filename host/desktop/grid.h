@@ -1,0 +1,94 @@
+#pragma once
+// A data view on screen: a lazy table model over its grid model (cells formatted only when drawn),
+// the view with frozen columns, the footer line that follows the current row and the totals strip.
+#include <QAbstractTableModel>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QTableView;
+
+namespace acp {
+
+class DataView;
+
+class GridTableModel : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    explicit GridTableModel(DataView* view, QObject* parent = nullptr);
+    // The data view is going away: the model shows nothing from now on.
+    void detach();
+    // After an event: a new shape resets the model, otherwise the shown cells are drawn again.
+    void refresh();
+    DataView* dataView() const { return view_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  private:
+    DataView* view_;
+    int rows_ = 0;
+    int columns_ = 0;
+};
+
+// The one-line totals strip under the grid (the summary texts).
+class SummaryModel : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    explicit SummaryModel(DataView* view, QObject* parent = nullptr);
+    void detach();
+    void refresh();
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+  private:
+    DataView* view_;
+    int columns_ = 0;
+};
+
+class GridView : public QWidget {
+    Q_OBJECT
+  public:
+    explicit GridView(DataView& view, QWidget* parent = nullptr);
+    ~GridView() override;
+
+    // Row clicks from the user (rows from 1).
+    std::function<void(long row)> onRowClicked, onRowDoubleClicked;
+
+    // Brings the screen in line with the data view (rows, current row, footer, totals, frozen columns).
+    void refresh();
+    void setLockedColumns(int count);
+    int lockedColumns() const { return locked_; }
+    void detach();
+
+    QTableView* table() const { return table_; }
+    GridTableModel* model() const { return model_; }
+    QLabel* footerLabel() const { return footer_; }
+    QTableView* summaryStrip() const { return summary_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void applyColumnWidths();
+    void layoutFrozen();
+    void updateFooter();
+    void onCurrentRowChanged(int row);
+
+    DataView* view_;
+    GridTableModel* model_;
+    SummaryModel* summaryModel_;
+    QTableView* table_;
+    QTableView* frozen_;
+    QTableView* summary_;
+    QLabel* footer_;
+    int locked_ = 0;
+    int shapeColumns_ = -1;
+    bool syncing_ = false;
+};
+
+}  // namespace acp

@@ -1,0 +1,13 @@
+#pragma once
+// A grid as the user sees it (headers, displayed cells, the footer and totals lines) to a
+// spreadsheet: .xlsx (amounts as numbers with the grid's format) or .csv (UTF-8).
+#include <string>
+
+namespace acp {
+
+class DataView;
+
+// "" on success, else a clear error (UTF-8). The file appears complete or not at all.
+std::string exportGrid(const DataView& view, const std::string& path);
+
+}  // namespace acp

@@ -1,0 +1,133 @@
+#include "host/desktop/main_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "host/desktop/presenter.h"
+#include "host/desktop/qt_text.h"
+#include "host/desktop/window_view.h"
+#include "host/runtime/session.h"
+#include "host/runtime/window.h"
+
+namespace acp {
+
+namespace {
+
+// A sheet's close box closes the window in the model first; the model then removes the sheet.
+class Sheet : public QMdiSubWindow {
+  public:
+    Sheet(WindowView& view, DesktopPresenter& presenter) : view_(view), presenter_(presenter) {}
+    WindowView& view() const { return view_; }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override {
+        if (Window* w = view_.window(); w && !w->isClosed()) {
+            event->ignore();
+            presenter_.dispatch(*w, [w] { w->closeWindow(); });
+            return;
+        }
+        QMdiSubWindow::closeEvent(event);
+    }
+
+  private:
+    WindowView& view_;
+    DesktopPresenter& presenter_;
+};
+
+}  // namespace
+
+MainWindow::MainWindow(DesktopPresenter& presenter) : presenter_(presenter), area_(new QMdiArea(this)) {
+    setObjectName("acp_main");
+    Session* session = presenter.session();
+    setWindowTitle(session ? qtext(session->gs_title_ts) : QStringLiteral("应付查询"));
+    area_->setViewMode(QMdiArea::SubWindowView);
+    area_->setBackground(QColor(0x5b, 0x6e, 0x86));
+    setCentralWidget(area_);
+
+    QMenu* inquiries = menuBar()->addMenu(QStringLiteral("应付查询(&A)"));
+    inquiries->setObjectName("menu_inquiries");
+    for (const Inquiry& inquiry : kInquiries) {
+        QAction* a = inquiries->addAction(QString::fromUtf8(inquiry.caption));
+        a->setObjectName(inquiry.className);
+        const std::string name = inquiry.className;
+        connect(a, &QAction::triggered, this, [this, name] { presenter_.openFromMenu(name); });
+    }
+    inquiries->addSeparator();
+    inquiries->addAction(QStringLiteral("退出(&X)"), this, &QWidget::close);
+
+    QMenu* windows = menuBar()->addMenu(QStringLiteral("窗口(&W)"));
+    windows->addAction(QStringLiteral("层叠(&C)"), area_, &QMdiArea::cascadeSubWindows);
+    windows->addAction(QStringLiteral("平铺(&T)"), area_, &QMdiArea::tileSubWindows);
+    windows->addAction(QStringLiteral("关闭当前(&L)"), area_, &QMdiArea::closeActiveSubWindow);
+
+    statusBar()->showMessage(QStringLiteral("从“应付查询”菜单打开查询"));
+    presenter.mainWidget = this;
+    presenter.onSheet = [this](Window& window, WindowView& view) { addSheet(window, view); };
+    presenter.onSheetClosed = [this](WindowView& view) {
+        if (QMdiSubWindow* sheet = sheetOf(view)) {
+            sheet->hide();
+            sheet->deleteLater();
+        }
+    };
+    resize(1280, 820);
+}
+
+MainWindow::~MainWindow() {
+    presenter_.onSheet = nullptr;
+    presenter_.onSheetClosed = nullptr;
+    presenter_.mainWidget = nullptr;
+}
+
+QMdiSubWindow* MainWindow::sheetOf(const WindowView& view) const {
+    for (QMdiSubWindow* s : area_->subWindowList())
+        if (auto* sheet = dynamic_cast<Sheet*>(s); sheet && &sheet->view() == &view) return s;
+    return nullptr;
+}
+
+void MainWindow::addSheet(Window& window, WindowView& view) {
+    auto* container = new QWidget;
+    auto* layout = new QVBoxLayout(container);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* bar = new QMenuBar(container);
+    bar->setNativeMenuBar(false);
+    QMenu* commands = bar->addMenu(QStringLiteral("功能(&F)"));
+    for (QAction* a : view.commandActions()) commands->addAction(a);
+    if (!view.exportActions().empty()) {
+        QMenu* out = bar->addMenu(QStringLiteral("导出(&E)"));
+        for (QAction* a : view.exportActions()) out->addAction(a);
+    }
+    layout->setMenuBar(bar);
+    // Windows without a toolbar control of their own get one for their commands.
+    if (!view.findChild<QToolBar*>()) {
+        auto* tools = new QToolBar(container);
+        tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        for (QAction* a : view.commandActions()) tools->addAction(a);
+        layout->addWidget(tools);
+    }
+    view.setParent(container);
+    layout->addWidget(&view, 1);
+
+    auto* sheet = new Sheet(view, presenter_);
+    sheet->setObjectName(QString::fromStdString(window.className()));
+    sheet->setWidget(container);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    // No minimise or maximise box on a result window.
+    sheet->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    sheet->setWindowTitle(view.windowTitle());
+    connect(&view, &QWidget::windowTitleChanged, sheet, &QWidget::setWindowTitle);
+    area_->addSubWindow(sheet);
+    const QSize want = container->sizeHint().boundedTo(area_->size() - QSize(8, 8));
+    sheet->resize(want + QSize(12, 32));
+    sheet->show();
+    area_->setActiveSubWindow(sheet);
+}
+
+}  // namespace acp

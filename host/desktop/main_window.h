@@ -1,0 +1,40 @@
+#pragma once
+// The desktop's main window: the menu of the three inquiries and the sheets they open.
+#include <QMainWindow>
+
+class QMdiArea;
+class QMdiSubWindow;
+
+namespace acp {
+
+class DesktopPresenter;
+class Window;
+class WindowView;
+
+// The inquiries the main menu offers: class name and caption.
+struct Inquiry {
+    const char* className;
+    const char* caption;
+};
+inline constexpr Inquiry kInquiries[] = {
+    {"w_acp401", "应付单据查询"},
+    {"w_acp402", "供应商总账"},
+    {"w_acp403", "供应商余额表"},
+};
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+  public:
+    explicit MainWindow(DesktopPresenter& presenter);
+    ~MainWindow() override;
+    QMdiArea* area() const { return area_; }
+    QMdiSubWindow* sheetOf(const WindowView& view) const;
+
+  private:
+    void addSheet(Window& window, WindowView& view);
+
+    DesktopPresenter& presenter_;
+    QMdiArea* area_;
+};
+
+}  // namespace acp

@@ -1,0 +1,23 @@
+#pragma once
+// One print path: a page of the page model painted on any QPainter (preview, printer, PDF).
+#include <string>
+
+class QPainter;
+class QPagedPaintDevice;
+
+namespace acp {
+
+class DataView;
+struct Page;
+struct PageSetup;
+
+// Paints `page` with the page's top left corner at the painter's origin; `pxPerMm` device units per
+// millimetre; `fontScale` multiplies the point sizes (1 on a printer, the zoom on screen).
+void paintPage(QPainter& painter, const Page& page, double pxPerMm, double fontScale = 1.0);
+
+// Sets the device's page size to `setup` and paints every page of `view` on it; pages `from`..`to`
+// (1-based, 0 = the last). False and an error text (UTF-8) when the device cannot be painted.
+bool paintPages(QPagedPaintDevice& device, const DataView& view, const PageSetup& setup, std::string& error,
+                int from = 1, int to = 0);
+
+}  // namespace acp

@@ -1,0 +1,302 @@
+#include "host/desktop/presenter.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "host/desktop/page_paint.h"
+#include "host/desktop/preview_dialog.h"
+#include "host/desktop/qt_text.h"
+#include "host/desktop/window_view.h"
+#include "host/runtime/controls.h"
+#include "host/runtime/dataview/page_model.h"
+#include "host/runtime/session.h"
+#include "host/services/host_window_classes.h"
+#include "host/services/w_large.h"
+
+namespace acp {
+
+namespace {
+
+// Retrievals shorter than this show no progress dialog.
+constexpr qint64 kProgressAfterMs = 333;
+
+// A response window as a modal dialog. Enter and Esc belong to the window model, not to QDialog.
+class ModalDialog : public QDialog {
+  public:
+    ModalDialog(Window& window, DesktopPresenter& presenter, QWidget* parent)
+        : QDialog(parent), window_(window), presenter_(presenter) {
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowCloseButtonHint);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        view = new WindowView(window, presenter, this);
+        if (!view->commandActions().empty()) {
+            auto* bar = new QMenuBar(this);
+            bar->setNativeMenuBar(false);
+            QMenu* menu = bar->addMenu(QStringLiteral("功能(&F)"));
+            for (QAction* a : view->commandActions()) menu->addAction(a);
+            layout->setMenuBar(bar);
+        }
+        layout->addWidget(view, 1);
+        setWindowTitle(view->windowTitle());
+        connect(view, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
+        if (window.resizable) {
+            resize(view->sizeHint());
+        } else {
+            view->setFixedSize(view->sizeHint());
+            layout->setSizeConstraint(QLayout::SetFixedSize);
+        }
+    }
+    WindowView* view;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        // Keys the controls did not take: Enter does nothing, Esc answers the cancel button.
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
+        if (event->key() == Qt::Key_Escape) {
+            if (!window_.isClosed()) {
+                Control* focused = window_.focused();
+                presenter_.dispatch(window_, [this, focused] {
+                    if (focused) {
+                        focused->pressKey(kKeyEsc);
+                        return;
+                    }
+                    for (Control* c : window_.controls())
+                        if (auto* b = dynamic_cast<CommandButton*>(c); b && b->isCancel) {
+                            b->click();
+                            return;
+                        }
+                });
+            }
+            return;
+        }
+        QDialog::keyPressEvent(event);
+    }
+    void reject() override {
+        // The close box: the window's own closing runs; the presenter ends the dialog.
+        if (!window_.isClosed()) presenter_.dispatch(window_, [this] { window_.closeWindow(); });
+        if (window_.isClosed()) QDialog::reject();
+    }
+
+  private:
+    Window& window_;
+    DesktopPresenter& presenter_;
+};
+
+}  // namespace
+
+DesktopPresenter::DesktopPresenter() = default;
+
+DesktopPresenter::~DesktopPresenter() {
+    for (auto& v : views_)
+        if (v) v->detach();
+}
+
+QWidget* DesktopPresenter::activeWidget() const {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    if (mainWidget) return mainWidget;
+    return QApplication::activeWindow();
+}
+
+WindowView* DesktopPresenter::viewOf(const Window& window) const {
+    for (const auto& v : views_)
+        if (v && v->window() == &window) return v;
+    return nullptr;
+}
+
+void DesktopPresenter::runModal(Window& window) {
+    watchRetrievals();
+    endProgress();
+    if (window.className() == "w_sys_dwpreview") {
+        runPreview(window);
+        return;
+    }
+    ModalDialog dialog(window, *this, activeWidget());
+    dialog.setObjectName(QString::fromStdString(window.className()));
+    views_.push_back(dialog.view);
+    dialogs_[&window] = &dialog;
+    QTimer::singleShot(0, &dialog, [this, &dialog, &window] {
+        if (window.isClosed()) return;
+        if (Control* f = window.focused()) dialog.view->focusControl(*f);
+        if (onModalShown) onModalShown(window, dialog);
+    });
+    if (!window.isClosed()) dialog.exec();
+    dialogs_.erase(&window);
+    std::erase_if(views_, [&](const QPointer<WindowView>& v) { return !v || v == dialog.view; });
+    dialog.view->detach();
+}
+
+void DesktopPresenter::runPreview(Window& window) {
+    auto* preview = dynamic_cast<w_sys_dwpreview*>(&window);
+    if (!preview) return;
+    PreviewDialog dialog(*preview, *this, activeWidget());
+    dialog.setObjectName("w_sys_dwpreview");
+    dialogs_[&window] = &dialog;
+    QTimer::singleShot(0, &dialog, [this, &dialog, &window] {
+        if (!window.isClosed() && onModalShown) onModalShown(window, dialog);
+    });
+    if (!window.isClosed()) dialog.exec();
+    dialogs_.erase(&window);
+    dialog.detach();
+}
+
+void DesktopPresenter::showSheet(Window& window) {
+    watchRetrievals();
+    auto* view = new WindowView(window, *this);
+    view->setObjectName(QString::fromStdString(window.className()));
+    views_.push_back(view);
+    if (onSheet) {
+        onSheet(window, *view);
+    } else {
+        view->setAttribute(Qt::WA_DeleteOnClose);
+        view->resize(view->sizeHint());
+        view->show();
+    }
+    if (Control* f = window.focused()) view->focusControl(*f);
+}
+
+void DesktopPresenter::windowClosed(Window& window) {
+    for (Control* c : window.controls())
+        if (auto* dv = dynamic_cast<DataViewControl*>(c)) watched_.erase(dv);
+    if (auto it = dialogs_.find(&window); it != dialogs_.end()) {
+        if (auto* preview = qobject_cast<PreviewDialog*>(it->second.data())) preview->detach();
+        if (it->second) it->second->done(QDialog::Accepted);
+        if (WindowView* v = viewOf(window)) v->detach();
+        return;
+    }
+    if (WindowView* v = viewOf(window)) {
+        v->detach();
+        std::erase_if(views_, [&](const QPointer<WindowView>& p) { return !p || p == v; });
+        if (onSheetClosed) {
+            onSheetClosed(*v);
+        } else {
+            v->close();
+        }
+    }
+}
+
+int DesktopPresenter::messageBox(const std::string& caption, const std::string& text) {
+    endProgress();
+    QMessageBox box(QMessageBox::Information, qtext(caption), qtext(text), QMessageBox::Ok, activeWidget());
+    box.setObjectName("messagebox");
+    QTimer::singleShot(0, &box, [this, &box] {
+        if (onMessageShown) onMessageShown(box);
+    });
+    box.exec();
+    return 1;
+}
+
+void DesktopPresenter::focusChanged(Window& window, Control& control) {
+    if (WindowView* v = viewOf(window)) v->focusControl(control);
+}
+
+bool DesktopPresenter::print(DataView& view, bool) {
+    endProgress();
+    PageSetup setup;
+    setup.zoom = view.zoom();
+    const int pages = view.pages(setup).pageCount();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setDocName(QString::fromStdString(view.dataObject()));
+    QPrintDialog dialog(&printer, activeWidget());
+    dialog.setMinMax(1, std::max(1, pages));
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    int from = 1, to = 0;
+    if (printer.printRange() == QPrinter::PageRange) {
+        from = printer.fromPage();
+        to = printer.toPage();
+    }
+    std::string error;
+    if (!paintPages(printer, view, setup, error, from, to)) {
+        QMessageBox::warning(activeWidget(), QStringLiteral("打印"),
+                             QStringLiteral("打印失败：") + QString::fromStdString(error));
+        return false;
+    }
+    return true;
+}
+
+void DesktopPresenter::dispatch(Window& window, const std::function<void()>& gesture) {
+    if (window.isClosed()) return;
+    watchRetrievals();
+    ++depth_;
+    {
+        Session::EventScope scope(window);
+        gesture();
+    }
+    --depth_;
+    if (depth_ == 0) endProgress();
+    refreshAll();
+}
+
+void DesktopPresenter::openFromMenu(const std::string& className) {
+    if (!session_) return;
+    ++depth_;
+    session_->open(className);
+    --depth_;
+    if (depth_ == 0) endProgress();
+    refreshAll();
+}
+
+void DesktopPresenter::refreshAll() {
+    for (const auto& v : std::vector<QPointer<WindowView>>(views_.begin(), views_.end()))
+        if (v) v->refresh();
+    for (const auto& [window, dialog] : dialogs_)
+        if (auto* preview = qobject_cast<PreviewDialog*>(dialog.data())) preview->refresh();
+}
+
+void DesktopPresenter::watchRetrievals() {
+    if (!session_) return;
+    for (Window* w : session_->openWindows()) {
+        for (Control* c : w->controls()) {
+            auto* dv = dynamic_cast<DataViewControl*>(c);
+            if (!dv || watched_.contains(dv)) continue;
+            watched_.insert(dv);
+            // The control's own handlers keep running; the progress dialog is added after them.
+            dv->onRetrieve = [this, before = dv->onRetrieve](const std::vector<Value>& args) {
+                if (before) before(args);
+                retrievalClock_.start();
+            };
+            dv->onProgress = [this, before = dv->onProgress](long rows) {
+                bool goOn = before ? before(rows) : true;
+                if (!progress_ && retrievalClock_.isValid() && retrievalClock_.elapsed() > kProgressAfterMs) {
+                    progress_ = new QProgressDialog(QStringLiteral("正在读取数据…"), QStringLiteral("取消"),
+                                                    0, 0, activeWidget());
+                    progress_->setWindowTitle(QStringLiteral("读取"));
+                    progress_->setWindowModality(Qt::ApplicationModal);
+                    progress_->setMinimumDuration(0);
+                    progress_->setAutoClose(false);
+                    progress_->setAutoReset(false);
+                    progress_->show();
+                }
+                if (progress_) {
+                    progress_->setLabelText(QStringLiteral("正在读取数据…  已读取 %L1 行").arg(rows));
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                    if (progress_ && progress_->wasCanceled()) goOn = false;
+                }
+                return goOn;
+            };
+        }
+    }
+}
+
+void DesktopPresenter::endProgress() {
+    retrievalClock_.invalidate();
+    if (progress_) {
+        progress_->close();
+        progress_->deleteLater();
+        progress_ = nullptr;
+    }
+}
+
+}  // namespace acp

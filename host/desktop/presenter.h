@@ -1,0 +1,73 @@
+#pragma once
+// The desktop presenter: response windows run as modal Qt dialogs, result windows become sheets of
+// the main window, message boxes and printing are Qt's. Every gesture of the user runs as an event of
+// its window, after which every screen is brought in line with the window model.
+#include <QElapsedTimer>
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "host/runtime/presenter.h"
+
+class QDialog;
+class QMessageBox;
+class QProgressDialog;
+class QWidget;
+
+namespace acp {
+
+class Session;
+class WindowView;
+class DataViewControl;
+
+class DesktopPresenter : public Presenter {
+  public:
+    DesktopPresenter();
+    ~DesktopPresenter() override;
+
+    void setSession(Session* session) { session_ = session; }
+    Session* session() const { return session_; }
+
+    void runModal(Window& window) override;
+    void showSheet(Window& window) override;
+    void windowClosed(Window& window) override;
+    int messageBox(const std::string& caption, const std::string& text) override;
+    void focusChanged(Window& window, Control& control) override;
+    bool print(DataView& view, bool showCancelDialog) override;
+
+    // Runs a gesture of the user as an event of `window`, then refreshes every screen.
+    void dispatch(Window& window, const std::function<void()>& gesture);
+    // Opens a window by class name as the host menu does.
+    void openFromMenu(const std::string& className);
+    void refreshAll();
+
+    // Sheets go to the main window; without one they show as top-level windows.
+    std::function<void(Window&, WindowView&)> onSheet;
+    std::function<void(WindowView&)> onSheetClosed;
+    // Called once a modal window's dialog is on screen (automation and tests).
+    std::function<void(Window&, QDialog&)> onModalShown;
+    std::function<void(QMessageBox&)> onMessageShown;
+    // Where dialogs and message boxes are parented.
+    QWidget* mainWidget = nullptr;
+
+    WindowView* viewOf(const Window& window) const;
+    QWidget* activeWidget() const;
+
+  private:
+    void runPreview(Window& window);
+    // Data-view controls of the open windows report long retrievals to a progress dialog.
+    void watchRetrievals();
+    void endProgress();
+
+    Session* session_ = nullptr;
+    std::vector<WindowView*> views_;
+    std::map<const Window*, QPointer<QDialog>> dialogs_;
+    std::set<const DataViewControl*> watched_;
+    QElapsedTimer retrievalClock_;
+    QPointer<QProgressDialog> progress_;
+    int depth_ = 0;
+};
+
+}  // namespace acp

@@ -1,0 +1,184 @@
+#include "host/desktop/preview_dialog.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <optional>
+
+#include "host/desktop/desktop.h"
+#include "host/desktop/page_paint.h"
+#include "host/desktop/presenter.h"
+#include "host/desktop/qt_text.h"
+#include "host/runtime/dataview/dataview.h"
+#include "host/runtime/dataview/page_model.h"
+#include "host/services/host_window_classes.h"
+
+namespace acp {
+
+// One page on white paper, scaled by the zoom.
+class PageCanvas : public QWidget {
+  public:
+    explicit PageCanvas(QWidget* parent) : QWidget(parent) {}
+
+    void show(const DataView* view, const PageSetup& setup, int pageNumber, int zoom) {
+        pxPerMm_ = logicalDpiX() / 25.4 * zoom / 100.0;
+        fontScale_ = zoom / 100.0;
+        paper_ =
+            QSize(static_cast<int>(setup.widthMm * pxPerMm_), static_cast<int>(setup.heightMm * pxPerMm_));
+        page_.reset();
+        if (view) {
+            PageModel model = view->pages(setup);
+            if (pageNumber >= 1 && pageNumber <= model.pageCount()) page_ = model.page(pageNumber);
+        }
+        setFixedSize(paper_ + QSize(2 * kMargin, 2 * kMargin));
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Dark));
+        const QRect paper(QPoint(kMargin, kMargin), paper_);
+        p.fillRect(paper.translated(4, 4), QColor(0, 0, 0, 70));
+        p.fillRect(paper, Qt::white);
+        if (!page_) return;
+        p.translate(paper.topLeft());
+        paintPage(p, *page_, pxPerMm_, fontScale_);
+    }
+
+  private:
+    static constexpr int kMargin = 16;
+    std::optional<Page> page_;
+    QSize paper_;
+    double pxPerMm_ = 1, fontScale_ = 1;
+};
+
+PreviewDialog::PreviewDialog(w_sys_dwpreview& window, DesktopPresenter& presenter, QWidget* parent)
+    : QDialog(parent), window_(&window), presenter_(presenter) {
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMaximizeButtonHint);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* bar = new QToolBar(this);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    layout->addWidget(bar);
+
+    bar->addAction(qtext(window.cb_print.text()), this,
+                   [this] { gesture([](w_sys_dwpreview& w) { w.cb_print.click(); }); });
+    bar->addAction(QStringLiteral("导出 PDF…"), this, [this] { exportPdf(); });
+    bar->addSeparator();
+    bar->addAction(qtext(window.cb_prior.text()), this,
+                   [this] { gesture([](w_sys_dwpreview& w) { w.cb_prior.click(); }); });
+    page_ = new QSpinBox(this);
+    page_->setMinimum(1);
+    page_->setKeyboardTracking(false);
+    bar->addWidget(page_);
+    pages_ = new QLabel(this);
+    pages_->setContentsMargins(4, 0, 8, 0);
+    bar->addWidget(pages_);
+    bar->addAction(qtext(window.cb_next.text()), this,
+                   [this] { gesture([](w_sys_dwpreview& w) { w.cb_next.click(); }); });
+    connect(page_, &QSpinBox::valueChanged, this, [this](int n) {
+        if (!window_ || n == window_->currentPage) return;
+        presenter_.dispatch(*window_, [this, n] {
+            window_->currentPage = std::clamp(n, 1, std::max(1, window_->pageCount));
+        });
+    });
+    bar->addSeparator();
+    zoomBox_ = new QComboBox(this);
+    for (int z : {50, 75, 100, 125, 150, 200}) zoomBox_->addItem(QStringLiteral("%1%").arg(z), z);
+    zoomBox_->setCurrentIndex(2);
+    connect(zoomBox_, &QComboBox::activated, this,
+            [this](int i) { setZoomPercent(zoomBox_->itemData(i).toInt()); });
+    bar->addWidget(new QLabel(QStringLiteral(" 缩放 "), this));
+    bar->addWidget(zoomBox_);
+    bar->addSeparator();
+    bar->addAction(qtext(window.cb_close.text()), this,
+                   [this] { gesture([](w_sys_dwpreview& w) { w.cb_close.click(); }); });
+
+    canvas_ = new PageCanvas(this);
+    scroll_ = new QScrollArea(this);
+    scroll_->setWidget(canvas_);
+    scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    scroll_->setBackgroundRole(QPalette::Dark);
+    layout->addWidget(scroll_, 1);
+    resize(1180, 860);
+    refresh();
+}
+
+void PreviewDialog::gesture(void (*act)(w_sys_dwpreview&)) {
+    if (!window_) return;
+    w_sys_dwpreview& w = *window_;
+    presenter_.dispatch(w, [&w, act] { act(w); });
+}
+
+void PreviewDialog::setZoomPercent(int percent) {
+    zoom_ = std::clamp(percent, 10, 400);
+    const int i = zoomBox_->findData(zoom_);
+    if (i >= 0) zoomBox_->setCurrentIndex(i);
+    refresh();
+}
+
+void PreviewDialog::refresh() {
+    if (!window_ || window_->isClosed()) return;
+    setWindowTitle(qtext(window_->title));
+    const int count = std::max(1, window_->pageCount);
+    page_->blockSignals(true);
+    page_->setMaximum(count);
+    page_->setValue(window_->currentPage);
+    page_->blockSignals(false);
+    pages_->setText(QStringLiteral("/ %1 页").arg(window_->pageCount));
+    canvas_->show(window_->record.dw_datawindow_name, window_->setup, window_->currentPage, zoom_);
+}
+
+void PreviewDialog::detach() {
+    window_ = nullptr;
+}
+
+void PreviewDialog::exportPdf() {
+    if (!window_ || !window_->record.dw_datawindow_name) return;
+    DataView& view = *window_->record.dw_datawindow_name;
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出 PDF"),
+                                                      QString::fromStdString(view.dataObject()) + ".pdf",
+                                                      QStringLiteral("PDF 文件 (*.pdf)"));
+    if (path.isEmpty()) return;
+    std::string error;
+    if (!writePdf(view, path.toStdString(), error))
+        QMessageBox::warning(this, QStringLiteral("导出"),
+                             QStringLiteral("导出失败：") + QString::fromStdString(error));
+}
+
+void PreviewDialog::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_PageDown:
+            gesture([](w_sys_dwpreview& w) { w.cb_next.click(); });
+            return;
+        case Qt::Key_PageUp:
+            gesture([](w_sys_dwpreview& w) { w.cb_prior.click(); });
+            return;
+        case Qt::Key_Escape:
+            gesture([](w_sys_dwpreview& w) { w.cb_close.click(); });
+            return;
+        default:
+            QDialog::keyPressEvent(event);
+    }
+}
+
+void PreviewDialog::reject() {
+    // The close box closes the window in the model; the presenter then ends the dialog.
+    if (window_ && !window_->isClosed()) {
+        w_sys_dwpreview& w = *window_;
+        presenter_.dispatch(w, [&w] { w.closeWindow(); });
+    }
+    if (!window_) QDialog::reject();
+}
+
+}  // namespace acp

@@ -1,0 +1,45 @@
+#pragma once
+// The host preview window on screen: the page model drawn one page at a time (any size of list
+// previews at once), with zoom, page turning, printing and PDF export.
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QScrollArea;
+class QSpinBox;
+
+namespace acp {
+
+class DesktopPresenter;
+class w_sys_dwpreview;
+class PageCanvas;
+
+class PreviewDialog : public QDialog {
+    Q_OBJECT
+  public:
+    PreviewDialog(w_sys_dwpreview& window, DesktopPresenter& presenter, QWidget* parent = nullptr);
+    void refresh();
+    void detach();
+    int zoomPercent() const { return zoom_; }
+    void setZoomPercent(int percent);
+    PageCanvas* canvas() const { return canvas_; }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void reject() override;
+
+  private:
+    void gesture(void (*act)(w_sys_dwpreview&));
+    void exportPdf();
+
+    w_sys_dwpreview* window_;
+    DesktopPresenter& presenter_;
+    PageCanvas* canvas_;
+    QScrollArea* scroll_;
+    QSpinBox* page_;
+    QLabel* pages_;
+    QComboBox* zoomBox_;
+    int zoom_ = 100;
+};
+
+}  // namespace acp

@@ -1,0 +1,23 @@
+#pragma once
+// Text crosses into Qt here: GBK inside, UTF-8 QString on screen.
+#include <QString>
+#include <string>
+#include <string_view>
+
+#include "host/runtime/text.h"
+
+namespace acp {
+
+inline QString qtext(std::string_view gbkBytes) {
+    return QString::fromStdString(utf8(gbkBytes));
+}
+inline std::string gbkText(const QString& s) {
+    return gbk(s.toStdString());
+}
+
+// The application's font set-up: the labels ask for "宋体"; an installed CJK face stands in for it.
+void installFonts();
+// The font the windows and pages use (the substituted "宋体").
+QString hostFontFamily();
+
+}  // namespace acp
