@@ -32,6 +32,8 @@ w_acp403::w_acp403(Session& session)
       dw_2(*this, "dw_2", "d_acp402_02_01"),
       dw_1(*this, "dw_1", "d_acp403_01"),
       dw_3(*this, "dw_3", "d_acp403_01_print") {
+    width = 3600;
+    height = 2240;
     dw_3.setVisible(false);
     dw_toolbar.geometry = {0, 0, 3600, 100};
     gb_1.geometry = {10, 100, 3580, 130};

@@ -18,6 +18,8 @@ w_acp403_02::w_acp403_02(Session& session)
     : DetailWindow(session, "w_acp403_02"),
       dw_toolbar(*this, "dw_toolbar"),
       dw_2(*this, "dw_2", "d_acr404_01") {
+    width = 3000;
+    height = 1840;
     dw_toolbar.geometry = {0, 0, 3000, 100};
     dw_2.geometry = {10, 110, 2980, 1700};
     // The host control's row selection does not happen in this window.

@@ -4,11 +4,6 @@
 
 #include <functional>
 
-#include "host/db/sqlite.h"
-#include "host/runtime/dataview/catalog.h"
-#include "host/runtime/presenter.h"
-#include "host/runtime/session.h"
-#include "module/supplier_balance/supplier_balance.h"
 #include "module/supplier_balance/w_acp403_01.h"
 #include "tests/module/balance_fixture.h"
 
@@ -221,44 +216,19 @@ close
 }
 
 // The dialog opened directly with a record, the user's part played by `act` while it is open.
-class BalanceDialogAlone : public BalanceDb, public Presenter {
+class BalanceDialogAlone : public BalanceHost {
   protected:
     // Opens w_acp403_01 with `record`; returns the record it handed back.
     us_acr402_01 openDialog(const us_acr402_01& record, std::function<void(w_acp403_01&)> act) {
-        finish();
-        std::string error;
-        db_ = openSqliteReadOnly(path_, error);
-        EXPECT_TRUE(db_) << utf8(error);
-        session_ = std::make_unique<Session>(catalog_, *this);
-        session_->sqlca = db_.get();
-        registerBalanceWindows(*session_);
-        act_ = std::move(act);
-        session_->openWithParm("w_acp403_01", record);
-        auto* returned = std::any_cast<us_acr402_01>(&session_->message.powerObjectParm);
+        onModal = [&act](Window& w) {
+            if (auto* dialog = dynamic_cast<w_acp403_01*>(&w)) act(*dialog);
+        };
+        Session& s = start();
+        s.openWithParm("w_acp403_01", record);
+        auto* returned = std::any_cast<us_acr402_01>(&s.message.powerObjectParm);
         EXPECT_TRUE(returned);
         return returned ? *returned : us_acr402_01{};
     }
-
-    void runModal(Window& window) override {
-        if (auto* dialog = dynamic_cast<w_acp403_01*>(&window)) act_(*dialog);
-        if (!window.isClosed()) window.closeWindow();
-    }
-    void showSheet(Window&) override {}
-    void windowClosed(Window&) override {}
-    int messageBox(const std::string&, const std::string& text) override {
-        messages.push_back(utf8(text));
-        return 1;
-    }
-    void focusChanged(Window&, Control&) override {}
-    bool print(DataView&, bool) override { return true; }
-
-    std::vector<std::string> messages;
-
-  private:
-    Catalog catalog_;
-    std::unique_ptr<Transaction> db_;
-    std::unique_ptr<Session> session_;
-    std::function<void(w_acp403_01&)> act_;
 };
 
 TEST_F(BalanceDialogAlone, OkWithoutAnObjectAsksForOneAndKeepsTheDialogOpen) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "module/supplier_balance/w_acp403.h"
+#include "module/supplier_balance/w_acp403_01.h"
 #include "tests/module/balance_fixture.h"
 
 namespace acp::testing_balance {
@@ -285,6 +287,94 @@ click cb_ok
 expect rows dw_1 3
 )");
     ASSERT_EQ(r.exitCode, 0) << r.message;
+}
+
+}  // namespace
+}  // namespace acp::testing_balance
+
+namespace acp::testing_balance {
+namespace {
+
+// The report in this process, its dialog confirmed after `fill` has had its say.
+class BalanceReportAlone : public BalanceHost {
+  protected:
+    w_acp403& openReport(std::function<void(w_acp403_01&)> fill = {}) {
+        onModal = [this, fill](Window& w) {
+            ++modals;
+            if (auto* dialog = dynamic_cast<w_acp403_01*>(&w)) {
+                if (fill) fill(*dialog);
+                dialog->st_6.click();
+            }
+        };
+        auto* report = dynamic_cast<w_acp403*>(start().open("w_acp403"));
+        EXPECT_TRUE(report);
+        return *report;
+    }
+    int modals = 0;
+};
+
+TEST_F(BalanceReportAlone, KeepsTheBoundsItRetrievedWithAndNarrowsWithoutTouchingTheCriteria) {
+    w_acp403& report = openReport([](w_acp403_01& d) { d.ye1.typeText("0.01"); });
+    EXPECT_EQ(report.idec_ye1, Decimal(1, 2));
+    EXPECT_EQ(report.idec_ye2, Decimal(99999999999999, 2));
+    EXPECT_EQ(report.dw_1.rowCount(), 1);
+    EXPECT_TRUE(report.dw_1.readOnly());
+    report.dw_2.changeCell(1, "ckhmc", "S003");
+    EXPECT_EQ(report.is_khdm, "S003");
+    EXPECT_EQ(report.dw_1.rowCount(), 0);  // S003's closing balance 0 is below the bound
+    EXPECT_EQ(report.is_1.dm1, std::string(" "));
+    EXPECT_EQ(report.is_1.dm2, supplierSentinel());
+    // The print layout shows the same rows.
+    EXPECT_EQ(report.dw_3.rowCount(), 0);
+}
+
+TEST_F(BalanceReportAlone, AnEmptyPickInTheStripLeavesTheReportAsItIs) {
+    w_acp403& report = openReport();
+    report.dw_2.changeCell(1, "ckhmc", "  ");
+    EXPECT_EQ(report.is_khdm, "");
+    EXPECT_EQ(report.dw_1.rowCount(), 3);
+    EXPECT_EQ(report.dw_3.rowCount(), 3);
+}
+
+TEST_F(BalanceReportAlone, ARowClickSelectsThatRowAlone) {
+    w_acp403& report = openReport();
+    report.dw_1.clickRow(2);
+    EXPECT_TRUE(report.dw_1.isRowSelected(2));
+    report.dw_1.clickRow(3);
+    EXPECT_FALSE(report.dw_1.isRowSelected(2));
+    EXPECT_TRUE(report.dw_1.isRowSelected(3));
+}
+
+TEST_F(BalanceReportAlone, LockFreezesTheReportUpToItsCurrentColumn) {
+    w_acp403& report = openReport();
+    report.dw_1.setRow(1);
+    ASSERT_TRUE(report.dw_1.setColumn("nqcye"));
+    report.ue_lock();
+    EXPECT_EQ(report.idw_lock, &report.dw_1);
+    EXPECT_EQ(report.lockedColumns, 3);
+}
+
+TEST_F(BalanceReportAlone, CommandsOtherThanTheQueryRangeDoNothing) {
+    w_acp403& report = openReport();
+    const int before = modals;
+    EXPECT_EQ(report.ue_cus(2), 1);
+    EXPECT_EQ(report.ue_cus(0), 1);
+    EXPECT_EQ(modals, before);
+    EXPECT_EQ(report.dw_1.rowCount(), 3);
+}
+
+TEST_F(BalanceReportAlone, RegistersItsControlsAndNamesItsMenu) {
+    w_acp403& report = openReport();
+    EXPECT_EQ(report.is_menu, "m_sys_20");
+    EXPECT_EQ(report.is_menutext[1], "查询范围"_gbk);
+    EXPECT_EQ(report.menu().name, "m_sys_20");
+    // Only the report follows the window's height.
+    const Geometry strip = report.dw_2.geometry, list = report.dw_1.geometry;
+    report.resize(report.width + 200, report.height + 300);
+    EXPECT_EQ(report.dw_2.geometry.height, strip.height);
+    EXPECT_EQ(report.dw_2.geometry.width, strip.width + 200);
+    EXPECT_EQ(report.dw_1.geometry.height, list.height + 300);
+    EXPECT_EQ(report.dw_1.geometry.width, list.width + 200);
 }
 
 }  // namespace
