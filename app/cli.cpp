@@ -114,7 +114,7 @@ int runCli(int argc, char** argv) {
     int scale = 1;
     demo->add_option("PATH", demoPath, "the SQLite file to write")->required();
     demo->add_option("--scale", scale, "size: scale 1 is about 200 suppliers and 20,000 documents")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Range(1, 1000));
 
     try {
         app.parse(argc, argv);

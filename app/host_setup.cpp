@@ -21,7 +21,8 @@ std::string Host::prepare(const std::string& dbPath) {
     }
     std::string error;
     db_ = openSqliteReadOnly(dbPath, error);
-    if (!db_) return "cannot open the database " + dbPath + ": " + utf8(error);
+    // The backend's text names the file and the reason.
+    if (!db_) return error.empty() ? "cannot open the database " + dbPath : utf8(error);
     return {};
 }
 
