@@ -12,6 +12,10 @@ struct LineCase {
     Words words;
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.text;
+}
+
 class ScriptParserLine : public testing::TestWithParam<LineCase> {};
 
 TEST_P(ScriptParserLine, SplitsTheLineIntoWords) {
