@@ -107,13 +107,13 @@ ViewDef documentList() {
 }
 
 // Voucher ids of a document's settlement records, oldest settlement first.
-ViewDef settlementVouchers(std::string name, const std::string& source, const std::string& side,
-                           std::string heading) {
+ViewDef settlementVouchers(std::string name, const std::string& source, std::string heading) {
     ViewDef v;
     v.name = std::move(name);
     v.retrievalKind = RetrievalKind::Select;
-    v.retrieval = "SELECT npzid FROM " + source + " WHERE csfbs = '" + side +
-                  "' AND czcbs = '0' AND npzid <> 0 AND cdjlb = :djlb AND cdjh = :djh ORDER BY djzrq";
+    v.retrieval =
+        "SELECT npzid FROM " + source +
+        " WHERE csfbs = '2' AND czcbs = '0' AND npzid <> 0 AND cdjlb = :djlb AND cdjh = :djh ORDER BY djzrq";
     v.args = {{"djlb", ValueType::Text}, {"djh", ValueType::Text}};
     v.columns = {whole("npzid")};
     v.detail = {item(std::move(heading), "npzid")};
@@ -193,9 +193,8 @@ std::string addPayablesViews(Catalog& catalog) {
     const std::string settled = "nye = 0";
     std::vector<ViewDef> views;
     views.push_back(documentList());
-    views.push_back(settlementVouchers("d_acp401_01_02", "acpb02", "2", "凭证ID"));
-    // The combined settlement view is read on its receivable side, the flag its records carry there.
-    views.push_back(settlementVouchers("d_acp401_01_03", "v_acpb02_all", "1", "凭证id"));
+    views.push_back(settlementVouchers("d_acp401_01_02", "acpb02", "凭证ID"));
+    views.push_back(settlementVouchers("d_acp401_01_03", "v_acpb02_all", "凭证id"));
     views.push_back(documentDetail());
     views.push_back(statusSelection("d_acp401_yfk", paid + " AND npzid = 0", "客户代码", "客户名称"));
     views.push_back(statusSelection("d_acp401_yfkyzd", paid + " AND npzid > 0", "客户代码", "Ckmmc"));

@@ -105,9 +105,11 @@ TEST_F(PayablesViews, SettlementVouchersComeInSettlementDateOrder) {
     EXPECT_EQ(acpb02->getItemNumber(1, "npzid"), 30);
     EXPECT_EQ(acpb02->getItemNumber(2, "npzid"), 31);
 
+    // The combined view gives the same records.
     auto all = view("d_acp401_01_03");
-    ASSERT_EQ(all->retrieve({"PO", "A01"}), 1) << utf8(all->lastError().text);
-    EXPECT_EQ(all->getItemNumber(1, "npzid"), 40);
+    ASSERT_EQ(all->retrieve({"PO", "A01"}), 2) << utf8(all->lastError().text);
+    EXPECT_EQ(all->getItemNumber(1, "npzid"), 30);
+    EXPECT_EQ(all->getItemNumber(2, "npzid"), 31);
 }
 
 TEST_F(PayablesViews, TheDetailReadsOnlyPayableDocuments) {

@@ -26,19 +26,18 @@ class PayablesWindow : public PayablesDb {
     void SetUp() override {
         PayablesDb::SetUp();
         // P001 has its own voucher 12; P002 none. Both are settled by records carrying 15 and 18,
-        // entered out of date order, beside records that must not count. The voucher look-up reads
-        // the combined view's receivable side; the settlement pop-up lists the payable side.
+        // entered out of date order, beside records that must not count.
         add(Document{1, "P001", "2024-03-05", "S001", 100000, 40000, 12});
         add(Document{2, "P002", "2024-04-10", "S002", 50000, 50000, 0});
         add(Document{3, "P003", "2024-05-01", "S002", 30000, 30000, 0});
         add(Document{4, "R001", "2024-03-06", "S001", 70000, 70000, 0, "1"});
         for (const char* doc : {"P001", "P002"}) {
-            add(Settlement{"PO", doc, "1", 18, "2024-06-01"});
-            add(Settlement{"PO", doc, "1", 15, "2024-05-01"});
-            add(Settlement{"PO", doc, "1", 0, "2024-05-15"});
-            add(Settlement{"PO", doc, "1", 77, "2024-05-20", "1"});
-            add(Settlement{"RO", doc, "1", 88, "2024-05-21"});
-            add(Settlement{"PO", doc, "2", 0, "2024-05-22"});
+            add(Settlement{"PO", doc, "2", 18, "2024-06-01"});
+            add(Settlement{"PO", doc, "2", 15, "2024-05-01"});
+            add(Settlement{"PO", doc, "2", 0, "2024-05-15"});
+            add(Settlement{"PO", doc, "2", 77, "2024-05-20", "1"});
+            add(Settlement{"RO", doc, "2", 88, "2024-05-21"});
+            add(Settlement{"PO", doc, "1", 99, "2024-05-22"});
         }
     }
     // The record handed to a host pop-up.
