@@ -29,7 +29,9 @@ bool isDatePattern(std::string_view p) {
     return false;
 }
 
-bool isNumberPattern(std::string_view p) { return p.find_first_of("0#") != std::string_view::npos; }
+bool isNumberPattern(std::string_view p) {
+    return p.find_first_of("0#") != std::string_view::npos;
+}
 
 // yyyy, yy, mm (month, or minutes after an hour), dd, hh, ss; other characters stand as they are.
 std::string formatDate(const DateTime& t, std::string_view pattern) {
@@ -128,7 +130,8 @@ std::string formatNumberSection(const Value& v, std::string_view pattern, bool n
     std::string_view prefix = pattern.substr(0, first);
     std::string_view body = pattern.substr(first, last - first + 1);
     std::string_view suffix = pattern.substr(last + 1);
-    const bool percent = suffix.find('%') != std::string_view::npos || prefix.find('%') != std::string_view::npos;
+    const bool percent =
+        suffix.find('%') != std::string_view::npos || prefix.find('%') != std::string_view::npos;
 
     std::size_t point = body.find('.');
     std::string_view intPart = body.substr(0, point);
@@ -181,7 +184,9 @@ std::string formatNumber(const Value& v, std::string_view pattern) {
                         (v.isDouble() && v.number() < 0);
         std::string_view neg = pattern.substr(semi + 1);
         if (negative && isNumberPattern(neg)) {
-            Value abs = v.isDecimal() ? Value(-v.decimal()) : v.isLong() ? Value(-v.integer()) : Value(-v.number());
+            Value abs = v.isDecimal() ? Value(-v.decimal())
+                        : v.isLong()  ? Value(-v.integer())
+                                      : Value(-v.number());
             return formatNumberSection(abs, neg, true);
         }
         pattern = pattern.substr(0, semi);
@@ -204,7 +209,8 @@ std::string formatValue(const Value& v, std::string_view pattern) {
     if (v.isNull()) return {};
     if (pattern.empty()) return plain(v);
     if (v.isDateTime()) return isDatePattern(pattern) ? formatDate(v.dateTime(), pattern) : plain(v);
-    if (v.isNumeric()) return isNumberPattern(pattern) && !isDatePattern(pattern) ? formatNumber(v, pattern) : plain(v);
+    if (v.isNumeric())
+        return isNumberPattern(pattern) && !isDatePattern(pattern) ? formatNumber(v, pattern) : plain(v);
     // Text: a date pattern applies to a text that holds a date; otherwise the text shows as it is.
     if (isDatePattern(pattern)) {
         if (auto t = DateTime::parse(v.text())) return formatDate(*t, pattern);

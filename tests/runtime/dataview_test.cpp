@@ -13,18 +13,28 @@ namespace {
 using testing::FakeTransaction;
 using testing::Row;
 
-Decimal money(const char* text) { return *Decimal::parse(text); }
-
-Row ledgerRow(const char* csx, int year, int month, const char* supplier, const char* name, const char* balance,
-              const char* debit, const char* credit) {
-    return {Value(csx), Value(std::to_string(year)), Value(year), Value(month), Value(supplier), Value(gbk(name)),
-            Value(money(balance)), Value(money(debit)), Value(money(credit))};
+Decimal money(const char* text) {
+    return *Decimal::parse(text);
 }
 
-const std::vector<Value> kArgs = {Value("1"), Value("001"), Value("999"), Value("202401"), Value("202412"), Value("0")};
+Row ledgerRow(const char* csx, int year, int month, const char* supplier, const char* name,
+              const char* balance, const char* debit, const char* credit) {
+    return {Value(csx),
+            Value(std::to_string(year)),
+            Value(year),
+            Value(month),
+            Value(supplier),
+            Value(gbk(name)),
+            Value(money(balance)),
+            Value(money(debit)),
+            Value(money(credit))};
+}
+
+const std::vector<Value> kArgs = {Value("1"),      Value("001"),    Value("999"),
+                                  Value("202401"), Value("202412"), Value("0")};
 
 class LedgerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_EQ(catalog.add(testing::ledgerScreen()), "");
         ASSERT_EQ(catalog.add(testing::ledgerPrint()), "");
@@ -84,6 +94,44 @@ TEST_F(LedgerTest, CumulativeSumsRestartAtEachSupplierInRowOrder) {
     // Yearly rate: njfjehj / ndfjehj on csx '1' rows.
     EXPECT_DOUBLE_EQ(*screen.getItemNumber(2, "compute_3"), 3.0);
     EXPECT_DOUBLE_EQ(*screen.getItemNumber(4, "compute_3"), 5.0);
+}
+
+TEST(Aggregates, CumulativeAndGroupSumsMatchANaiveSumOverLongAndShortGroups) {
+    Catalog catalog;
+    ViewDef v = testing::ledgerScreen();
+    v.detail.push_back(testing::computed("", "grouptotal", "sum(ndfje for group 1)"));
+    v.detail.push_back(testing::computed("", "running", "cumulativeSum(njfje * 2 for all)"));
+    ASSERT_EQ(catalog.add(v), "");
+    FakeTransaction db;
+    std::vector<Row> rows;
+    const std::vector<std::pair<const char*, int>> groups = {
+        {"001", 200}, {"002", 1}, {"003", 63}, {"004", 130}};
+    for (const auto& [supplier, count] : groups)
+        for (int i = 0; i < count; ++i) {
+            Row r = ledgerRow("1", 2000 + i / 12, 1 + i % 12, supplier, "甲", "0", "0", "0");
+            r[7] = Value(Decimal(i * 3 + 1, 2));
+            r[8] = Value(Decimal(i % 7, 1));  // another scale than the debit
+            rows.push_back(r);
+        }
+    db.results["pr_ledger"] = rows;
+    DataView dv(catalog);
+    dv.setDataObject("ledger");
+    dv.setTransObject(&db);
+    ASSERT_EQ(dv.retrieve(kArgs), static_cast<long>(rows.size()));
+    long row = 1;
+    Decimal running;
+    for (const auto& [supplier, count] : groups) {
+        Decimal groupCredit;
+        for (int i = 0; i < count; ++i) groupCredit += Decimal(i % 7, 1);
+        Decimal debit;
+        for (int i = 0; i < count; ++i, ++row) {
+            debit += Decimal(i * 3 + 1, 2);
+            running += Decimal((i * 3 + 1) * 2, 2);
+            ASSERT_EQ(*dv.getItemDecimal(row, "njfjehj"), debit) << "row " << row;
+            ASSERT_EQ(*dv.getItemDecimal(row, "grouptotal"), groupCredit) << "row " << row;
+            ASSERT_EQ(*dv.getItemDecimal(row, "running"), running) << "row " << row;
+        }
+    }
 }
 
 TEST_F(LedgerTest, ZeroDivisorLeavesTheRateEmptyAndEverythingElseAsUsual) {
@@ -293,7 +341,9 @@ TEST(Retrieve, ReportsProgressAndKeepsTheRowsSoFarWhenCancelled) {
 TEST_F(LedgerTest, ModifySetsTextsAndZoomAndAppliesNothingOnError) {
     DataView print(catalog);
     ASSERT_TRUE(print.setDataObject("ledger_print"));
-    EXPECT_EQ(print.modify("rq1.text = \"2024.01\"  rq2.text = \"2024.12\"  ckhmc.text = \"" + gbk("甲") + "\""), "");
+    EXPECT_EQ(
+        print.modify("rq1.text = \"2024.01\"  rq2.text = \"2024.12\"  ckhmc.text = \"" + gbk("甲") + "\""),
+        "");
     EXPECT_EQ(print.objectText("rq1"), "2024.01");
     EXPECT_EQ(print.objectText("RQ2"), "2024.12");
     EXPECT_EQ(print.modify("rq1.text = \"2023.01\"  rq2.text = \"2023.12\" "), "");
@@ -322,7 +372,8 @@ TEST(InsertRow, AppendsAnEmptyNewRowThatTakesValuesOfItsColumnType) {
     Catalog catalog;
     ViewDef strip;
     strip.name = "strip";
-    strip.columns = {{"ckhmc", ValueType::Text, 50}, {"ckhdm", ValueType::Text, 20}, {"bs", ValueType::Long, 0}};
+    strip.columns = {
+        {"ckhmc", ValueType::Text, 50}, {"ckhdm", ValueType::Text, 20}, {"bs", ValueType::Long, 0}};
     DetailItem name = testing::item("供应商名称", "ckhmc");
     name.edit = EditStyle::DropDown;
     name.dropdown = {"suppliers", "cgysmc", "cgysdm"};
@@ -362,7 +413,8 @@ TEST(InsertRow, AppendsAnEmptyNewRowThatTakesValuesOfItsColumnType) {
     EXPECT_EQ(dv.getChild("ckhmc"), child);
     EXPECT_EQ(dv.getChild("bs"), nullptr);
     FakeTransaction db;
-    db.results[list.retrieval] = {{Value("000001"), Value(gbk("甲公司"))}, {Value("000002"), Value(gbk("乙公司"))}};
+    db.results[list.retrieval] = {{Value("000001"), Value(gbk("甲公司"))},
+                                  {Value("000002"), Value(gbk("乙公司"))}};
     child->setTransObject(&db);
     EXPECT_EQ(child->retrieve({Value(""), Value(repeat("\xFE\xA0", 6))}), 2);
     EXPECT_EQ(db.lastParams[1].value, Value(repeat("\xFE\xA0", 6)));
@@ -441,11 +493,13 @@ TEST(PageModel, EmptyViewStillPrintsOnePageWithHeaderLabelsAndSummary) {
 TEST(PageModel, PaginatesByRowCountWithPageNumbersFooterAndSummaryOnTheLastPage) {
     Catalog catalog;
     ViewDef v = testing::ledgerPrint();
-    v.footer = {testing::object(ObjectKind::Compute, "compute_9", "'打印日期：'+string(today(),'yyyy/mm/dd hh:mm')")};
+    v.footer = {
+        testing::object(ObjectKind::Compute, "compute_9", "'打印日期：'+string(today(),'yyyy/mm/dd hh:mm')")};
     ASSERT_EQ(catalog.add(v), "");
     FakeTransaction db;
     std::vector<Row> rows;
-    for (int i = 0; i < 100; ++i) rows.push_back(ledgerRow("1", 2024, 1 + i % 12, "001", "甲", "0", "1.00", "2.00"));
+    for (int i = 0; i < 100; ++i)
+        rows.push_back(ledgerRow("1", 2024, 1 + i % 12, "001", "甲", "0", "1.00", "2.00"));
     db.results["pr_ledger"] = rows;
     DataView dv(catalog);
     dv.setDataObject("ledger_print");

@@ -11,14 +11,15 @@ namespace acp::testing {
 using Row = std::vector<Value>;
 
 class FakeTransaction : public Transaction {
-public:
+  public:
     std::map<std::string, std::vector<Row>> results;  // by SQL text or procedure name
     std::map<std::string, DbStatus> failures;         // statements that fail with this status
     Params lastParams;
     std::string lastStatement;
     int calls = 0;
 
-    std::unique_ptr<Cursor> select(std::string_view sql, const Params& args, const std::vector<ValueType>& types) override {
+    std::unique_ptr<Cursor> select(std::string_view sql, const Params& args,
+                                   const std::vector<ValueType>& types) override {
         return run(sql, args, types);
     }
     std::unique_ptr<Cursor> call(std::string_view procedure, const Params& params,
@@ -28,21 +29,24 @@ public:
     std::optional<Value> lookup(std::string_view, const Params&, ValueType) override { return std::nullopt; }
     const DbStatus& status() const override { return status_; }
 
-private:
+  private:
     class RowCursor : public Cursor {
-    public:
+      public:
         RowCursor(const std::vector<Row>& rows, int columns) : rows_(rows), columns_(columns) {}
         bool next() override { return ++at_ < static_cast<long>(rows_.size()); }
         int columnCount() const override { return columns_; }
-        Value get(int column) const override { return rows_[static_cast<std::size_t>(at_)][static_cast<std::size_t>(column)]; }
+        Value get(int column) const override {
+            return rows_[static_cast<std::size_t>(at_)][static_cast<std::size_t>(column)];
+        }
 
-    private:
+      private:
         const std::vector<Row>& rows_;
         int columns_;
         long at_ = -1;
     };
 
-    std::unique_ptr<Cursor> run(std::string_view name, const Params& args, const std::vector<ValueType>& types) {
+    std::unique_ptr<Cursor> run(std::string_view name, const Params& args,
+                                const std::vector<ValueType>& types) {
         ++calls;
         lastStatement = std::string(name);
         lastParams = args;
@@ -53,7 +57,8 @@ private:
         status_ = {};
         auto it = results.find(lastStatement);
         static const std::vector<Row> none;
-        return std::make_unique<RowCursor>(it == results.end() ? none : it->second, static_cast<int>(types.size()));
+        return std::make_unique<RowCursor>(it == results.end() ? none : it->second,
+                                           static_cast<int>(types.size()));
     }
 
     DbStatus status_;

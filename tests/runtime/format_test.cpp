@@ -32,28 +32,21 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{Decimal(0, 2), "###,###,###.00", ".00"},
         FormatCase{Decimal(50, 2), "###,###,###.00", ".50"},
         FormatCase{Decimal(123456, 2), "###,###.00", "1,234.56"},
-        FormatCase{Decimal(12345, 3), "#,##0.00", "12.35"},   // half up
+        FormatCase{Decimal(12345, 3), "#,##0.00", "12.35"},    // half up
         FormatCase{Decimal(-12345, 3), "#,##0.00", "-12.35"},  // half away from zero
         FormatCase{Decimal(-4, 3), "#,##0.00", "0.00"},        // no minus on a rounded zero
-        FormatCase{Value(0.123456), "0.00%", "12.35%"},
-        FormatCase{Value(1.0), "0.00%", "100.00%"},
-        FormatCase{Value(-0.5), "0.00%", "-50.00%"},
-        FormatCase{Decimal(5, 1), "0.00%", "50.00%"},
+        FormatCase{Value(0.123456), "0.00%", "12.35%"}, FormatCase{Value(1.0), "0.00%", "100.00%"},
+        FormatCase{Value(-0.5), "0.00%", "-50.00%"}, FormatCase{Decimal(5, 1), "0.00%", "50.00%"},
         FormatCase{Value(std::int64_t{1234567}), "#,##0.00", "1,234,567.00"},
         FormatCase{Value(kNoon), "YYYY/MM/DD", "2024/03/05"},
-        FormatCase{Value(kNoon), "yyyy/mm/dd", "2024/03/05"},
-        FormatCase{Value(kNoon), "yyyy/mm", "2024/03"},
+        FormatCase{Value(kNoon), "yyyy/mm/dd", "2024/03/05"}, FormatCase{Value(kNoon), "yyyy/mm", "2024/03"},
         FormatCase{Value(kNoon), "yyyy/mm/dd hh:mm", "2024/03/05 14:07"},
         FormatCase{Value(kNoon), "YYYY/MM/DD HH:MM", "2024/03/05 14:07"},
-        FormatCase{Value(kNoon), "", "2024/03/05 14:07:09"},
-        FormatCase{Value(kMidnight), "", "2024/03/05"},
+        FormatCase{Value(kNoon), "", "2024/03/05 14:07:09"}, FormatCase{Value(kMidnight), "", "2024/03/05"},
         FormatCase{Value("2024-03-05"), "yyyy/mm/dd", "2024/03/05"},
-        FormatCase{Value("abc"), "#,##0.00", "abc"},
-        FormatCase{Decimal(150, 2), "", "1.50"},
-        FormatCase{Value(std::int64_t{-7}), "", "-7"},
-        FormatCase{Value(0.1 + 0.2), "", "0.3"},
-        FormatCase{Value(2.5), "", "2.5"},
-        FormatCase{Value(), "###,###,###,##0.00", ""},
+        FormatCase{Value("abc"), "#,##0.00", "abc"}, FormatCase{Decimal(150, 2), "", "1.50"},
+        FormatCase{Value(std::int64_t{-7}), "", "-7"}, FormatCase{Value(0.1 + 0.2), "", "0.3"},
+        FormatCase{Value(2.5), "", "2.5"}, FormatCase{Value(), "###,###,###,##0.00", ""},
         FormatCase{Value(), "", ""}));
 
 TEST(FormatValueText, KeepsTextBytesAsTheyAre) {

@@ -4,8 +4,8 @@
 
 namespace acp::testing {
 
-inline DetailItem item(std::string label, std::string name, Align align = Align::Left, std::string pattern = {},
-                       std::string visible = {}) {
+inline DetailItem item(std::string label, std::string name, Align align = Align::Left,
+                       std::string pattern = {}, std::string visible = {}) {
     DetailItem d;
     d.label = std::move(label);
     d.name = std::move(name);
@@ -15,16 +15,17 @@ inline DetailItem item(std::string label, std::string name, Align align = Align:
     return d;
 }
 
-inline DetailItem computed(std::string label, std::string name, std::string expression, std::string pattern = {},
-                           std::string visible = {}, bool hidden = false) {
-    DetailItem d = item(std::move(label), std::move(name), Align::Right, std::move(pattern), std::move(visible));
+inline DetailItem computed(std::string label, std::string name, std::string expression,
+                           std::string pattern = {}, std::string visible = {}, bool hidden = false) {
+    DetailItem d =
+        item(std::move(label), std::move(name), Align::Right, std::move(pattern), std::move(visible));
     d.expression = std::move(expression);
     d.hidden = hidden;
     return d;
 }
 
-inline BandObject object(ObjectKind kind, std::string name, std::string textOrExpression, std::string under = {},
-                         std::string pattern = {}, int row = 0) {
+inline BandObject object(ObjectKind kind, std::string name, std::string textOrExpression,
+                         std::string under = {}, std::string pattern = {}, int row = 0) {
     BandObject o;
     o.kind = kind;
     o.name = std::move(name);
@@ -36,10 +37,14 @@ inline BandObject object(ObjectKind kind, std::string name, std::string textOrEx
 }
 
 inline std::vector<ColumnDef> ledgerColumns(bool print = false) {
-    return {{"csx", ValueType::Text, 10},        {print ? "nkjn1" : "njzn1", ValueType::Text, 10},
-            {print ? "nkjn" : "njzn", ValueType::Long, 0}, {print ? "nkjy" : "njzy", ValueType::Long, 0},
-            {"cdwdm", ValueType::Text, 18},      {"cgysmc", ValueType::Text, 50},
-            {"nqmye", ValueType::Decimal, 0},    {"njfje", ValueType::Decimal, 0},
+    return {{"csx", ValueType::Text, 10},
+            {print ? "nkjn1" : "njzn1", ValueType::Text, 10},
+            {print ? "nkjn" : "njzn", ValueType::Long, 0},
+            {print ? "nkjy" : "njzy", ValueType::Long, 0},
+            {"cdwdm", ValueType::Text, 18},
+            {"cgysmc", ValueType::Text, 50},
+            {"nqmye", ValueType::Decimal, 0},
+            {"njfje", ValueType::Decimal, 0},
             {"ndfje", ValueType::Decimal, 0}};
 }
 

@@ -52,7 +52,7 @@ namespace {
 
 // Builds a CompiledView from a definition, or fails with a message naming the view and object.
 class Compiler {
-public:
+  public:
     explicit Compiler(ViewDef def) { v_.def = std::move(def); }
 
     std::string run() {
@@ -110,7 +110,8 @@ public:
                 }
                 if (!o.under.empty()) {
                     co.under = v_.findItem(o.under);
-                    if (co.under < 0) return fail(o.name + " stands under " + o.under + ", which is not a detail item");
+                    if (co.under < 0)
+                        return fail(o.name + " stands under " + o.under + ", which is not a detail item");
                 }
                 if (!parseVisible(o.name, o.visible, co.visible)) return error_;
                 out[b]->push_back(std::move(co));
@@ -123,7 +124,7 @@ public:
 
     CompiledView take() { return std::move(v_); }
 
-private:
+  private:
     std::string fail(std::string message) {
         error_ = v_.def.name + ": " + message;
         return error_;
@@ -177,7 +178,8 @@ private:
         std::string error;
         auto e = parseExpression(text, resolver(), error);
         if (!e) {
-            fail(v_.computeNames[static_cast<std::size_t>(index)] + ": " + error + " in \"" + utf8(text) + "\"");
+            fail(v_.computeNames[static_cast<std::size_t>(index)] + ": " + error + " in \"" + utf8(text) +
+                 "\"");
             return false;
         }
         v_.computes[static_cast<std::size_t>(index)] = std::move(*e);
@@ -265,8 +267,9 @@ private:
             }
             v_.aggregateOrder.push_back(static_cast<int>(a));
         }
-        std::stable_sort(v_.aggregateOrder.begin(), v_.aggregateOrder.end(),
-                         [&](int x, int y) { return depth[static_cast<std::size_t>(x)] < depth[static_cast<std::size_t>(y)]; });
+        std::stable_sort(v_.aggregateOrder.begin(), v_.aggregateOrder.end(), [&](int x, int y) {
+            return depth[static_cast<std::size_t>(x)] < depth[static_cast<std::size_t>(y)];
+        });
         return true;
     }
 

@@ -32,7 +32,7 @@ struct AggregateDef {
 };
 
 class CompiledView {
-public:
+  public:
     ViewDef def;  // texts in GBK
     std::vector<ValueType> columnTypes;
     std::vector<CompiledItem> items;
@@ -41,12 +41,12 @@ public:
     std::vector<Expression> computes;
     std::vector<Expression> visibles;
     std::vector<AggregateDef> aggregates;
-    std::vector<int> aggregateOrder;  // slots in an order where each one's inputs come first
+    std::vector<int> aggregateOrder;         // slots in an order where each one's inputs come first
     std::vector<std::pair<int, bool>> sort;  // column, ascending
     std::vector<int> groupColumns;
 
     const std::string& name() const { return def.name; }
-    int findColumn(std::string_view name) const;   // case-insensitive; -1 when none
+    int findColumn(std::string_view name) const;  // case-insensitive; -1 when none
     int findCompute(std::string_view name) const;
     int findItem(std::string_view name) const;
     // Names of columns and computed fields, no aggregates (filters).

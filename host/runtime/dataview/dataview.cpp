@@ -22,23 +22,24 @@ namespace {
 constexpr long kProgressEvery = 10000;
 constexpr std::int64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
 
-// One aggregate's result: a total, or one value per row (cumulative sums, group totals).
+// Cumulative sums keep the running value of every kCheckpoint-th row only; a row's value is the
+// nearest checkpoint before it (within its group) plus at most kCheckpoint - 1 values.
+constexpr long kCheckpoint = 64;
+
+// One aggregate's result: a total, the totals per group, or checkpoints of a running sum.
 struct AggResult {
     bool isDouble = false;
     int scale = 0;
-    std::vector<std::int64_t> perRow;  // units at `scale`, or double bits
+    std::vector<std::int64_t> raw;  // group totals or checkpoints: units at `scale`, or double bits
     Value total;
 
-    Value at(long row) const {
-        if (perRow.empty()) return total;
-        if (row < 1 || row > static_cast<long>(perRow.size())) return {};
-        std::int64_t raw = perRow[static_cast<std::size_t>(row - 1)];
+    Value value(std::int64_t units) const {
         if (isDouble) {
             double d;
-            std::memcpy(&d, &raw, sizeof d);
+            std::memcpy(&d, &units, sizeof d);
             return d;
         }
-        return Decimal(raw, scale);
+        return Decimal(units, scale);
     }
 };
 
@@ -91,9 +92,17 @@ struct Accumulator {
         return r;
     }
     Value value() const { return isDouble ? Value(d) : Value(Decimal(units, scale)); }
+    void load(std::int64_t r) {
+        if (isDouble)
+            std::memcpy(&d, &r, sizeof d);
+        else
+            units = r;
+    }
 };
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 }  // namespace
 
@@ -120,19 +129,27 @@ struct DataView::State {
 
     mutable std::uint64_t aggVersion = ~std::uint64_t{0};
     mutable std::vector<AggResult> aggs;
+    mutable std::map<int, std::vector<long>> groupStarts;  // by group column: first rows of groups
     mutable bool computing = false;
 
     long rowCount() const { return rows ? static_cast<long>(rows->primary.size()) : 0; }
     bool validRow(long row) const { return row >= 1 && row <= rowCount(); }
     std::uint32_t physical(long row) const { return rows->primary[static_cast<std::size_t>(row - 1)]; }
     void ensureAggregates() const;
+    Value aggregateAt(int slot, long row) const;
+    // The first row of the group of `row` in `starts` and the group's index.
+    static std::size_t groupOf(const std::vector<long>& starts, long row) {
+        return static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), row) -
+                                        starts.begin()) -
+               1;
+    }
     class Env;
 };
 
 // Evaluation context of one control: rows by position in `order` (the primary buffer, or the
 // candidates of a filter), the control's current row and the page being drawn.
 class DataView::State::Env : public EvalEnv {
-public:
+  public:
     Env(const DataView::State& s, const std::vector<std::uint32_t>& order, const PageContext& page)
         : s_(s), order_(order), page_(page) {}
     Value column(int index, long row) const override {
@@ -144,8 +161,7 @@ public:
     }
     Value aggregate(int slot, long row) const override {
         if (!s_.computing) s_.ensureAggregates();
-        if (static_cast<std::size_t>(slot) >= s_.aggs.size()) return {};
-        return s_.aggs[static_cast<std::size_t>(slot)].at(row);
+        return s_.aggregateAt(slot, row);
     }
     long currentRow() const override { return s_.current; }
     long rowCount() const override { return s_.rowCount(); }
@@ -153,7 +169,7 @@ public:
     long pageCount() const override { return page_.pageCount; }
     DateTime today() const override { return page_.today ? *page_.today : DateTime::now(); }
 
-private:
+  private:
     const DataView::State& s_;
     const std::vector<std::uint32_t>& order_;
     const PageContext& page_;
@@ -180,48 +196,89 @@ void DataView::State::ensureAggregates() const {
     const PageContext page;
     Env env(*this, rows->primary, page);
     const long n = rowCount();
+    // Where each group starts, once per group column, so no pass compares rows.
+    groupStarts.clear();
+    for (const auto& a : view->aggregates) {
+        if (a.group == 0 || groupStarts.count(a.groupColumn)) continue;
+        std::vector<long>& st = groupStarts[a.groupColumn];
+        for (long r = 1; r <= n; ++r)
+            if (r == 1 || rows->compare(a.groupColumn, rows->primary[static_cast<std::size_t>(r - 1)],
+                                        rows->primary[static_cast<std::size_t>(r - 2)]) != 0)
+                st.push_back(r);
+    }
+    const std::vector<long> whole = {1};
     for (int slot : view->aggregateOrder) {
         const AggregateDef& a = view->aggregates[static_cast<std::size_t>(slot)];
         AggResult& out = aggs[static_cast<std::size_t>(slot)];
         const int col = a.arg.plainColumn();
-        const bool fastDecimal = col >= 0 && view->columnTypes[static_cast<std::size_t>(col)] == ValueType::Decimal;
-        const int colScale = fastDecimal ? rows->decimalScale(col) : 0;
-        const bool perRow = a.kind == AggregateKind::CumulativeSum || a.group > 0;
+        const bool fastDecimal =
+            col >= 0 && view->columnTypes[static_cast<std::size_t>(col)] == ValueType::Decimal;
+        const bool cumulative = a.kind == AggregateKind::CumulativeSum;
+        const std::vector<long>& groups = a.group > 0 ? groupStarts[a.groupColumn] : whole;
         Accumulator acc;
-        acc.scale = colScale;
-        if (perRow) out.perRow.reserve(static_cast<std::size_t>(n));
-        std::size_t groupStart = 0;
-        auto closeGroup = [&](std::size_t end) {
-            // A group total stands on every row of the group.
-            if (a.kind == AggregateKind::Sum)
-                std::fill(out.perRow.begin() + static_cast<long>(groupStart), out.perRow.begin() + static_cast<long>(end),
-                          acc.raw());
-        };
-        for (long r = 1; r <= n; ++r) {
-            const std::uint32_t p = rows->primary[static_cast<std::size_t>(r - 1)];
-            if (a.group > 0 && r > 1 && rows->compare(a.groupColumn, p, rows->primary[static_cast<std::size_t>(r - 2)]) != 0) {
-                closeGroup(static_cast<std::size_t>(r - 1));
-                const bool wasDouble = acc.isDouble;
-                const int keepScale = acc.scale;
-                acc = Accumulator{};
-                acc.isDouble = wasDouble;
-                acc.scale = keepScale;
-                groupStart = static_cast<std::size_t>(r - 1);
+        acc.scale = fastDecimal ? rows->decimalScale(col) : 0;
+        std::vector<std::int64_t>* stored = (cumulative || a.group > 0) ? &out.raw : nullptr;
+        for (std::size_t g = 0; g < groups.size() && n > 0; ++g) {
+            const long first = groups[g], last = g + 1 < groups.size() ? groups[g + 1] - 1 : n;
+            acc.units = 0;
+            acc.d = 0;
+            for (long r = first; r <= last; ++r) {
+                if (fastDecimal) {
+                    const std::uint32_t p = rows->primary[static_cast<std::size_t>(r - 1)];
+                    if (!rows->isNull(p, col)) acc.units += rows->fixedAt(p, col);
+                } else {
+                    acc.add(a.arg.evaluate(env, r), stored);
+                }
+                if (cumulative && r % kCheckpoint == 0) out.raw.push_back(acc.raw());
             }
-            if (fastDecimal) {
-                if (!rows->isNull(p, col)) acc.units += rows->fixedAt(p, col);
-            } else {
-                acc.add(a.arg.evaluate(env, r), perRow ? &out.perRow : nullptr);
-            }
-            if (perRow) out.perRow.push_back(acc.raw());
+            if (!cumulative && a.group > 0) out.raw.push_back(acc.raw());
         }
-        if (perRow) closeGroup(out.perRow.size());
         out.isDouble = acc.isDouble;
         out.scale = acc.scale;
-        out.total = perRow ? Value() : acc.value();
+        out.total = (cumulative || a.group > 0) ? Value() : acc.value();
     }
     aggVersion = rows->version;
     computing = false;
+}
+
+Value DataView::State::aggregateAt(int slot, long row) const {
+    if (static_cast<std::size_t>(slot) >= aggs.size()) return {};
+    const AggregateDef& a = view->aggregates[static_cast<std::size_t>(slot)];
+    const AggResult& res = aggs[static_cast<std::size_t>(slot)];
+    if (a.kind == AggregateKind::Sum && a.group == 0) return res.total;
+    if (row < 1 || row > rowCount()) return {};
+    long groupFirst = 1;
+    if (a.group > 0) {
+        auto it = groupStarts.find(a.groupColumn);
+        if (it == groupStarts.end() || it->second.empty()) return {};
+        const std::size_t g = groupOf(it->second, row);
+        if (a.kind == AggregateKind::Sum) return res.value(res.raw[g]);
+        groupFirst = it->second[g];
+    }
+    Accumulator acc;
+    acc.isDouble = res.isDouble;
+    acc.scale = res.scale;
+    long from = groupFirst;
+    const long checkpoint = (row / kCheckpoint) * kCheckpoint;
+    if (checkpoint >= groupFirst && checkpoint >= 1) {
+        acc.load(res.raw[static_cast<std::size_t>(checkpoint / kCheckpoint - 1)]);
+        from = checkpoint + 1;
+    }
+    const int col = a.arg.plainColumn();
+    const bool fastDecimal = col >= 0 &&
+                             view->columnTypes[static_cast<std::size_t>(col)] == ValueType::Decimal &&
+                             rows->decimalScale(col) == res.scale && !res.isDouble;
+    const PageContext page;
+    Env env(*this, rows->primary, page);
+    for (long r = from; r <= row; ++r) {
+        if (fastDecimal) {
+            const std::uint32_t p = rows->primary[static_cast<std::size_t>(r - 1)];
+            if (!rows->isNull(p, col)) acc.units += rows->fixedAt(p, col);
+        } else {
+            acc.add(a.arg.evaluate(env, r), nullptr);
+        }
+    }
+    return acc.value();
 }
 
 DataView::DataView(const Catalog& catalog) : s_(std::make_unique<State>(catalog)) {
@@ -271,14 +328,23 @@ bool DataView::setDataObject(std::string_view name) {
     return true;
 }
 
-const std::string& DataView::dataObject() const { return s_->name; }
-const CompiledView* DataView::view() const { return s_->view.get(); }
-void DataView::setTransObject(Transaction* transaction) { s_->transaction = transaction; }
-const DbStatus& DataView::lastError() const { return s_->lastError; }
+const std::string& DataView::dataObject() const {
+    return s_->name;
+}
+const CompiledView* DataView::view() const {
+    return s_->view.get();
+}
+void DataView::setTransObject(Transaction* transaction) {
+    s_->transaction = transaction;
+}
+const DbStatus& DataView::lastError() const {
+    return s_->lastError;
+}
 
 namespace {
 
-void sortRows(const RowSet& rows, std::vector<std::uint32_t>& order, const std::vector<std::pair<int, bool>>& keys) {
+void sortRows(const RowSet& rows, std::vector<std::uint32_t>& order,
+              const std::vector<std::pair<int, bool>>& keys) {
     if (keys.empty() || order.size() < 2) return;
     auto less = [&](std::uint32_t a, std::uint32_t b) {
         for (const auto& [col, asc] : keys) {
@@ -303,20 +369,22 @@ long DataView::retrieve(const std::vector<Value>& args) {
     };
     if (!s.view) return failWith({-1, "数据窗口没有指定数据对象"_gbk});
     const ViewDef& def = s.view->def;
-    if (def.retrievalKind == RetrievalKind::None) return failWith({-1, ("数据窗口 "_gbk + def.name + " 没有检索语句"_gbk)});
+    if (def.retrievalKind == RetrievalKind::None)
+        return failWith({-1, ("数据窗口 "_gbk + def.name + " 没有检索语句"_gbk)});
     if (!s.transaction) return failWith({-1, "数据窗口没有设置事务对象"_gbk});
     if (args.size() != def.args.size())
-        return failWith({-1, "检索参数个数不符：需要 "_gbk + std::to_string(def.args.size()) + " 个，得到 "_gbk +
-                                 std::to_string(args.size()) + " 个"_gbk});
+        return failWith({-1, "检索参数个数不符：需要 "_gbk + std::to_string(def.args.size()) +
+                                 " 个，得到 "_gbk + std::to_string(args.size()) + " 个"_gbk});
     Params params;
     params.reserve(args.size());
     for (std::size_t i = 0; i < args.size(); ++i) {
         const ValueType t = def.args[i].type;
         const Value& a = args[i];
-        const bool same = a.isNull() || (t == ValueType::Text && a.isText()) || (t == ValueType::Decimal && a.isDecimal()) ||
+        const bool same = a.isNull() || (t == ValueType::Text && a.isText()) ||
+                          (t == ValueType::Decimal && a.isDecimal()) ||
                           (t == ValueType::Long && a.isLong()) || (t == ValueType::Number && a.isDouble()) ||
                           (t == ValueType::DateTime && a.isDateTime());
-        params.push_back({def.args[i].name, same ? a : a.as(t)});
+        params.push_back({def.args[i].name, same ? Value(a) : a.as(t)});
     }
     if (onRetrieve) onRetrieve(args);
     std::unique_ptr<Cursor> cursor = def.retrievalKind == RetrievalKind::Select
@@ -329,18 +397,19 @@ long DataView::retrieve(const std::vector<Value>& args) {
     }
     RowSet fresh(s.view->columnTypes);
     const int columns = std::min(cursor->columnCount(), static_cast<int>(s.view->columnTypes.size()));
-    const auto& types = s.view->columnTypes;
     long count = 0;
-    while (cursor->next()) {
-        const std::uint32_t row = fresh.append();
-        for (int c = 0; c < columns; ++c) {
-            Value v = cursor->get(c);
-            const ValueType t = types[static_cast<std::size_t>(c)];
-            const bool same = v.isNull() || (t == ValueType::Text && v.isText()) || (t == ValueType::Decimal && v.isDecimal()) ||
-                              (t == ValueType::Long && v.isLong()) || (t == ValueType::Number && v.isDouble()) ||
-                              (t == ValueType::DateTime && v.isDateTime());
-            fresh.fill(row, c, same ? v : v.as(t));
+    // Rows usually arrive in the view's order already; noticing it while they come spares the sort.
+    bool inOrder = true;
+    auto ordered = [&](std::uint32_t a, std::uint32_t b) {
+        for (const auto& [col, asc] : s.sort) {
+            int c = fresh.compare(col, a, b);
+            if (c != 0) return asc ? c < 0 : c > 0;
         }
+        return true;
+    };
+    while (cursor->next()) {
+        const std::uint32_t row = fresh.appendFrom(*cursor, columns);
+        if (inOrder && row > 0) inOrder = ordered(row - 1, row);
         ++count;
         if (count % kProgressEvery == 0 && onProgress && !onProgress(count)) break;
     }
@@ -358,9 +427,10 @@ long DataView::retrieve(const std::vector<Value>& args) {
         probe.rows = std::shared_ptr<RowSet>(&fresh, [](RowSet*) {});
         State::Env env(probe, all, page);
         for (std::size_t i = 0; i < all.size(); ++i)
-            (truthy(s.filter->evaluate(env, static_cast<long>(i + 1))) ? fresh.primary : fresh.filtered).push_back(all[i]);
+            (truthy(s.filter->evaluate(env, static_cast<long>(i + 1))) ? fresh.primary : fresh.filtered)
+                .push_back(all[i]);
     }
-    sortRows(fresh, fresh.primary, s.sort);
+    if (!inOrder || s.filter) sortRows(fresh, fresh.primary, s.sort);
     s.rows->swapContents(fresh);
     s.lastError = {};
     // Every control that shows these rows starts again at the first.
@@ -371,8 +441,12 @@ long DataView::retrieve(const std::vector<Value>& args) {
     return n;
 }
 
-long DataView::rowCount() const { return s_->rowCount(); }
-long DataView::getRow() const { return s_->current; }
+long DataView::rowCount() const {
+    return s_->rowCount();
+}
+long DataView::getRow() const {
+    return s_->current;
+}
 
 bool DataView::setRow(long row) {
     if (!s_->validRow(row)) return false;
@@ -430,16 +504,20 @@ ItemStatus DataView::getItemStatus(long row, std::string_view column, Buffer buf
     const State& s = *s_;
     if (!s.view || !s.rows) return ItemStatus::NotModified;
     const std::vector<std::uint32_t>& list = buffer == Buffer::Filter ? s.rows->filtered : s.rows->primary;
-    if (buffer == Buffer::Delete || row < 1 || row > static_cast<long>(list.size())) return ItemStatus::NotModified;
+    if (buffer == Buffer::Delete || row < 1 || row > static_cast<long>(list.size()))
+        return ItemStatus::NotModified;
     const std::uint32_t p = list[static_cast<std::size_t>(row - 1)];
     if (column.empty()) return static_cast<ItemStatus>(s.rows->status[p]);
     int c = s.view->findColumn(column);
     if (c < 0) return ItemStatus::NotModified;
-    return s.rows->modifiedItems.count((std::uint64_t{p} << 16) | static_cast<std::uint64_t>(c)) ? ItemStatus::DataModified
-                                                                                                : ItemStatus::NotModified;
+    return s.rows->modifiedItems.count((std::uint64_t{p} << 16) | static_cast<std::uint64_t>(c))
+               ? ItemStatus::DataModified
+               : ItemStatus::NotModified;
 }
 
-std::string DataView::getColumnName() const { return s_->column; }
+std::string DataView::getColumnName() const {
+    return s_->column;
+}
 
 bool DataView::setColumn(std::string_view column) {
     if (!s_->view || s_->view->findColumn(column) < 0) return false;
@@ -459,8 +537,10 @@ bool DataView::setItem(long row, std::string_view column, const Value& value) {
     s.rows->set(p, c, v);
     s.rows->modifiedItems.insert((std::uint64_t{p} << 16) | static_cast<std::uint64_t>(c));
     auto& st = s.rows->status[p];
-    if (st == static_cast<std::uint8_t>(ItemStatus::NotModified)) st = static_cast<std::uint8_t>(ItemStatus::DataModified);
-    if (st == static_cast<std::uint8_t>(ItemStatus::New)) st = static_cast<std::uint8_t>(ItemStatus::NewModified);
+    if (st == static_cast<std::uint8_t>(ItemStatus::NotModified))
+        st = static_cast<std::uint8_t>(ItemStatus::DataModified);
+    if (st == static_cast<std::uint8_t>(ItemStatus::New))
+        st = static_cast<std::uint8_t>(ItemStatus::NewModified);
     return true;
 }
 
@@ -471,8 +551,10 @@ long DataView::insertRow(long before) {
     s.rows->status[p] = static_cast<std::uint8_t>(ItemStatus::New);
     const long at = before == 0 ? rowCount() + 1 : before;
     s.rows->primary.insert(s.rows->primary.begin() + (at - 1), p);
-    if (s.current == 0) s.current = at;
-    else if (before != 0 && s.current >= at) ++s.current;
+    if (s.current == 0)
+        s.current = at;
+    else if (before != 0 && s.current >= at)
+        ++s.current;
     return at;
 }
 
@@ -503,7 +585,8 @@ int DataView::shareData(DataView& secondary) {
         list.erase(std::remove(list.begin(), list.end(), &secondary), list.end());
     }
     t.primary = root;
-    if (std::find(root->s_->secondaries.begin(), root->s_->secondaries.end(), &secondary) == root->s_->secondaries.end())
+    if (std::find(root->s_->secondaries.begin(), root->s_->secondaries.end(), &secondary) ==
+        root->s_->secondaries.end())
         root->s_->secondaries.push_back(&secondary);
     t.rows = s.rows;
     t.aggVersion = ~std::uint64_t{0};
@@ -567,7 +650,8 @@ std::string parseAssignments(std::string_view text, std::vector<Assignment>& out
                 }
                 a.value += c;
             }
-            if (!closed) return "修改语法错误：“"_gbk + a.object + "."_gbk + a.property + "”的值缺少结束引号"_gbk;
+            if (!closed)
+                return "修改语法错误：“"_gbk + a.object + "."_gbk + a.property + "”的值缺少结束引号"_gbk;
         } else {
             std::size_t b = i;
             while (i < text.size() && !isBlank(text[i])) ++i;
@@ -586,7 +670,8 @@ TextTarget textTarget(const CompiledView& v, std::string_view object) {
     const std::string n = lowerAscii(object);
     for (const auto* band : {&v.header, &v.footer, &v.summary})
         for (const auto& o : *band)
-            if (lowerAscii(o.def.name) == n) return o.def.kind == ObjectKind::Compute ? TextTarget::BandCompute : TextTarget::BandText;
+            if (lowerAscii(o.def.name) == n)
+                return o.def.kind == ObjectKind::Compute ? TextTarget::BandCompute : TextTarget::BandText;
     if (n.size() > 2 && n.compare(n.size() - 2, 2, "_t") == 0 && v.findItem(n.substr(0, n.size() - 2)) >= 0)
         return TextTarget::ItemLabel;
     return TextTarget::None;
@@ -615,7 +700,8 @@ std::string DataView::modify(std::string_view text) {
         }
         if (!isObjectName(*s.view, a.object)) return "数据窗口中没有对象 "_gbk + a.object;
         if (a.property != "text") return "对象 "_gbk + a.object + " 没有属性 "_gbk + a.property;
-        if (textTarget(*s.view, a.object) != TextTarget::BandText && textTarget(*s.view, a.object) != TextTarget::ItemLabel)
+        if (textTarget(*s.view, a.object) != TextTarget::BandText &&
+            textTarget(*s.view, a.object) != TextTarget::ItemLabel)
             return "对象 "_gbk + a.object + " 的文本不能修改"_gbk;
     }
     for (const auto& a : list) {
@@ -627,9 +713,15 @@ std::string DataView::modify(std::string_view text) {
     return {};
 }
 
-void DataView::setReadOnly(bool readOnly) { s_->readOnly = readOnly; }
-bool DataView::readOnly() const { return s_->readOnly; }
-int DataView::zoom() const { return s_->zoom; }
+void DataView::setReadOnly(bool readOnly) {
+    s_->readOnly = readOnly;
+}
+bool DataView::readOnly() const {
+    return s_->readOnly;
+}
+int DataView::zoom() const {
+    return s_->zoom;
+}
 
 bool DataView::setObjectText(std::string_view object, std::string text) {
     if (!s_->view) return false;
@@ -713,7 +805,8 @@ std::string DataView::setSort(std::string_view spec) {
         std::size_t start = 0;
         while (start <= text.size()) {
             std::size_t comma = text.find(',', start);
-            std::string part = trim(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+            std::string part =
+                trim(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
             start = comma == std::string::npos ? text.size() + 1 : comma + 1;
             if (part.empty()) return "排序条件有误：缺少列名"_gbk;
             std::size_t blank = part.find_first_of(" \t");
@@ -740,9 +833,13 @@ bool DataView::print(bool showCancelDialog) {
     return onPrint(*this, showCancelDialog);
 }
 
-const GridModel& DataView::grid() const { return *s_->grid; }
+const GridModel& DataView::grid() const {
+    return *s_->grid;
+}
 
-PageModel DataView::pages(const PageSetup& setup) const { return PageModel(*this, setup); }
+PageModel DataView::pages(const PageSetup& setup) const {
+    return PageModel(*this, setup);
+}
 
 // --- what the presentation models read ---
 
@@ -778,7 +875,8 @@ std::string ViewAccess::cellText(const DataView& dv, int item, long row, const P
     return formatValue(v, ci.def.pattern);
 }
 
-std::string ViewAccess::objectText(const DataView& dv, const CompiledObject& o, long row, const PageContext& page) {
+std::string ViewAccess::objectText(const DataView& dv, const CompiledObject& o, long row,
+                                   const PageContext& page) {
     const DataView::State& s = *dv.s_;
     if (!s.view || o.def.hidden) return {};
     DataView::State::Env env(s, s.rows ? s.rows->primary : emptyOrder(), page);
@@ -786,7 +884,9 @@ std::string ViewAccess::objectText(const DataView& dv, const CompiledObject& o, 
         Value vis = s.view->visibles[static_cast<std::size_t>(o.visible)].evaluate(env, row);
         if (!vis.isNull() && !truthy(vis)) return {};
     }
-    if (o.compute >= 0) return formatValue(s.view->computes[static_cast<std::size_t>(o.compute)].evaluate(env, row), o.def.pattern);
+    if (o.compute >= 0)
+        return formatValue(s.view->computes[static_cast<std::size_t>(o.compute)].evaluate(env, row),
+                           o.def.pattern);
     if (auto it = s.texts.find(lowerAscii(o.def.name)); it != s.texts.end()) return it->second;
     return o.def.text;
 }
@@ -798,6 +898,8 @@ std::string ViewAccess::label(const DataView& dv, int item) {
     return ci.def.label;
 }
 
-long ViewAccess::currentRow(const DataView& dv) { return dv.s_->current; }
+long ViewAccess::currentRow(const DataView& dv) {
+    return dv.s_->current;
+}
 
 }  // namespace acp

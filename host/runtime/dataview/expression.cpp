@@ -9,7 +9,25 @@ namespace acp {
 
 namespace {
 
-enum class Tok { End, Number, String, Ident, LParen, RParen, Comma, Plus, Minus, Star, Slash, Eq, Ne, Lt, Gt, Le, Ge };
+enum class Tok {
+    End,
+    Number,
+    String,
+    Ident,
+    LParen,
+    RParen,
+    Comma,
+    Plus,
+    Minus,
+    Star,
+    Slash,
+    Eq,
+    Ne,
+    Lt,
+    Gt,
+    Le,
+    Ge
+};
 
 struct Token {
     Tok kind = Tok::End;
@@ -17,13 +35,17 @@ struct Token {
     std::size_t pos = 0;
 };
 
-bool identStart(unsigned char c) { return std::isalpha(c) || c == '_'; }
-bool identChar(unsigned char c) { return std::isalnum(c) || c == '_' || c == '#' || c == '$'; }
+bool identStart(unsigned char c) {
+    return std::isalpha(c) || c == '_';
+}
+bool identChar(unsigned char c) {
+    return std::isalnum(c) || c == '_' || c == '#' || c == '$';
+}
 
 }  // namespace
 
 class ExpressionParser {
-public:
+  public:
     ExpressionParser(std::string_view text, const NameResolver& names) : text_(text), names_(names) {}
 
     std::optional<Expression> run(std::string& error) {
@@ -41,7 +63,7 @@ public:
         return std::move(expr_);
     }
 
-private:
+  private:
     bool tokenize() {
         std::size_t i = 0;
         while (i < text_.size()) {
@@ -81,9 +103,12 @@ private:
                 if (!closed) return failTok("unterminated text at " + std::to_string(i + 1));
                 t.kind = Tok::String;
                 i = j;
-            } else if (std::isdigit(c) || (c == '.' && i + 1 < text_.size() && std::isdigit(static_cast<unsigned char>(text_[i + 1])))) {
+            } else if (std::isdigit(c) || (c == '.' && i + 1 < text_.size() &&
+                                           std::isdigit(static_cast<unsigned char>(text_[i + 1])))) {
                 std::size_t j = i;
-                while (j < text_.size() && (std::isdigit(static_cast<unsigned char>(text_[j])) || text_[j] == '.')) ++j;
+                while (j < text_.size() &&
+                       (std::isdigit(static_cast<unsigned char>(text_[j])) || text_[j] == '.'))
+                    ++j;
                 t.kind = Tok::Number;
                 t.text = std::string(text_.substr(i, j - i));
                 i = j;
@@ -99,22 +124,43 @@ private:
                 t.text = std::string(text_.substr(i, 1));
                 ++i;
                 switch (c) {
-                    case '(': t.kind = Tok::LParen; break;
-                    case ')': t.kind = Tok::RParen; break;
-                    case ',': t.kind = Tok::Comma; break;
-                    case '+': t.kind = Tok::Plus; break;
-                    case '-': t.kind = Tok::Minus; break;
-                    case '*': t.kind = Tok::Star; break;
-                    case '/': t.kind = Tok::Slash; break;
-                    case '=': t.kind = Tok::Eq; break;
+                    case '(':
+                        t.kind = Tok::LParen;
+                        break;
+                    case ')':
+                        t.kind = Tok::RParen;
+                        break;
+                    case ',':
+                        t.kind = Tok::Comma;
+                        break;
+                    case '+':
+                        t.kind = Tok::Plus;
+                        break;
+                    case '-':
+                        t.kind = Tok::Minus;
+                        break;
+                    case '*':
+                        t.kind = Tok::Star;
+                        break;
+                    case '/':
+                        t.kind = Tok::Slash;
+                        break;
+                    case '=':
+                        t.kind = Tok::Eq;
+                        break;
                     case '<':
-                        if (two == "<>") t.kind = Tok::Ne, t.text = "<>", ++i;
-                        else if (two == "<=") t.kind = Tok::Le, t.text = "<=", ++i;
-                        else t.kind = Tok::Lt;
+                        if (two == "<>")
+                            t.kind = Tok::Ne, t.text = "<>", ++i;
+                        else if (two == "<=")
+                            t.kind = Tok::Le, t.text = "<=", ++i;
+                        else
+                            t.kind = Tok::Lt;
                         break;
                     case '>':
-                        if (two == ">=") t.kind = Tok::Ge, t.text = ">=", ++i;
-                        else t.kind = Tok::Gt;
+                        if (two == ">=")
+                            t.kind = Tok::Ge, t.text = ">=", ++i;
+                        else
+                            t.kind = Tok::Gt;
                         break;
                     case '!':
                         if (two == "!=") {
@@ -199,13 +245,26 @@ private:
         while (l >= 0) {
             Expression::Op op;
             switch (peek().kind) {
-                case Tok::Eq: op = Expression::Op::Eq; break;
-                case Tok::Ne: op = Expression::Op::Ne; break;
-                case Tok::Lt: op = Expression::Op::Lt; break;
-                case Tok::Gt: op = Expression::Op::Gt; break;
-                case Tok::Le: op = Expression::Op::Le; break;
-                case Tok::Ge: op = Expression::Op::Ge; break;
-                default: return l;
+                case Tok::Eq:
+                    op = Expression::Op::Eq;
+                    break;
+                case Tok::Ne:
+                    op = Expression::Op::Ne;
+                    break;
+                case Tok::Lt:
+                    op = Expression::Op::Lt;
+                    break;
+                case Tok::Gt:
+                    op = Expression::Op::Gt;
+                    break;
+                case Tok::Le:
+                    op = Expression::Op::Le;
+                    break;
+                case Tok::Ge:
+                    op = Expression::Op::Ge;
+                    break;
+                default:
+                    return l;
             }
             ++pos_;
             int r = parseAdditive();
@@ -327,7 +386,8 @@ private:
             if (!expect(Tok::RParen, "')'")) return -1;
             return node(Op::String, a, b);
         }
-        if (name == "sum" || name == "cumulativesum") return parseAggregate(name == "sum" ? AggregateKind::Sum : AggregateKind::CumulativeSum);
+        if (name == "sum" || name == "cumulativesum")
+            return parseAggregate(name == "sum" ? AggregateKind::Sum : AggregateKind::CumulativeSum);
         return fail("unknown function '" + name + "'");
     }
 
@@ -350,7 +410,8 @@ private:
         NameResolver inner = names_;
         inner.aggregate = [](AggregateKind, int, Expression) { return -1; };
         std::optional<Expression> arg = ExpressionParser(argText, inner).run(error);
-        if (!arg) return fail(error.find("aggregate") != std::string::npos ? error : "in aggregate: " + error);
+        if (!arg)
+            return fail(error.find("aggregate") != std::string::npos ? error : "in aggregate: " + error);
         pos_ = end;
         int group = 0;
         if (acceptWord("for")) {
@@ -366,7 +427,9 @@ private:
         }
         if (!expect(Tok::RParen, "')'")) return -1;
         int slot = names_.aggregate ? names_.aggregate(kind, group, std::move(*arg)) : -1;
-        if (slot < 0) return fail(kind == AggregateKind::Sum ? "aggregate not allowed here: sum" : "aggregate not allowed here: cumulativeSum");
+        if (slot < 0)
+            return fail(kind == AggregateKind::Sum ? "aggregate not allowed here: sum"
+                                                   : "aggregate not allowed here: cumulativeSum");
         int n = node(Expression::Op::Aggregate);
         expr_.nodes_[static_cast<std::size_t>(n)].index = slot;
         return n;
@@ -380,7 +443,8 @@ private:
     Expression expr_;
 };
 
-std::optional<Expression> parseExpression(std::string_view text, const NameResolver& names, std::string& error) {
+std::optional<Expression> parseExpression(std::string_view text, const NameResolver& names,
+                                          std::string& error) {
     error.clear();
     return ExpressionParser(text, names).run(error);
 }
@@ -411,7 +475,9 @@ Decimal multiply(Decimal a, Decimal b) {
     return Decimal(static_cast<std::int64_t>(units), scale);
 }
 
-std::string numberText(const Value& v) { return formatValue(v, {}); }
+std::string numberText(const Value& v) {
+    return formatValue(v, {});
+}
 
 enum class Kind { Long, Decimal, Double };
 Kind kindOf(const Value& a, const Value& b) {
@@ -482,9 +548,12 @@ std::optional<int> compareValues(const Value& a, const Value& b) {
     Value x = numeric(a), y = numeric(b);
     if (!x.isNumeric() || !y.isNumeric()) return std::nullopt;
     switch (kindOf(x, y)) {
-        case Kind::Long: return sign(x.integer(), y.integer());
-        case Kind::Decimal: return sign(x.asDecimal(), y.asDecimal());
-        case Kind::Double: return sign(x.asDouble(), y.asDouble());
+        case Kind::Long:
+            return sign(x.integer(), y.integer());
+        case Kind::Decimal:
+            return sign(x.asDecimal(), y.asDecimal());
+        case Kind::Double:
+            return sign(x.asDouble(), y.asDouble());
     }
     return std::nullopt;
 }
@@ -506,10 +575,14 @@ Value Expression::eval(int index, const EvalEnv& env, long row) const {
         return static_cast<std::int64_t>(test(*c) ? 1 : 0);
     };
     switch (n.op) {
-        case Op::Literal: return n.literal;
-        case Op::Column: return env.column(n.index, row);
-        case Op::Compute: return env.compute(n.index, row);
-        case Op::Aggregate: return env.aggregate(n.index, row);
+        case Op::Literal:
+            return n.literal;
+        case Op::Column:
+            return env.column(n.index, row);
+        case Op::Compute:
+            return env.compute(n.index, row);
+        case Op::Aggregate:
+            return env.aggregate(n.index, row);
         case Op::Neg: {
             Value v = numeric(eval(n.a, env, row));
             if (v.isDecimal()) return -v.decimal();
@@ -517,27 +590,44 @@ Value Expression::eval(int index, const EvalEnv& env, long row) const {
             if (v.isDouble()) return -v.number();
             return {};
         }
-        case Op::Not: return static_cast<std::int64_t>(truthy(eval(n.a, env, row)) ? 0 : 1);
-        case Op::Add: return addValues(eval(n.a, env, row), eval(n.b, env, row));
+        case Op::Not:
+            return static_cast<std::int64_t>(truthy(eval(n.a, env, row)) ? 0 : 1);
+        case Op::Add:
+            return addValues(eval(n.a, env, row), eval(n.b, env, row));
         case Op::Sub:
         case Op::Mul:
-        case Op::Div: return arithmetic(n.op, eval(n.a, env, row), eval(n.b, env, row));
-        case Op::Eq: return cmp([](int c) { return c == 0; });
-        case Op::Ne: return cmp([](int c) { return c != 0; });
-        case Op::Lt: return cmp([](int c) { return c < 0; });
-        case Op::Gt: return cmp([](int c) { return c > 0; });
-        case Op::Le: return cmp([](int c) { return c <= 0; });
-        case Op::Ge: return cmp([](int c) { return c >= 0; });
+        case Op::Div:
+            return arithmetic(n.op, eval(n.a, env, row), eval(n.b, env, row));
+        case Op::Eq:
+            return cmp([](int c) { return c == 0; });
+        case Op::Ne:
+            return cmp([](int c) { return c != 0; });
+        case Op::Lt:
+            return cmp([](int c) { return c < 0; });
+        case Op::Gt:
+            return cmp([](int c) { return c > 0; });
+        case Op::Le:
+            return cmp([](int c) { return c <= 0; });
+        case Op::Ge:
+            return cmp([](int c) { return c >= 0; });
         case Op::And:
-            return static_cast<std::int64_t>(truthy(eval(n.a, env, row)) && truthy(eval(n.b, env, row)) ? 1 : 0);
+            return static_cast<std::int64_t>(truthy(eval(n.a, env, row)) && truthy(eval(n.b, env, row)) ? 1
+                                                                                                        : 0);
         case Op::Or:
-            return static_cast<std::int64_t>(truthy(eval(n.a, env, row)) || truthy(eval(n.b, env, row)) ? 1 : 0);
-        case Op::If: return truthy(eval(n.a, env, row)) ? eval(n.b, env, row) : eval(n.c, env, row);
-        case Op::CurrentRow: return static_cast<std::int64_t>(env.currentRow());
-        case Op::RowCount: return static_cast<std::int64_t>(env.rowCount());
-        case Op::Page: return static_cast<std::int64_t>(env.page());
-        case Op::PageCount: return static_cast<std::int64_t>(env.pageCount());
-        case Op::Today: return env.today();
+            return static_cast<std::int64_t>(truthy(eval(n.a, env, row)) || truthy(eval(n.b, env, row)) ? 1
+                                                                                                        : 0);
+        case Op::If:
+            return truthy(eval(n.a, env, row)) ? eval(n.b, env, row) : eval(n.c, env, row);
+        case Op::CurrentRow:
+            return static_cast<std::int64_t>(env.currentRow());
+        case Op::RowCount:
+            return static_cast<std::int64_t>(env.rowCount());
+        case Op::Page:
+            return static_cast<std::int64_t>(env.page());
+        case Op::PageCount:
+            return static_cast<std::int64_t>(env.pageCount());
+        case Op::Today:
+            return env.today();
         case Op::String: {
             Value v = eval(n.a, env, row);
             if (v.isNull()) return {};

@@ -15,7 +15,7 @@ enum class AggregateKind { Sum, CumulativeSum };
 
 // What an expression reads while it is evaluated. Rows are 1-based positions in the control.
 class EvalEnv {
-public:
+  public:
     virtual ~EvalEnv() = default;
     virtual Value column(int index, long row) const = 0;
     virtual Value compute(int index, long row) const = 0;
@@ -28,14 +28,37 @@ public:
 };
 
 class Expression {
-public:
+  public:
     enum class Op {
-        Literal, Column, Compute, Aggregate, Neg, Not, Add, Sub, Mul, Div,
-        Eq, Ne, Lt, Gt, Le, Ge, And, Or, If, CurrentRow, RowCount, Page, PageCount, Today, String,
+        Literal,
+        Column,
+        Compute,
+        Aggregate,
+        Neg,
+        Not,
+        Add,
+        Sub,
+        Mul,
+        Div,
+        Eq,
+        Ne,
+        Lt,
+        Gt,
+        Le,
+        Ge,
+        And,
+        Or,
+        If,
+        CurrentRow,
+        RowCount,
+        Page,
+        PageCount,
+        Today,
+        String,
     };
     struct Node {
         Op op = Op::Literal;
-        int index = -1;  // column, compute or aggregate slot
+        int index = -1;              // column, compute or aggregate slot
         int a = -1, b = -1, c = -1;  // operands (node indices)
         Value literal;
     };
@@ -46,7 +69,7 @@ public:
     int plainColumn() const;
     const std::vector<Node>& nodes() const { return nodes_; }
 
-private:
+  private:
     friend class ExpressionParser;
     Value eval(int node, const EvalEnv& env, long row) const;
     std::vector<Node> nodes_;
@@ -62,7 +85,8 @@ struct NameResolver {
 };
 
 // Parses `text` (GBK bytes). On failure returns nullopt and sets `error`.
-std::optional<Expression> parseExpression(std::string_view text, const NameResolver& names, std::string& error);
+std::optional<Expression> parseExpression(std::string_view text, const NameResolver& names,
+                                          std::string& error);
 
 // Arithmetic and comparison of values as expressions use them (exposed for sorting and tests).
 Value addValues(const Value& a, const Value& b);

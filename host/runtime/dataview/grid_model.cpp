@@ -30,11 +30,19 @@ int itemWidth(const CompiledView& v, int item) {
     if (ci.column >= 0) {
         const ColumnDef& c = v.def.columns[static_cast<std::size_t>(ci.column)];
         switch (c.type) {
-            case ValueType::Text: w = std::max(w, c.width > 0 ? c.width : 10); break;
+            case ValueType::Text:
+                w = std::max(w, c.width > 0 ? c.width : 10);
+                break;
             case ValueType::Decimal:
-            case ValueType::Number: w = std::max(w, 14); break;
-            case ValueType::Long: w = std::max(w, 8); break;
-            case ValueType::DateTime: w = std::max(w, 10); break;
+            case ValueType::Number:
+                w = std::max(w, 14);
+                break;
+            case ValueType::Long:
+                w = std::max(w, 8);
+                break;
+            case ValueType::DateTime:
+                w = std::max(w, 10);
+                break;
         }
     } else {
         w = std::max(w, 10);
@@ -45,7 +53,9 @@ int itemWidth(const CompiledView& v, int item) {
 
 namespace {
 
-const CompiledView* compiled(const DataView& v) { return v.view(); }
+const CompiledView* compiled(const DataView& v) {
+    return v.view();
+}
 
 // Texts of a band's objects per grid column (several objects under one column are joined).
 std::string bandText(const DataView& dv, const std::vector<CompiledObject>& band, int column) {
@@ -94,7 +104,9 @@ int GridModel::width(int column) const {
     return itemWidth(*v, gridItems(*v)[static_cast<std::size_t>(column)]);
 }
 
-long GridModel::rowCount() const { return view_.rowCount(); }
+long GridModel::rowCount() const {
+    return view_.rowCount();
+}
 
 std::string GridModel::cell(long row, int column) const {
     const CompiledView* v = compiled(view_);

@@ -12,7 +12,7 @@ namespace acp {
 
 namespace {
 
-constexpr double kCharMm = 1.9;     // a half-width character of the 9-point font
+constexpr double kCharMm = 1.9;      // a half-width character of the 9-point font
 constexpr double kPointMm = 0.3528;  // one point
 
 // Geometry shared by every page: column positions and band heights, all zoomed.
@@ -56,8 +56,8 @@ struct Layout {
         headerRows.assign(static_cast<std::size_t>(bandRows(v.header)), rowH);
         for (const auto& o : v.header)
             if (o.def.fontSize > 0 && !o.def.hidden)
-                headerRows[static_cast<std::size_t>(o.def.row)] =
-                    std::max(headerRows[static_cast<std::size_t>(o.def.row)], o.def.fontSize * kPointMm * 1.6 * z);
+                headerRows[static_cast<std::size_t>(o.def.row)] = std::max(
+                    headerRows[static_cast<std::size_t>(o.def.row)], o.def.fontSize * kPointMm * 1.6 * z);
         for (double h : headerRows) headerH += h;
         footerRows = bandRows(v.footer);
         summaryRows = bandRows(v.summary);
@@ -99,7 +99,9 @@ void frameRow(Page& p, const Layout& l, double y, double h) {
     p.lines.push_back({right, y, right, y + h});
 }
 
-int fontOf(int size, double z) { return std::max(1, static_cast<int>(std::lround((size > 0 ? size : 9) * z))); }
+int fontOf(int size, double z) {
+    return std::max(1, static_cast<int>(std::lround((size > 0 ? size : 9) * z)));
+}
 
 void band(Page& p, const DataView& dv, const Layout& l, const std::vector<CompiledObject>& objects, double y,
           const std::vector<double>& rowHeights, long row, const PageContext& ctx) {
@@ -150,7 +152,8 @@ Page PageModel::page(int number) const {
 
     // Column labels, centred.
     for (std::size_t c = 0; c < l.items.size(); ++c) {
-        PageText t{l.x[c], y, l.w[c], l.rowH, ViewAccess::label(view_, l.items[c]), Align::Center, fontOf(0, l.z)};
+        PageText t{l.x[c],        y, l.w[c], l.rowH, ViewAccess::label(view_, l.items[c]), Align::Center,
+                   fontOf(0, l.z)};
         if (!t.text.empty()) p.texts.push_back(std::move(t));
     }
     if (v.def.ruled) frameRow(p, l, y, l.rowH);

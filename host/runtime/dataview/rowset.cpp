@@ -15,26 +15,31 @@ RowSet::RowSet(std::vector<ValueType> types) : types_(std::move(types)) {
     for (std::size_t i = 0; i < types_.size(); ++i) cols_[i].type = types_[i];
 }
 
-RowSet::Chunk& RowSet::chunkOf(Column& c, std::uint32_t row) { return c.chunks[row >> kChunkBits]; }
+RowSet::Chunk& RowSet::chunkOf(Column& c, std::uint32_t row) {
+    return c.chunks[row >> kChunkBits];
+}
 
 std::uint32_t RowSet::append() {
     const std::uint32_t row = count_++;
     const std::uint32_t i = row & (kChunk - 1);
-    for (auto& c : cols_) {
-        if (i == 0) {
+    if (i == 0) {
+        for (auto& c : cols_) {
             if (!c.chunks.empty() && c.type == ValueType::Text) c.chunks.back().arena.shrink_to_fit();
             Chunk ch;
             ch.nulls = std::make_unique<std::uint64_t[]>(kNullWords);
+            std::memset(ch.nulls.get(), 0xFF, kNullWords * sizeof(std::uint64_t));  // null until filled
             if (c.type == ValueType::Text)
                 ch.ends = std::make_unique<std::uint32_t[]>(kChunk);
             else
                 ch.fixed = std::make_unique<std::int64_t[]>(kChunk);
             c.chunks.push_back(std::move(ch));
         }
-        Chunk& ch = c.chunks.back();
-        ch.nulls[i >> 6] |= std::uint64_t{1} << (i & 63);
-        if (c.type == ValueType::Text) ch.ends[i] = static_cast<std::uint32_t>(ch.arena.size());
     }
+    for (auto& c : cols_)
+        if (c.type == ValueType::Text) {
+            Chunk& ch = c.chunks.back();
+            ch.ends[i] = static_cast<std::uint32_t>(ch.arena.size());
+        }
     status.push_back(0);
     selected.push_back(0);
     ++version;
@@ -49,7 +54,9 @@ void RowSet::raiseScale(Column& c, int scale) {
 }
 
 std::int64_t RowSet::pack(const DateTime& t) {
-    return (((((static_cast<std::int64_t>(t.year) * 13 + t.month) * 32 + t.day) * 24 + t.hour) * 60 + t.minute) * 60) +
+    return (((((static_cast<std::int64_t>(t.year) * 13 + t.month) * 32 + t.day) * 24 + t.hour) * 60 +
+             t.minute) *
+            60) +
            t.second;
 }
 
@@ -68,14 +75,79 @@ DateTime RowSet::unpack(std::int64_t v) {
     return t;
 }
 
-void RowSet::fill(std::uint32_t row, int column, const Value& v) {
-    Column& c = cols_[static_cast<std::size_t>(column)];
-    if (c.type != ValueType::Text || v.isNull() || row + 1 != count_) return set(row, column, v);
-    Chunk& ch = chunkOf(c, row);
-    const std::uint32_t i = row & (kChunk - 1);
-    ch.arena.append(v.text());
-    ch.ends[i] = static_cast<std::uint32_t>(ch.arena.size());
+namespace {
+
+bool ofType(const Value& v, ValueType t) {
+    switch (t) {
+        case ValueType::Text:
+            return v.isText();
+        case ValueType::Decimal:
+            return v.isDecimal();
+        case ValueType::Long:
+            return v.isLong();
+        case ValueType::Number:
+            return v.isDouble();
+        case ValueType::DateTime:
+            return v.isDateTime();
+    }
+    return false;
+}
+
+}  // namespace
+
+// Writes a non-null value of the column's type into the row being filled.
+void RowSet::store(Column& c, Chunk& ch, std::uint32_t i, const Value& v) {
+    switch (c.type) {
+        case ValueType::Text:
+            ch.arena.append(v.text());
+            ch.ends[i] = static_cast<std::uint32_t>(ch.arena.size());
+            break;
+        case ValueType::Decimal: {
+            const Decimal d = v.decimal();
+            if (d.scale() == c.scale) {
+                ch.fixed[i] = d.units();
+            } else {
+                if (d.scale() > c.scale) raiseScale(c, d.scale());
+                ch.fixed[i] = d.rescaled(c.scale).units();
+            }
+            break;
+        }
+        case ValueType::Long:
+            ch.fixed[i] = v.integer();
+            break;
+        case ValueType::Number: {
+            const double d = v.number();
+            std::memcpy(&ch.fixed[i], &d, sizeof d);
+            break;
+        }
+        case ValueType::DateTime:
+            ch.fixed[i] = pack(v.dateTime());
+            break;
+    }
     ch.nulls[i >> 6] &= ~(std::uint64_t{1} << (i & 63));
+}
+
+void RowSet::fill(std::uint32_t row, int column, const Value& v) {
+    if (v.isNull()) return;  // a new row is null already
+    Column& c = cols_[static_cast<std::size_t>(column)];
+    if (row + 1 != count_) return set(row, column, v);
+    store(c, chunkOf(c, row), row & (kChunk - 1), v);
+}
+
+std::uint32_t RowSet::appendFrom(const Cursor& cursor, int columns) {
+    const std::uint32_t row = append();
+    const std::uint32_t i = row & (kChunk - 1);
+    columns = std::min(columns, static_cast<int>(cols_.size()));
+    for (int k = 0; k < columns; ++k) {
+        Column& c = cols_[static_cast<std::size_t>(k)];
+        const Value v = cursor.get(k);
+        if (v.isNull()) continue;
+        if (ofType(v, c.type))
+            store(c, c.chunks.back(), i, v);
+        else if (Value w = v.as(c.type); !w.isNull())
+            store(c, c.chunks.back(), i, w);
+    }
+    return row;
 }
 
 void RowSet::seal() {
@@ -119,62 +191,33 @@ void RowSet::set(std::uint32_t row, int column, const Value& v) {
     }
 }
 
-bool RowSet::isNull(std::uint32_t row, int column) const {
-    const Chunk& ch = cols_[static_cast<std::size_t>(column)].chunks[row >> kChunkBits];
-    const std::uint32_t i = row & (kChunk - 1);
-    return (ch.nulls[i >> 6] >> (i & 63)) & 1;
-}
-
-std::string_view RowSet::textAt(std::uint32_t row, int column) const {
-    const Column& c = cols_[static_cast<std::size_t>(column)];
-    if (!c.overrides.empty()) {
-        auto it = c.overrides.find(row);
-        if (it != c.overrides.end()) return it->second;
-    }
-    const Chunk& ch = c.chunks[row >> kChunkBits];
-    const std::uint32_t i = row & (kChunk - 1);
-    const std::uint32_t begin = i == 0 ? 0 : ch.ends[i - 1];
-    return std::string_view(ch.arena).substr(begin, ch.ends[i] - begin);
-}
-
-std::int64_t RowSet::fixedAt(std::uint32_t row, int column) const {
-    return cols_[static_cast<std::size_t>(column)].chunks[row >> kChunkBits].fixed[row & (kChunk - 1)];
-}
-
 Value RowSet::get(std::uint32_t row, int column) const {
     if (row >= count_ || isNull(row, column)) return {};
     const Column& c = cols_[static_cast<std::size_t>(column)];
     switch (c.type) {
-        case ValueType::Text: return std::string(textAt(row, column));
-        case ValueType::Decimal: return Decimal(fixedAt(row, column), c.scale);
-        case ValueType::Long: return fixedAt(row, column);
+        case ValueType::Text:
+            return std::string(textAt(row, column));
+        case ValueType::Decimal:
+            return Decimal(fixedAt(row, column), c.scale);
+        case ValueType::Long:
+            return fixedAt(row, column);
         case ValueType::Number: {
             double d;
             std::int64_t raw = fixedAt(row, column);
             std::memcpy(&d, &raw, sizeof d);
             return d;
         }
-        case ValueType::DateTime: return unpack(fixedAt(row, column));
+        case ValueType::DateTime:
+            return unpack(fixedAt(row, column));
     }
     return {};
 }
 
-int RowSet::compare(int column, std::uint32_t a, std::uint32_t b) const {
-    const bool na = isNull(a, column), nb = isNull(b, column);
-    if (na || nb) return na == nb ? 0 : (na ? -1 : 1);
-    const Column& c = cols_[static_cast<std::size_t>(column)];
-    if (c.type == ValueType::Text) {
-        int r = textAt(a, column).compare(textAt(b, column));
-        return r < 0 ? -1 : (r > 0 ? 1 : 0);
-    }
-    std::int64_t x = fixedAt(a, column), y = fixedAt(b, column);
-    if (c.type == ValueType::Number) {
-        double dx, dy;
-        std::memcpy(&dx, &x, sizeof dx);
-        std::memcpy(&dy, &y, sizeof dy);
-        return dx < dy ? -1 : (dy < dx ? 1 : 0);
-    }
-    return x < y ? -1 : (y < x ? 1 : 0);
+int RowSet::compareDoubles(std::int64_t x, std::int64_t y) {
+    double dx, dy;
+    std::memcpy(&dx, &x, sizeof dx);
+    std::memcpy(&dy, &y, sizeof dy);
+    return dx < dy ? -1 : (dy < dx ? 1 : 0);
 }
 
 void RowSet::clear() {
@@ -209,7 +252,8 @@ std::size_t RowSet::bytesUsed() const {
     std::size_t n = status.capacity() + selected.capacity() + (primary.capacity() + filtered.capacity()) * 4;
     for (const auto& c : cols_)
         for (const auto& ch : c.chunks)
-            n += kNullWords * 8 + (ch.fixed ? kChunk * 8 : 0) + (ch.ends ? kChunk * 4 : 0) + ch.arena.capacity();
+            n += kNullWords * 8 + (ch.fixed ? kChunk * 8 : 0) + (ch.ends ? kChunk * 4 : 0) +
+                 ch.arena.capacity();
     return n;
 }
 

@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "host/db/transaction.h"
 #include "host/runtime/value.h"
 
 namespace acp {
@@ -18,7 +19,7 @@ namespace acp {
 enum class ItemStatus;
 
 class RowSet {
-public:
+  public:
     static constexpr std::uint32_t kChunkBits = 12;
     static constexpr std::uint32_t kChunk = 1u << kChunkBits;
 
@@ -34,16 +35,45 @@ public:
     void set(std::uint32_t row, int column, const Value& v);
     // Appends to the row being filled (the last one): texts go straight to the chunk's arena.
     void fill(std::uint32_t row, int column, const Value& v);
+    // A new row holding the cursor's current values, converted to the column types where they differ.
+    std::uint32_t appendFrom(const Cursor& cursor, int columns);
     // Packs the last chunk's arena once retrieval has ended.
     void seal();
 
     Value get(std::uint32_t row, int column) const;
-    bool isNull(std::uint32_t row, int column) const;
-    std::string_view textAt(std::uint32_t row, int column) const;  // text columns
-    std::int64_t fixedAt(std::uint32_t row, int column) const;      // other columns, raw
+    bool isNull(std::uint32_t row, int column) const {
+        const Chunk& ch = cols_[static_cast<std::size_t>(column)].chunks[row >> kChunkBits];
+        const std::uint32_t i = row & (kChunk - 1);
+        return (ch.nulls[i >> 6] >> (i & 63)) & 1;
+    }
+    std::string_view textAt(std::uint32_t row, int column) const {  // text columns
+        const Column& c = cols_[static_cast<std::size_t>(column)];
+        if (!c.overrides.empty()) {
+            auto it = c.overrides.find(row);
+            if (it != c.overrides.end()) return it->second;
+        }
+        const Chunk& ch = c.chunks[row >> kChunkBits];
+        const std::uint32_t i = row & (kChunk - 1);
+        const std::uint32_t begin = i == 0 ? 0 : ch.ends[i - 1];
+        return std::string_view(ch.arena.data() + begin, ch.ends[i] - begin);
+    }
+    std::int64_t fixedAt(std::uint32_t row, int column) const {  // other columns, raw
+        return cols_[static_cast<std::size_t>(column)].chunks[row >> kChunkBits].fixed[row & (kChunk - 1)];
+    }
     int decimalScale(int column) const { return cols_[static_cast<std::size_t>(column)].scale; }
     // Orders two physical rows by one column; nulls first.
-    int compare(int column, std::uint32_t a, std::uint32_t b) const;
+    int compare(int column, std::uint32_t a, std::uint32_t b) const {
+        const bool na = isNull(a, column), nb = isNull(b, column);
+        if (na || nb) return na == nb ? 0 : (na ? -1 : 1);
+        const ValueType t = types_[static_cast<std::size_t>(column)];
+        if (t == ValueType::Text) {
+            const int r = textAt(a, column).compare(textAt(b, column));
+            return r < 0 ? -1 : (r > 0 ? 1 : 0);
+        }
+        const std::int64_t x = fixedAt(a, column), y = fixedAt(b, column);
+        if (t == ValueType::Number) return compareDoubles(x, y);
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
 
     // Row status and selection per physical row; item status only for changed cells.
     std::vector<std::uint8_t> status;  // ItemStatus values
@@ -58,7 +88,7 @@ public:
     void swapContents(RowSet& other);
     std::size_t bytesUsed() const;
 
-private:
+  private:
     struct Chunk {
         std::unique_ptr<std::int64_t[]> fixed;
         std::unique_ptr<std::uint32_t[]> ends;  // text end offsets into arena
@@ -72,7 +102,9 @@ private:
         std::unordered_map<std::uint32_t, std::string> overrides;  // texts changed after filling
     };
     Chunk& chunkOf(Column& c, std::uint32_t row);
+    void store(Column& c, Chunk& ch, std::uint32_t i, const Value& v);
     void raiseScale(Column& c, int scale);
+    static int compareDoubles(std::int64_t x, std::int64_t y);
     static std::int64_t pack(const DateTime& t);
     static DateTime unpack(std::int64_t v);
 

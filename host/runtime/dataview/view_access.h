@@ -17,11 +17,12 @@ struct PageContext {
 };
 
 class ViewAccess {
-public:
+  public:
     // Displayed text of detail item `item` in row `row`: "" when hidden, invisible or null.
     static std::string cellText(const DataView& dv, int item, long row, const PageContext& page = {});
     // Displayed text of a band object; `row` is the row its column references read.
-    static std::string objectText(const DataView& dv, const CompiledObject& o, long row, const PageContext& page = {});
+    static std::string objectText(const DataView& dv, const CompiledObject& o, long row,
+                                  const PageContext& page = {});
     // The header label of a detail item, after modify and setObjectText.
     static std::string label(const DataView& dv, int item);
     static long currentRow(const DataView& dv);

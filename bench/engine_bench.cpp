@@ -1,0 +1,226 @@
+// The data-view engine against a plain read of the same rows: a supplier-ledger-shaped result of
+// 100k and 1M rows retrieved into a control with cumulative sums, rates, totals and visibility,
+// every aggregate computed and one screen of 40 rows formatted. Prints time and memory ratios.
+#include <malloc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "host/runtime/dataview/dataview.h"
+#include "host/runtime/dataview/grid_model.h"
+#include "host/runtime/text.h"
+#include "tests/runtime/test_views.h"
+
+// --- allocation accounting: live bytes and their peak ---
+namespace {
+std::atomic<long long> g_live{0}, g_peak{0};
+void noteAlloc(void* p) {
+    if (!p) return;
+    long long now = g_live += static_cast<long long>(malloc_usable_size(p));
+    long long peak = g_peak.load();
+    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
+    }
+}
+void noteFree(void* p) {
+    if (p) g_live -= static_cast<long long>(malloc_usable_size(p));
+}
+}  // namespace
+
+void* operator new(std::size_t n) {
+    void* p = std::malloc(n ? n : 1);
+    if (!p) throw std::bad_alloc();
+    noteAlloc(p);
+    return p;
+}
+void* operator new[](std::size_t n) {
+    return operator new(n);
+}
+void operator delete(void* p) noexcept {
+    noteFree(p);
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    operator delete(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    operator delete(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    operator delete(p);
+}
+
+namespace acp {
+namespace {
+
+// Ten-character supplier names in GBK, built once.
+std::vector<std::string> supplierNames() {
+    const char* words[] = {"华东", "机电", "设备", "有限", "公司", "贸易", "汽车", "配件", "工贸", "实业"};
+    std::vector<std::string> out;
+    for (int i = 0; i < 97; ++i) {
+        std::string n;
+        for (int k = 0; k < 5; ++k) n += gbk(words[(i * 7 + k * 3) % 10]);
+        out.push_back(n);
+    }
+    return out;
+}
+
+// Rows generated from their number, in the procedure's order (supplier, kind, year, month): the
+// source holds nothing, so memory figures are the engine's own.
+class LedgerSource : public Transaction {
+  public:
+    explicit LedgerSource(long rows) : rows_(rows), names_(supplierNames()) {}
+
+    std::unique_ptr<Cursor> select(std::string_view, const Params&, const std::vector<ValueType>&) override {
+        return nullptr;
+    }
+    std::unique_ptr<Cursor> call(std::string_view, const Params&, const std::vector<ValueType>&) override {
+        return std::make_unique<Rows>(*this);
+    }
+    std::optional<Value> lookup(std::string_view, const Params&, ValueType) override { return std::nullopt; }
+    const DbStatus& status() const override { return status_; }
+
+    // Bytes of the values themselves: text bytes, 8 per integer and per decimal.
+    double rawBytesPerRow() const {
+        double text = 1 + 4 + 6 + static_cast<double>(names_[0].size());
+        return text + 2 * 8 + 3 * 8;
+    }
+
+  private:
+    class Rows : public Cursor {
+      public:
+        explicit Rows(const LedgerSource& s) : s_(s) {}
+        bool next() override {
+            if (++i_ >= s_.rows_) return false;
+            const long supplier = i_ / 26, k = i_ % 26;
+            year_ = 2023 + k / 13;
+            month_ = k % 13;
+            std::snprintf(code_, sizeof code_, "%06ld", supplier);
+            std::snprintf(yearText_, sizeof yearText_, "%d", year_);
+            name_ = &s_.names_[static_cast<std::size_t>(supplier % 97)];
+            debit_ = (i_ * 7919) % 1000000;
+            credit_ = (i_ % 5 == 0) ? 0 : (i_ * 104729) % 1000000;
+            balance_ = debit_ - credit_ + 12345;
+            return true;
+        }
+        int columnCount() const override { return 9; }
+        Value get(int c) const override {
+            switch (c) {
+                case 0:
+                    return Value("1");
+                case 1:
+                    return Value(yearText_);
+                case 2:
+                    return Value(year_);
+                case 3:
+                    return Value(month_);
+                case 4:
+                    return Value(code_);
+                case 5:
+                    return Value(*name_);
+                case 6:
+                    return Value(Decimal(balance_, 2));
+                case 7:
+                    return Value(Decimal(debit_, 2));
+                default:
+                    return Value(Decimal(credit_, 2));
+            }
+        }
+
+      private:
+        const LedgerSource& s_;
+        long i_ = -1;
+        int year_ = 0, month_ = 0;
+        char code_[16] = {}, yearText_[8] = {};
+        const std::string* name_ = nullptr;
+        std::int64_t debit_ = 0, credit_ = 0, balance_ = 0;
+    };
+
+    long rows_;
+    std::vector<std::string> names_;
+    DbStatus status_;
+};
+
+double seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+const std::vector<Value> kArgs = {Value("1"),      Value("000000"), Value(repeat("\xFE\xA0", 6)),
+                                  Value("202301"), Value("202412"), Value("0")};
+
+struct Run {
+    double plainSeconds = 1e9, engineSeconds = 1e9;
+    long long peakBytes = 0;
+    std::size_t checksum = 0;
+};
+
+Run measure(const Catalog& catalog, long rows, int repeats) {
+    LedgerSource source(rows);
+    Run run;
+    for (int k = 0; k < repeats; ++k) {
+        // The plain read: every value of every row, nothing kept.
+        auto t0 = std::chrono::steady_clock::now();
+        auto cursor = source.call("pr_acr402_01", {}, {});
+        std::size_t sum = 0;
+        while (cursor->next())
+            for (int c = 0; c < 9; ++c) {
+                Value v = cursor->get(c);
+                sum += v.isText() ? v.text().size()
+                                  : static_cast<std::size_t>(v.isDecimal() ? v.decimal().units() : 1);
+            }
+        auto t1 = std::chrono::steady_clock::now();
+        run.plainSeconds = std::min(run.plainSeconds, seconds(t0, t1));
+        run.checksum += sum;
+
+        const long long before = g_live.load();
+        g_peak = before;
+        auto t2 = std::chrono::steady_clock::now();
+        {
+            DataView dv(catalog);
+            dv.setDataObject("ledger");
+            dv.setTransObject(&source);
+            if (dv.retrieve(kArgs) != rows) std::abort();
+            const GridModel& grid = dv.grid();
+            std::string screen;
+            for (int c = 0; c < grid.columnCount(); ++c) screen += grid.summary(c) + grid.footer(c);
+            for (long r = 1; r <= 40 && r <= rows; ++r)
+                for (int c = 0; c < grid.columnCount(); ++c) screen += grid.cell(r, c);
+            // the last rows too, so the cumulative sums are read where they are largest
+            for (long r = rows - 39; r <= rows; ++r)
+                for (int c = 0; c < grid.columnCount(); ++c) screen += grid.cell(r, c);
+            run.checksum += screen.size();
+            auto t3 = std::chrono::steady_clock::now();
+            run.engineSeconds = std::min(run.engineSeconds, seconds(t2, t3));
+        }
+        run.peakBytes = std::max(run.peakBytes, g_peak.load() - before);
+    }
+    return run;
+}
+
+}  // namespace
+}  // namespace acp
+
+int main() {
+    using namespace acp;
+    Catalog catalog;
+    if (std::string e = catalog.add(testing::ledgerScreen()); !e.empty()) {
+        std::fprintf(stderr, "%s\n", e.c_str());
+        return 1;
+    }
+    const double raw = LedgerSource(1).rawBytesPerRow();
+    const Run small = measure(catalog, 100000, 5);
+    const Run large = measure(catalog, 1000000, 3);
+    std::printf("rows      plain(s)  engine(s)  time ratio  peak bytes/row  raw bytes/row  memory ratio\n");
+    for (const auto& [n, r] : {std::pair<long, Run>{100000, small}, std::pair<long, Run>{1000000, large}})
+        std::printf("%-9ld %8.3f  %9.3f  %10.2f  %14.1f  %13.1f  %12.2f\n", n, r.plainSeconds,
+                    r.engineSeconds, r.engineSeconds / r.plainSeconds, static_cast<double>(r.peakBytes) / n,
+                    raw, static_cast<double>(r.peakBytes) / n / raw);
+    std::printf("growth 100k -> 1M: %.2fx (engine time)\n", large.engineSeconds / small.engineSeconds);
+    std::printf("goals: time ratio <= 1.5, memory ratio <= 2, growth <= 11   (checksum %zu)\n",
+                small.checksum + large.checksum);
+    return 0;
+}
