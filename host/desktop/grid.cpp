@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "host/desktop/qt_text.h"
+#include "host/desktop/strip.h"
 #include "host/runtime/dataview/dataview.h"
 #include "host/runtime/dataview/grid_model.h"
 
@@ -33,9 +34,10 @@ int clampToInt(long n) {
     return static_cast<int>(std::clamp<long>(n, 0, 0x7fffffff));
 }
 
-// A column the grid never shows: no header label and nothing but empty cells by definition.
-bool columnShown(const GridModel& grid, int column) {
-    return grid.width(column) > 0 || !grid.header(column).empty();
+// A hidden item keeps its grid column (and label) in the model; on screen the column is left out.
+bool columnShown(const DataView& view, int column) {
+    const DetailItem* item = gridItem(view, column);
+    return !item || !item->hidden;
 }
 
 }  // namespace
@@ -156,6 +158,11 @@ QVariant SummaryModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole) return qtext(grid.summary(index.column()));
     if (role == Qt::TextAlignmentRole) return QVariant::fromValue(qtAlign(grid.align(index.column())));
     return {};
+}
+
+QVariant SummaryModel::headerData(int, Qt::Orientation, int role) const {
+    // The strip's row header stays empty: it is not a numbered row.
+    return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
 }
 
 // ---- the widget
@@ -289,7 +296,7 @@ void GridView::applyColumnWidths() {
     const QFontMetrics hfm = table_->horizontalHeader()->fontMetrics();
     const int charWidth = fm.horizontalAdvance(QLatin1Char('0'));
     for (int c = 0; c < grid.columnCount(); ++c) {
-        const bool shown = columnShown(grid, c);
+        const bool shown = columnShown(*view_, c);
         table_->setColumnHidden(c, !shown);
         summary_->setColumnHidden(c, !shown);
         if (!shown) continue;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
@@ -9,8 +10,11 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "host/desktop/desktop.h"
 #include "host/desktop/qt_text.h"
@@ -40,6 +44,20 @@ QPageLayout layoutFor(const PageSetup& setup) {
                        QPageLayout::Millimeter);
 }
 
+// How far text `i` may reach (mm): from the right edge of its left neighbour on the same line to the
+// left edge of its right neighbour.
+std::pair<double, double> freeSpan(const std::vector<PageText>& texts, std::size_t i) {
+    const PageText& t = texts[i];
+    double left = -1e9, right = 1e9;
+    for (std::size_t j = 0; j < texts.size(); ++j) {
+        const PageText& o = texts[j];
+        if (j == i || o.text.empty() || std::abs(o.y - t.y) >= std::min(o.h, t.h) / 2) continue;
+        if (o.x + o.w <= t.x + 0.01) left = std::max(left, o.x + o.w);
+        if (o.x >= t.x + t.w - 0.01) right = std::min(right, o.x);
+    }
+    return {left, right};
+}
+
 }  // namespace
 
 void paintPage(QPainter& painter, const Page& page, double pxPerMm, double fontScale) {
@@ -54,17 +72,52 @@ void paintPage(QPainter& painter, const Page& page, double pxPerMm, double fontS
 
     QFont font(hostFontFamily());
     int size = -1;
-    for (const PageText& t : page.texts) {
+    const std::vector<PageText>& texts = page.texts;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const PageText& t = texts[i];
         if (t.text.empty()) continue;
         if (t.fontSize != size) {
             size = t.fontSize;
             font.setPointSizeF(std::max(1, size) * fontScale);
             painter.setFont(font);
         }
-        const QRectF r(t.x * pxPerMm, t.y * pxPerMm, t.w * pxPerMm, t.h * pxPerMm);
-        // Never clipped: a long total stays readable beyond its box rather than cut.
-        painter.drawText(r, qtAlign(t.align) | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
-                         qtext(t.text));
+        // A little air between the text and the ruled lines beside it.
+        const double pad = t.align == Align::Center ? 0 : std::min(0.8, t.w / 10) * pxPerMm;
+        const QRectF r(t.x * pxPerMm + pad, t.y * pxPerMm, std::max(0.0, t.w * pxPerMm - 2 * pad),
+                       t.h * pxPerMm);
+        const QString text = qtext(t.text);
+        const int flags = qtAlign(t.align) | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip;
+        const double need = QFontMetricsF(font, painter.device()).horizontalAdvance(text);
+        const auto [freeLeft, freeRight] = freeSpan(texts, i);
+        double room = 0;
+        switch (t.align) {
+            case Align::Left:
+                room = freeRight * pxPerMm - pad - r.left();
+                break;
+            case Align::Right:
+                room = r.right() - freeLeft * pxPerMm - pad;
+                break;
+            case Align::Center:
+                room =
+                    2 * std::min(r.center().x() - freeLeft * pxPerMm, freeRight * pxPerMm - r.center().x());
+                break;
+        }
+        if (need <= room || room <= 0) {
+            painter.drawText(r, flags, text);
+            continue;
+        }
+        // Running into a neighbour: condensed to fit (never below half width; beyond that it
+        // overflows and stays readable).
+        const double squeeze = std::max(0.5, room / need);
+        const double drawn = need * squeeze;
+        double left = r.left();
+        if (t.align == Align::Right) left = r.right() - drawn;
+        if (t.align == Align::Center) left = r.center().x() - drawn / 2;
+        painter.save();
+        painter.translate(left, 0);
+        painter.scale(squeeze, 1);
+        painter.drawText(QRectF(0, r.top(), need, r.height()), flags, text);
+        painter.restore();
     }
     painter.restore();
 }

@@ -26,6 +26,7 @@
 #include "host/desktop/grid_export.h"
 #include "host/desktop/presenter.h"
 #include "host/desktop/qt_text.h"
+#include "host/desktop/strip.h"
 #include "host/runtime/controls.h"
 #include "host/runtime/session.h"
 #include "host/runtime/window.h"
@@ -70,6 +71,11 @@ QRect scaled(const Geometry& g) {
 
 bool hasPosition(const Control& c) {
     return c.geometry.x != 0 || c.geometry.y != 0;
+}
+
+// A data view laid out one row high is a criteria strip, not a list.
+bool isStrip(const Control& c) {
+    return c.kind() == ControlKind::DataView && c.geometry.height > 0 && c.geometry.height < 200;
 }
 
 bool takesTyping(ControlKind k) {
@@ -257,6 +263,14 @@ QWidget* WindowView::makeWidget(Control& c) {
         }
         case ControlKind::DataView: {
             auto& control = static_cast<DataViewControl&>(c);
+            if (isStrip(c)) {
+                auto* strip = new StripView(control, this);
+                strip->onChange = [this, &control](const std::string& column, const std::string& value) {
+                    presenter_.dispatch(control.window(),
+                                        [&control, column, value] { control.changeCell(1, column, value); });
+                };
+                return strip;
+            }
             auto* grid = new GridView(control, this);
             grid->onRowClicked = [this, &control](long row) {
                 presenter_.dispatch(control.window(), [&control, row] { control.clickRow(row); });
@@ -378,8 +392,10 @@ QSize WindowView::sizeHint() const {
 
 void WindowView::detach() {
     window_ = nullptr;
-    for (const Item& it : items_)
+    for (const Item& it : items_) {
         if (auto* grid = qobject_cast<GridView*>(it.widget)) grid->detach();
+        if (auto* strip = qobject_cast<StripView*>(it.widget)) strip->detach();
+    }
     items_.clear();
 }
 
@@ -517,6 +533,10 @@ void WindowView::refreshItem(const Item& item) {
             static_cast<QPushButton*>(w)->setText(qtext(text));
             break;
         case ControlKind::DataView: {
+            if (auto* strip = qobject_cast<StripView*>(w)) {
+                strip->refresh();
+                break;
+            }
             auto* grid = static_cast<GridView*>(w);
             grid->refresh();
             if (auto* large = dynamic_cast<w_large*>(window_);
