@@ -60,6 +60,8 @@ expect text djbhbegin ""
 expect text djbhend ""
 expect text djrqbegin 0000/00/00
 expect text djrqend 0000/00/00
+expect text djjebegin 0.00
+expect text djyeend 0.00
 click cb_2
 expect window w_acp401
 )");
@@ -140,6 +142,26 @@ click cb_1
     EXPECT_EQ(args[9], text("2024/02/29"));
 }
 
+TEST_F(PayablesDialog, DatesOfTheFirstDayOf1900AreTakenAsNotGiven) {
+    ScriptResult r = run(R"(
+open w_acp401
+type djrqbegin 1900/01/01
+type djrqend 1900/01/01
+click cb_1
+menu 1
+expect text djrqbegin 0000/00/00
+expect text djrqend 0000/00/00
+click cb_1
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    auto retrievals = listRetrievals(r);
+    ASSERT_EQ(retrievals.size(), 2u);
+    for (const json& retrieval : retrievals) {
+        EXPECT_EQ(retrieval["args"][8], text("1900/01/01"));
+        EXPECT_EQ(retrieval["args"][9], text("2079/06/06"));
+    }
+}
+
 TEST_F(PayablesDialog, EnterMovesThroughTheFieldsAndStaysInTheLastDate) {
     ScriptResult r = run(R"(
 open w_acp401
@@ -206,6 +228,31 @@ click cb_2
     auto messages = events(r, "message");
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0]["text"], text("所输【 个人代码 】不存在"_gbk));
+}
+
+TEST_F(PayablesDialog, PickingAPreparerListsThePreparersAndLeavesTheFocusInTheBox) {
+    exec("INSERT INTO bm_gr (cgrdm, cgrmc, cgrlbdm) VALUES ('X09', 'x', '12')");
+    ScriptResult r = run(R"(
+open w_acp401
+pick zdr
+expect window w_sys_codelist
+expect rows dw_1 1
+dblclick dw_1 1
+expect window w_acp401_01
+expect text zdr Z01
+expect focus zdr
+pick khdm2
+expect rows dw_1 2
+dblclick dw_1 2
+expect text khdm2 S002
+expect focus khdm2
+click cb_1
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    auto retrievals = listRetrievals(r);
+    ASSERT_EQ(retrievals.size(), 1u);
+    EXPECT_EQ(retrievals[0]["args"][1], text("S002"));
+    EXPECT_EQ(retrievals[0]["args"][10], text("Z01"));
 }
 
 TEST_F(PayablesDialog, CancelAtTheFirstOpeningClosesTheWindowWithoutRetrieving) {

@@ -74,10 +74,17 @@ menu 2
 menu 3
 menu 4
 expect window w_acp401
+dblclick dw_1 0
+expect window w_acp401_02
+expect rows dw_1 0
+close
 )");
     ASSERT_EQ(r.exitCode, 0) << r.message;
     EXPECT_TRUE(events(r, "popup").empty());
-    EXPECT_TRUE(events(r, "open", "window", "w_acp401_02").empty());
+    // Only the double-click opens the detail, with an empty key.
+    auto details = events(r, "retrieve", "view", "d_acp401_02");
+    ASSERT_EQ(details.size(), 1u);
+    EXPECT_EQ(details[0]["args"], json::array({text("")}));
 }
 
 TEST_F(PayablesWindow, VouchersOfADocumentWithItsOwnVoucherComeFirst) {
@@ -160,6 +167,8 @@ expect window w_acp401_02
 expect rows dw_1 1
 expect cell dw_1 1 cdjh P002
 expect cell dw_1 summary nje 500.00
+change dw_1 cdjh X999
+expect cell dw_1 1 cdjh P002
 key cb_1 esc
 expect window w_acp401
 dblclick dw_1 1
