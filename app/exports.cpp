@@ -63,6 +63,9 @@ std::string csvField(const std::string& s) {
 std::string writeCsv(const Table& table, const std::string& path) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) return "cannot write " + path;
+    // The byte-order mark lets spreadsheet programs read the Chinese texts as UTF-8 (as the desktop's
+    // export does).
+    out << "\xEF\xBB\xBF";
     for (const auto& cells : table) {
         for (std::size_t c = 0; c < cells.size(); ++c) out << (c ? "," : "") << csvField(cells[c]);
         out << "\r\n";

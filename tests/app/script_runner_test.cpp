@@ -226,7 +226,7 @@ TEST_F(ScriptRun, ExportWritesTheDisplayedTextsAsCsvAndXlsx) {
     std::ifstream in(csv, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_EQ(text.str(), "代码,金额\r\nA001,\"1,234.50\"\r\n北京,-1.00\r\n");
+    EXPECT_EQ(text.str(), "\xEF\xBB\xBF代码,金额\r\nA001,\"1,234.50\"\r\n北京,-1.00\r\n");
     std::ifstream book(xlsx, std::ios::binary);
     char magic[2] = {};
     book.read(magic, 2);
