@@ -26,7 +26,7 @@ WHERE a.csfbs = :as_sfbs
   AND a.ddjrq BETWEEN :as_djrq1 AND :as_djrq2
   AND a.czdr LIKE :as_zdr
   AND (:as_yzd <> 1 OR a.npzid > 0)
-ORDER BY a.cdwdm, a.ddjrq, a.cdjh, a.id
+ORDER BY a.cdwdm, a.ddjrq, a.id
 )sql";
 
 // The common part of the per-unit procedures. A unit is a supplier, or a supplier class when as_dx1

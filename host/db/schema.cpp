@@ -4,12 +4,14 @@ namespace acp::db {
 
 // Conventions: text columns hold GBK bytes (TEXT values compared with the BINARY collation, so
 // comparisons and ORDER BY are byte order); amounts are INTEGER hundredths; date-times are TEXT
-// 'yyyy-mm-dd hh:mm:ss'; char(n) widths are bytes and noted per column.
+// 'yyyy-mm-dd hh:mm:ss'; char(n) widths are bytes and noted per column. The small look-up tables
+// keyed by text are WITHOUT ROWID: a join into them is one b-tree search.
 std::string_view schemaTables() {
     return R"sql(
--- Receivable ("1") and payable ("2") documents.
+-- Receivable ("1") and payable ("2") documents, stored in the order of the supplier ranges that
+-- the inquiries read (side, supplier, date); id is the document's key.
 CREATE TABLE acpb11c (
-    id      INTEGER PRIMARY KEY,
+    id      INTEGER NOT NULL,
     cdjh    TEXT NOT NULL,              -- char(13) document number
     ddjrq   TEXT NOT NULL,              -- document date; its yyyymm is the accounting month
     cdwdm   TEXT NOT NULL,              -- char(18) supplier or customer code
@@ -23,8 +25,9 @@ CREATE TABLE acpb11c (
     csfbs   TEXT NOT NULL,              -- char(1) '1' receivable, '2' payable
     lqcbs   INTEGER NOT NULL DEFAULT 0, -- 1 = brought forward as an opening balance
     cdydjbh TEXT NOT NULL DEFAULT '',   -- char(13) source document number (e.g. an invoice)
-    cdydjlx TEXT NOT NULL DEFAULT ''    -- char(2) source document type
-);
+    cdydjlx TEXT NOT NULL DEFAULT '',   -- char(2) source document type
+    PRIMARY KEY (csfbs, cdwdm, ddjrq, id)
+) WITHOUT ROWID;
 
 -- Settlement records: what settled a document (cdjlb, cdjh). For a payable a payment is a debit.
 CREATE TABLE acpb02 (
@@ -50,11 +53,11 @@ CREATE TABLE sysc12 (
     cgysdm TEXT PRIMARY KEY,           -- char(6) supplier code
     cgysmc TEXT NOT NULL DEFAULT '',   -- char(50) name
     cgyslx TEXT NOT NULL DEFAULT ''    -- char(4) class code (acr_gyslx)
-);
+) WITHOUT ROWID;
 CREATE TABLE acr_gyslx (
     cgyslx   TEXT PRIMARY KEY,         -- char(4) class code
     cgyslxsm TEXT NOT NULL DEFAULT ''  -- char(4) description
-);
+) WITHOUT ROWID;
 CREATE VIEW v_acr_gyslx AS SELECT cgyslx, cgyslxsm FROM acr_gyslx;
 
 -- Persons and their categories ('11' preparers).
@@ -62,20 +65,20 @@ CREATE TABLE bm_gr (
     cgrdm   TEXT PRIMARY KEY,          -- char(8) person code
     cgrmc   TEXT NOT NULL DEFAULT '',  -- char(20) name
     cgrlbdm TEXT NOT NULL DEFAULT ''   -- char(2) category
-);
+) WITHOUT ROWID;
 CREATE VIEW v_bm_gr_grlb AS SELECT cgrdm, cgrmc, cgrlbdm FROM bm_gr;
 
 -- Account names.
 CREATE TABLE gl_km (
     ckmdm TEXT PRIMARY KEY,            -- char(15)
     ckmmc TEXT NOT NULL DEFAULT ''     -- char(60)
-);
+) WITHOUT ROWID;
 
 -- Operators: the preparer code of a document (czdr) to the operator's name.
 CREATE TABLE sys_czy (
     czdr   TEXT PRIMARY KEY,           -- char(8)
     cczymc TEXT NOT NULL DEFAULT ''    -- char(8)
-);
+) WITHOUT ROWID;
 
 -- Accounting vouchers: header and lines.
 CREATE TABLE gl_pz (
@@ -106,7 +109,7 @@ CREATE TABLE acr_kjqj (
 
 std::string_view schemaIndexes() {
     return R"sql(
-CREATE INDEX acpb11c_dwdm ON acpb11c (csfbs, cdwdm, ddjrq);
+CREATE UNIQUE INDEX acpb11c_id ON acpb11c (id);
 CREATE INDEX acpb11c_djh ON acpb11c (csfbs, cdjh);
 CREATE INDEX acpb11c_djrq ON acpb11c (csfbs, ddjrq);
 CREATE INDEX acpb02_djh ON acpb02 (cdjh, cdjlb);

@@ -1,5 +1,6 @@
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <unordered_map>
 #include <utility>
@@ -242,7 +243,7 @@ std::unique_ptr<Transaction> openSqliteReadOnly(const std::string& path, std::st
         return nullptr;
     }
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     auto session = std::make_shared<Session>();
     session->db.reset(raw);
     if (rc != SQLITE_OK) {
@@ -251,10 +252,6 @@ std::unique_ptr<Transaction> openSqliteReadOnly(const std::string& path, std::st
     }
     sqlite3_busy_timeout(raw, 2000);
     db::registerFunctions(raw);
-    if (sqlite3_exec(raw, "PRAGMA query_only=1", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        error = prefix + gbk("（") + db::errorText(raw) + gbk("）");
-        return nullptr;
-    }
     sqlite3_stmt* probe = nullptr;
     int prc = sqlite3_prepare_v2(raw, "SELECT name FROM sqlite_master WHERE type IN ('table','view')", -1,
                                  &probe, nullptr);
@@ -268,6 +265,12 @@ std::unique_ptr<Transaction> openSqliteReadOnly(const std::string& path, std::st
         const int code = sqlite3_errcode(raw);
         error = prefix + (code == SQLITE_NOTADB ? gbk("（不是数据库文件）")
                                                 : gbk("（") + db::errorText(raw) + gbk("）"));
+        return nullptr;
+    }
+    // Memory-mapped reads spare a copy per page on large retrievals; the file is never written.
+    if (sqlite3_exec(raw, "PRAGMA query_only=1; PRAGMA mmap_size=1073741824; PRAGMA cache_size=-32768",
+                     nullptr, nullptr, nullptr) != SQLITE_OK) {
+        error = prefix + gbk("（") + db::errorText(raw) + gbk("）");
         return nullptr;
     }
     std::string missing;

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <optional>
 
 #include "host/runtime/text.h"
 
@@ -54,40 +55,61 @@ std::string bindNamed(sqlite3_stmt* stmt, const Params& params) {
 
 namespace {
 
-std::string_view columnBytes(sqlite3_stmt* stmt, int column) {
-    const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt, column));
-    const int n = sqlite3_column_bytes(stmt, column);
-    return p ? std::string_view(p, static_cast<std::size_t>(n)) : std::string_view();
+// The stored form 'yyyy-mm-dd hh:mm:ss' read directly (the common case on every row); other
+// forms go through DateTime::parse.
+std::optional<DateTime> parseStored(std::string_view s) {
+    if (s.size() != 19 || s[4] != '-' || s[7] != '-' || s[10] != ' ' || s[13] != ':' || s[16] != ':')
+        return DateTime::parse(s);
+    auto num = [&](std::size_t at, std::size_t n, int& out) {
+        int v = 0;
+        for (std::size_t i = at; i < at + n; ++i) {
+            if (s[i] < '0' || s[i] > '9') return false;
+            v = v * 10 + (s[i] - '0');
+        }
+        out = v;
+        return true;
+    };
+    DateTime t;
+    if (!num(0, 4, t.year) || !num(5, 2, t.month) || !num(8, 2, t.day) || !num(11, 2, t.hour) ||
+        !num(14, 2, t.minute) || !num(17, 2, t.second) || !DateTime::isValidDate(t.year, t.month, t.day) ||
+        t.hour > 23 || t.minute > 59 || t.second > 59)
+        return DateTime::parse(s);
+    return t;
 }
 
 }  // namespace
 
 Value readColumn(sqlite3_stmt* stmt, int column, ValueType type) {
-    const int stored = sqlite3_column_type(stmt, column);
+    // One call into the statement per column; the value functions need no connection mutex
+    // (connections are opened without one and used by one thread).
+    sqlite3_value* v = sqlite3_column_value(stmt, column);
+    const int stored = sqlite3_value_type(v);
     if (stored == SQLITE_NULL) return {};
+    auto bytes = [v] {
+        const auto* p = static_cast<const char*>(sqlite3_value_blob(v));
+        const int n = sqlite3_value_bytes(v);
+        return p ? std::string_view(p, static_cast<std::size_t>(n)) : std::string_view();
+    };
     switch (type) {
         case ValueType::Text:
-            if (stored == SQLITE_TEXT || stored == SQLITE_BLOB) return std::string(columnBytes(stmt, column));
-            return std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)));
+            if (stored == SQLITE_TEXT || stored == SQLITE_BLOB) return std::string(bytes());
+            return std::string(reinterpret_cast<const char*>(sqlite3_value_text(v)));
         case ValueType::Decimal:
             // Integers and reals hold hundredths; a text holds the amount itself ("12.50").
-            if (stored == SQLITE_INTEGER) return Decimal(sqlite3_column_int64(stmt, column), 2);
+            if (stored == SQLITE_INTEGER) return Decimal(sqlite3_value_int64(v), 2);
             if (stored == SQLITE_FLOAT)
-                return Decimal(static_cast<std::int64_t>(std::llround(sqlite3_column_double(stmt, column))),
-                               2);
-            return Decimal::fromText(columnBytes(stmt, column)).rescaled(2);
+                return Decimal(static_cast<std::int64_t>(std::llround(sqlite3_value_double(v))), 2);
+            return Decimal::fromText(bytes()).rescaled(2);
         case ValueType::Long:
-            if (stored == SQLITE_INTEGER)
-                return static_cast<std::int64_t>(sqlite3_column_int64(stmt, column));
-            if (stored == SQLITE_FLOAT) return static_cast<std::int64_t>(sqlite3_column_double(stmt, column));
-            return Value(std::string(columnBytes(stmt, column))).as(ValueType::Long);
+            if (stored == SQLITE_INTEGER) return static_cast<std::int64_t>(sqlite3_value_int64(v));
+            if (stored == SQLITE_FLOAT) return static_cast<std::int64_t>(sqlite3_value_double(v));
+            return Value(std::string(bytes())).as(ValueType::Long);
         case ValueType::Number:
-            if (stored == SQLITE_INTEGER || stored == SQLITE_FLOAT)
-                return sqlite3_column_double(stmt, column);
-            return Value(std::string(columnBytes(stmt, column))).as(ValueType::Number);
+            if (stored == SQLITE_INTEGER || stored == SQLITE_FLOAT) return sqlite3_value_double(v);
+            return Value(std::string(bytes())).as(ValueType::Number);
         case ValueType::DateTime:
             if (stored == SQLITE_TEXT) {
-                if (auto t = DateTime::parse(columnBytes(stmt, column))) return *t;
+                if (auto t = parseStored(bytes())) return *t;
             }
             return {};
     }

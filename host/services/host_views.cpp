@@ -1,0 +1,79 @@
+// d_acr404_01: the detail lines behind a row of the supplier balance report. Per code (a supplier,
+// or a supplier class) a block: the opening row (csx "0", opening balance in nqmye), the movements
+// in date order (csx "1" documents, "2" settlements) and a closing row (csx "9"); nqmye is the
+// balance after each row. Rows stay in the procedure's order, which the running balance follows.
+#include "host/services/host_views.h"
+
+#include <string>
+#include <utility>
+
+namespace acp {
+namespace {
+
+constexpr const char* kMoney = "###,###,###,##0.00";
+
+DetailItem item(std::string label, std::string column, Align align = Align::Left, std::string pattern = {}) {
+    DetailItem d;
+    d.label = std::move(label);
+    d.name = std::move(column);
+    d.align = align;
+    d.pattern = std::move(pattern);
+    return d;
+}
+
+BandObject object(ObjectKind kind, std::string name, std::string text, std::string expression,
+                  std::string under = {}, Align align = Align::Left, std::string pattern = {}) {
+    BandObject b;
+    b.kind = kind;
+    b.name = std::move(name);
+    b.text = std::move(text);
+    b.expression = std::move(expression);
+    b.under = std::move(under);
+    b.align = align;
+    b.pattern = std::move(pattern);
+    return b;
+}
+
+ViewDef supplierDetail() {
+    ViewDef v;
+    v.name = "d_acr404_01";
+    v.retrievalKind = RetrievalKind::Procedure;
+    v.retrieval = "pr_acr404_01";
+    for (const char* a : {"as_dx1", "as_dm1", "as_dm2", "as_rq1", "as_rq2", "as_bs"})
+        v.args.push_back({a, ValueType::Text});
+    v.columns = {
+        {"csx", ValueType::Text, 10},     {"cdm", ValueType::Text, 18},     {"cmc", ValueType::Text, 50},
+        {"drq", ValueType::DateTime, 0},  {"cdwdm", ValueType::Text, 18},   {"cdjh", ValueType::Text, 13},
+        {"cdydjbh", ValueType::Text, 13}, {"czymc", ValueType::Text, 40},   {"njfje", ValueType::Decimal, 0},
+        {"ndfje", ValueType::Decimal, 0}, {"nqmye", ValueType::Decimal, 0}, {"ljdbs", ValueType::Number, 0}};
+    v.detail = {item("代码", "cdm"),
+                item("名称", "cmc"),
+                item("日期", "drq", Align::Left, "YYYY/MM/DD"),
+                item("单位代码", "cdwdm"),
+                item("单据号", "cdjh"),
+                item("对应单据编号", "cdydjbh"),
+                item("摘要", "czymc"),
+                item("借方金额", "njfje", Align::Right, kMoney),
+                item("贷方金额", "ndfje", Align::Right, kMoney),
+                item("余额", "nqmye", Align::Right, kMoney)};
+    DetailItem kind = item("序号", "csx");
+    kind.hidden = true;
+    DetailItem source = item("来源", "ljdbs");
+    source.hidden = true;
+    v.detail.push_back(kind);
+    v.detail.push_back(source);
+    v.footer = {object(ObjectKind::Compute, "compute_1", "", "'记录数'+currentrow()+'/'+rowcount()")};
+    v.summary = {
+        object(ObjectKind::Label, "t_total", "合计", ""),
+        object(ObjectKind::Compute, "compute_2", "", "sum(njfje for all)", "njfje", Align::Right, kMoney),
+        object(ObjectKind::Compute, "compute_3", "", "sum(ndfje for all)", "ndfje", Align::Right, kMoney)};
+    return v;
+}
+
+}  // namespace
+
+std::string addHostViews(Catalog& catalog) {
+    return catalog.add(supplierDetail());
+}
+
+}  // namespace acp
