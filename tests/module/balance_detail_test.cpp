@@ -3,6 +3,7 @@
 
 #include "host/runtime/dataview/catalog.h"
 #include "host/runtime/dataview/dataview.h"
+#include "host/runtime/window.h"
 #include "module/supplier_balance/w_acp403_02.h"
 #include "tests/module/balance_fixture.h"
 
@@ -61,6 +62,36 @@ close
     EXPECT_EQ(args[0][2], nullptr);
 }
 
+// The detail window opened directly with a record, looked at while it is open.
+class BalanceDetailAlone : public BalanceHost {};
+
+TEST_F(BalanceDetailAlone, RecomputesTheMovementRowsOfItsReadOnlyLines) {
+    us_acr402_01 record;
+    record.dx = "供应商"_gbk;
+    record.dm1 = record.dm2 = std::string("S001");
+    record.rq1 = std::string("202601");
+    record.rq2 = std::string("202612");
+    bool seen = false;
+    onModal = [&](Window& w) {
+        auto* detail = dynamic_cast<w_acp403_02*>(&w);
+        ASSERT_TRUE(detail);
+        seen = true;
+        DataView& lines = detail->dw_2;
+        EXPECT_TRUE(lines.readOnly());
+        EXPECT_EQ(detail->is_menu, "m_sys_10");
+        EXPECT_EQ(detail->type, WindowType::Response);
+        EXPECT_FALSE(detail->resizable);
+        ASSERT_EQ(lines.rowCount(), 4);
+        // The opening row keeps what was retrieved; every row after it is written by the walk.
+        EXPECT_EQ(lines.getItemStatus(1, "nqmye"), ItemStatus::NotModified);
+        for (long row = 2; row <= 4; ++row)
+            EXPECT_EQ(lines.getItemStatus(row, "nqmye"), ItemStatus::DataModified);
+        EXPECT_EQ(lines.getItemDecimal(4, "nqmye"), Decimal(120000, 2));
+    };
+    start().openWithParm("w_acp403_02", record);
+    EXPECT_TRUE(seen);
+}
+
 // The window's walk over the rows of a control: it reads csx and the amounts by name and writes
 // nqmye into the movement rows only.
 class RunningBalanceInRows : public ::testing::Test {
@@ -94,6 +125,7 @@ TEST_F(RunningBalanceInRows, WritesEachBlocksBalancesAndLeavesTheRestAlone) {
     add("1", Decimal(0, 2), null, Decimal(100, 2));
     add("1", Decimal(0, 2), Decimal(100, 2), Decimal(100, 2));
     add(null, Decimal(4200, 2), Decimal(100, 2), Decimal(0, 2));
+    view.setReadOnly(true);  // as the window makes it: its own writes still go in
     applyRunningBalance(view);
     EXPECT_EQ(view.getItemDecimal(1, "nqmye"), Decimal(700, 2));
     EXPECT_EQ(view.getItemDecimal(2, "nqmye"), Decimal(10000, 2));
