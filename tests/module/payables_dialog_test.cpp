@@ -195,40 +195,52 @@ click cb_2
     ASSERT_EQ(r.exitCode, 0) << r.message;
 }
 
-TEST_F(PayablesDialog, AnUnknownSupplierCodeIsReportedAndKeepsTheFocus) {
-    ScriptResult r = run(R"(
-open w_acp401
-type khdm1 S999
-key khdm1 enter
-expect focus khdm1
-type khdm1 S001
-key khdm1 enter
-expect focus khdm2
-click cb_2
-)");
+struct RejectedCode {
+    const char* box;
+    const char* rejected;  // not in the box's table (X09 is a person of another category)
+    const char* accepted;
+    const char* next;
+    const char* message;
+};
+
+class PayablesLookUp : public PayablesDialog, public ::testing::WithParamInterface<RejectedCode> {};
+
+TEST_P(PayablesLookUp, ACodeNotFoundIsReportedAndKeepsTheFocusUntilAKnownOneIsEntered) {
+    exec("INSERT INTO bm_gr (cgrdm, cgrmc, cgrlbdm) VALUES ('X09', 'x', '12')");
+    const RejectedCode& c = GetParam();
+    const std::string box = c.box;
+    ScriptResult r =
+        run("open w_acp401\n"
+            "type " +
+            box + " " + c.rejected +
+            "\n"
+            "key " +
+            box +
+            " enter\n"
+            "expect focus " +
+            box +
+            "\n"
+            "type " +
+            box + " " + c.accepted +
+            "\n"
+            "key " +
+            box +
+            " enter\n"
+            "expect focus " +
+            c.next +
+            "\n"
+            "click cb_2\n");
     ASSERT_EQ(r.exitCode, 0) << r.message;
     auto messages = events(r, "message");
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0]["text"], text("所输【 供应商代码 】不存在"_gbk));
+    EXPECT_EQ(messages[0]["text"], text(gbk(c.message)));
 }
 
-TEST_F(PayablesDialog, APreparerOutsideThePreparersCategoryIsNotAccepted) {
-    exec("INSERT INTO bm_gr (cgrdm, cgrmc, cgrlbdm) VALUES ('X09', 'x', '12')");
-    ScriptResult r = run(R"(
-open w_acp401
-type zdr X09
-key zdr enter
-expect focus zdr
-type zdr Z01
-key zdr enter
-expect focus khdm1
-click cb_2
-)");
-    ASSERT_EQ(r.exitCode, 0) << r.message;
-    auto messages = events(r, "message");
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0]["text"], text("所输【 个人代码 】不存在"_gbk));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, PayablesLookUp,
+    ::testing::Values(RejectedCode{"zdr", "X09", "Z01", "khdm1", "所输【 个人代码 】不存在"},
+                      RejectedCode{"khdm1", "S999", "S001", "khdm2", "所输【 供应商代码 】不存在"},
+                      RejectedCode{"khdm2", "X09", "S002", "djbhbegin", "所输【 供应商代码 】不存在"}));
 
 TEST_F(PayablesDialog, PickingAPreparerListsThePreparersAndLeavesTheFocusInTheBox) {
     exec("INSERT INTO bm_gr (cgrdm, cgrmc, cgrlbdm) VALUES ('X09', 'x', '12')");

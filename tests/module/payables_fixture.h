@@ -3,6 +3,7 @@
 // of its own, and helpers that read the trace of a script run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -42,7 +43,9 @@ class PayablesDb : public ::testing::Test {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = std::filesystem::path(ACP_BINARY_DIR) / "payables_tests";
         std::filesystem::create_directories(dir_);
-        path_ = (dir_ / (std::string(info->test_suite_name()) + "." + info->name() + ".sqlite")).string();
+        std::string file = std::string(info->test_suite_name()) + "." + info->name() + ".sqlite";
+        std::replace(file.begin(), file.end(), '/', '_');  // parameterised tests carry slashes
+        path_ = (dir_ / file).string();
         std::string error;
         writer_ = SqliteWriter::create(path_, error);
         ASSERT_TRUE(writer_) << utf8(error);

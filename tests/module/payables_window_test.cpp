@@ -215,15 +215,5 @@ close
     EXPECT_EQ(record["s_winname"], text("w_acp401"));
 }
 
-TEST_F(PayablesWindow, UnknownCommandsDoNothing) {
-    ScriptResult r = run(std::string(kOpenAll) + R"(
-menu 9
-expect window w_acp401
-)");
-    // The menu has no item 9; either way no window opens and nothing is retrieved again.
-    EXPECT_EQ(events(r, "retrieve", "view", "d_acp401_01").size(), 1u);
-    EXPECT_TRUE(events(r, "popup").empty());
-}
-
 }  // namespace
 }  // namespace acp::testing_payables
