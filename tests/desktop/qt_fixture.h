@@ -1,0 +1,90 @@
+#pragma once
+// The Qt application of the desktop tests (offscreen), a small catalog view with rows made in
+// memory, and a session on the desktop presenter.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <memory>
+
+#include "host/desktop/presenter.h"
+#include "host/desktop/qt_text.h"
+#include "host/runtime/dataview/catalog.h"
+#include "host/runtime/dataview/dataview.h"
+#include "host/runtime/session.h"
+
+namespace acp::desktop_testing {
+
+inline QApplication& qtApp() {
+    static std::unique_ptr<QApplication> app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "desktop_tests";
+        static char* argv[] = {name, nullptr};
+        auto a = std::make_unique<QApplication>(argc, argv);
+        installFonts();
+        return a;
+    }();
+    return *app;
+}
+
+// d_test_list: code, name, amount; the footer counts "第 n 行 / 共 m 行", the summary sums the amounts.
+inline ViewDef listView() {
+    ViewDef d;
+    d.name = "d_test_list";
+    d.columns = {{"code", ValueType::Text, 6},
+                 {"name", ValueType::Text, 20},
+                 {"amt", ValueType::Decimal, 0},
+                 {"secret", ValueType::Text, 4}};
+    auto item = [](const char* label, const char* name) {
+        DetailItem it;
+        it.label = label;
+        it.name = name;
+        return it;
+    };
+    DetailItem amt = item("金额", "amt");
+    amt.align = Align::Right;
+    amt.pattern = "#,##0.00";
+    DetailItem secret = item("内部", "secret");
+    secret.hidden = true;
+    d.detail = {item("代码", "code"), item("名称", "name"), amt, secret};
+    BandObject counter;
+    counter.kind = ObjectKind::Compute;
+    counter.name = "counter";
+    counter.expression = "'第 ' + currentrow() + ' 行 / 共 ' + rowcount() + ' 行'";
+    counter.under = "name";
+    d.footer = {counter};
+    BandObject total;
+    total.kind = ObjectKind::Compute;
+    total.name = "total";
+    total.expression = "sum(amt for all)";
+    total.under = "amt";
+    total.align = Align::Right;
+    total.pattern = "#,##0.00";
+    BandObject caption;
+    caption.name = "total_t";
+    caption.text = "合计";
+    d.summary = {caption, total};
+    return d;
+}
+
+class QtTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        qtApp();
+        ASSERT_EQ(catalog.add(listView()), "");
+    }
+    // Fills a data view of d_test_list with `rows` rows: code "Cnnn", amount n.
+    static void fill(DataView& view, long rows) {
+        for (long r = 1; r <= rows; ++r) {
+            const long row = view.insertRow(0);
+            view.setItem(row, "code", Value(std::string("C") + std::to_string(r)));
+            view.setItem(row, "name", Value(gbk("供应商") + std::to_string(r)));
+            view.setItem(row, "amt", Value(Decimal::parse(std::to_string(r * 1000)).value()));
+            view.setItem(row, "secret", Value(std::string("x")));
+        }
+    }
+    Catalog catalog;
+    DesktopPresenter presenter;
+};
+
+}  // namespace acp::desktop_testing
