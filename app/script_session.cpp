@@ -69,6 +69,7 @@ struct ScriptRunner::State : Presenter {
     int line = 0;  // the line being executed
     std::vector<Modal> modals;
     std::string dumped;
+    bool running = false;
 
     State(std::ostream* out, std::ostream* traceOut) : output(out), traceLog(traceOut) {
         const std::pair<const char*, Run> table[] = {
@@ -120,6 +121,10 @@ struct ScriptRunner::State : Presenter {
     // --- the presenter ---
 
     void runModal(Window& window) override {
+        if (!running) {
+            window.closeWindow();  // no script to answer it (a window opened after the run)
+            return;
+        }
         modals.push_back({&window, window.className(), line});
         const std::size_t depth = modals.size();
         // The flag is checked first: a window that has closed is not touched again.
@@ -385,6 +390,7 @@ struct ScriptRunner::State : Presenter {
         s.trace = &traceLog;
         ScriptResult result;
         ParsedScript parsed = parseScript(script);
+        running = true;
         try {
             if (parsed.errorLine) throw ScriptFailure{parsed.errorLine, parsed.error};
             lines = std::move(parsed.lines);
@@ -396,6 +402,7 @@ struct ScriptRunner::State : Presenter {
             traceLog.event({{"event", "error"}, {"line", f.line}, {"message", f.message}});
         }
         modals.clear();
+        running = false;
         s.trace = nullptr;  // the windows closing at exit are not part of the run
         result.trace = traceLog.events();
         result.output = dumped;
