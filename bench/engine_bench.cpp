@@ -31,6 +31,9 @@ void noteFree(void* p) {
 }
 }  // namespace
 
+// The replaced operators pair malloc with free themselves.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t n) {
     void* p = std::malloc(n ? n : 1);
     if (!p) throw std::bad_alloc();
@@ -135,7 +138,7 @@ class LedgerSource : public Transaction {
         const LedgerSource& s_;
         long i_ = -1;
         int year_ = 0, month_ = 0;
-        char code_[16] = {}, yearText_[8] = {};
+        char code_[24] = {}, yearText_[8] = {};
         const std::string* name_ = nullptr;
         std::int64_t debit_ = 0, credit_ = 0, balance_ = 0;
     };
@@ -153,7 +156,7 @@ const std::vector<Value> kArgs = {Value("1"),      Value("000000"), Value(repeat
                                   Value("202301"), Value("202412"), Value("0")};
 
 struct Run {
-    double plainSeconds = 1e9, engineSeconds = 1e9;
+    double plainSeconds = 1e9, engineSeconds = 1e9, retrieveSeconds = 1e9;
     long long peakBytes = 0;
     std::size_t checksum = 0;
 };
@@ -184,6 +187,8 @@ Run measure(const Catalog& catalog, long rows, int repeats) {
             dv.setDataObject("ledger");
             dv.setTransObject(&source);
             if (dv.retrieve(kArgs) != rows) std::abort();
+            run.retrieveSeconds =
+                std::min(run.retrieveSeconds, seconds(t2, std::chrono::steady_clock::now()));
             const GridModel& grid = dv.grid();
             std::string screen;
             for (int c = 0; c < grid.columnCount(); ++c) screen += grid.summary(c) + grid.footer(c);
@@ -219,6 +224,8 @@ int main() {
         std::printf("%-9ld %8.3f  %9.3f  %10.2f  %14.1f  %13.1f  %12.2f\n", n, r.plainSeconds,
                     r.engineSeconds, r.engineSeconds / r.plainSeconds, static_cast<double>(r.peakBytes) / n,
                     raw, static_cast<double>(r.peakBytes) / n / raw);
+    std::printf("of which retrieval alone: %.3f s (100k), %.3f s (1M)\n", small.retrieveSeconds,
+                large.retrieveSeconds);
     std::printf("growth 100k -> 1M: %.2fx (engine time)\n", large.engineSeconds / small.engineSeconds);
     std::printf("goals: time ratio <= 1.5, memory ratio <= 2, growth <= 11   (checksum %zu)\n",
                 small.checksum + large.checksum);

@@ -400,16 +400,9 @@ long DataView::retrieve(const std::vector<Value>& args) {
     long count = 0;
     // Rows usually arrive in the view's order already; noticing it while they come spares the sort.
     bool inOrder = true;
-    auto ordered = [&](std::uint32_t a, std::uint32_t b) {
-        for (const auto& [col, asc] : s.sort) {
-            int c = fresh.compare(col, a, b);
-            if (c != 0) return asc ? c < 0 : c > 0;
-        }
-        return true;
-    };
     while (cursor->next()) {
         const std::uint32_t row = fresh.appendFrom(*cursor, columns);
-        if (inOrder && row > 0) inOrder = ordered(row - 1, row);
+        if (inOrder && row > 0 && !s.sort.empty()) inOrder = fresh.inOrder(s.sort, row - 1, row);
         ++count;
         if (count % kProgressEvery == 0 && onProgress && !onProgress(count)) break;
     }

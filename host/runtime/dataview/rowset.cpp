@@ -24,8 +24,15 @@ std::uint32_t RowSet::append() {
     const std::uint32_t i = row & (kChunk - 1);
     if (i == 0) {
         for (auto& c : cols_) {
-            if (!c.chunks.empty() && c.type == ValueType::Text) c.chunks.back().arena.shrink_to_fit();
+            std::size_t expect = 0;
+            if (!c.chunks.empty() && c.type == ValueType::Text) {
+                std::string& last = c.chunks.back().arena;
+                if (last.capacity() > last.size() + last.size() / 4) last.shrink_to_fit();
+                // The next chunk's texts are likely as long as the last one's.
+                expect = last.size() + last.size() / 16;
+            }
             Chunk ch;
+            if (expect) ch.arena.reserve(expect);
             ch.nulls = std::make_unique<std::uint64_t[]>(kNullWords);
             std::memset(ch.nulls.get(), 0xFF, kNullWords * sizeof(std::uint64_t));  // null until filled
             if (c.type == ValueType::Text)
@@ -93,6 +100,17 @@ bool ofType(const Value& v, ValueType t) {
     return false;
 }
 
+// Byte order of two short texts; codes and flags are a few bytes, where a library call costs more
+// than the comparison.
+inline int compareBytes(const char* a, std::uint32_t na, const char* b, std::uint32_t nb) {
+    const std::uint32_t n = na < nb ? na : nb;
+    for (std::uint32_t k = 0; k < n; ++k) {
+        const unsigned char x = static_cast<unsigned char>(a[k]), y = static_cast<unsigned char>(b[k]);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return na == nb ? 0 : (na < nb ? -1 : 1);
+}
+
 }  // namespace
 
 // Writes a non-null value of the column's type into the row being filled.
@@ -152,7 +170,39 @@ std::uint32_t RowSet::appendFrom(const Cursor& cursor, int columns) {
 
 void RowSet::seal() {
     for (auto& c : cols_)
-        if (c.type == ValueType::Text && !c.chunks.empty()) c.chunks.back().arena.shrink_to_fit();
+        if (c.type == ValueType::Text && !c.chunks.empty()) {
+            std::string& last = c.chunks.back().arena;
+            if (last.capacity() > last.size() + last.size() / 4) last.shrink_to_fit();
+        }
+}
+
+bool RowSet::inOrder(const std::vector<std::pair<int, bool>>& keys, std::uint32_t a, std::uint32_t b) const {
+    for (const auto& [column, ascending] : keys) {
+        const Column& c = cols_[static_cast<std::size_t>(column)];
+        const Chunk& ca = c.chunks[a >> kChunkBits];
+        const Chunk& cb = c.chunks[b >> kChunkBits];
+        const std::uint32_t ia = a & (kChunk - 1), ib = b & (kChunk - 1);
+        const bool na = (ca.nulls[ia >> 6] >> (ia & 63)) & 1, nb = (cb.nulls[ib >> 6] >> (ib & 63)) & 1;
+        int r;
+        if (na || nb) {
+            r = na == nb ? 0 : (na ? -1 : 1);
+        } else if (c.type == ValueType::Text) {
+            r = c.overrides.empty() ? 0 : 2;
+            if (r == 0) {
+                const std::uint32_t ba = ia == 0 ? 0 : ca.ends[ia - 1], bb = ib == 0 ? 0 : cb.ends[ib - 1];
+                r = compareBytes(ca.arena.data() + ba, ca.ends[ia] - ba, cb.arena.data() + bb,
+                                 cb.ends[ib] - bb);
+            } else {
+                r = compare(column, a, b);
+            }
+        } else if (c.type == ValueType::Number) {
+            r = compareDoubles(ca.fixed[ia], cb.fixed[ib]);
+        } else {
+            r = ca.fixed[ia] < cb.fixed[ib] ? -1 : (cb.fixed[ib] < ca.fixed[ia] ? 1 : 0);
+        }
+        if (r != 0) return ascending ? r < 0 : r > 0;
+    }
+    return true;
 }
 
 void RowSet::set(std::uint32_t row, int column, const Value& v) {

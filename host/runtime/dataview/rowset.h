@@ -37,6 +37,8 @@ class RowSet {
     void fill(std::uint32_t row, int column, const Value& v);
     // A new row holding the cursor's current values, converted to the column types where they differ.
     std::uint32_t appendFrom(const Cursor& cursor, int columns);
+    // Whether row a may stand before row b under the sort keys (column, ascending).
+    bool inOrder(const std::vector<std::pair<int, bool>>& keys, std::uint32_t a, std::uint32_t b) const;
     // Packs the last chunk's arena once retrieval has ended.
     void seal();
 
