@@ -1,9 +1,11 @@
 #pragma once
 // Fixed values of the balance report's criteria (GBK).
+#include <optional>
 #include <string>
 
 #include "host/runtime/decimal.h"
 #include "host/runtime/text.h"
+#include "host/runtime/value.h"
 
 namespace acp {
 
@@ -37,5 +39,10 @@ inline bool isDefaultUpperCode(const std::string& code) {
 // Balance bounds used when the criteria leave a bound null or zero.
 inline constexpr Decimal kOpenLowerBalance{-99999999999999, 2};
 inline constexpr Decimal kOpenUpperBalance{99999999999999, 2};
+
+// A text field of the criteria record as a retrieval argument; a null field stays null.
+inline Value textArg(const std::optional<std::string>& text) {
+    return text ? Value(*text) : Value();
+}
 
 }  // namespace acp

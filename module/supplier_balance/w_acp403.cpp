@@ -9,10 +9,6 @@ namespace acp {
 
 namespace {
 
-Value textArg(const std::optional<std::string>& text) {
-    return text ? Value(*text) : Value();
-}
-
 // A six-digit month as the print heading shows it: year "." month.
 std::string headingMonth(const std::optional<std::string>& digits) {
     const std::string d = digits.value_or(std::string());

@@ -4,15 +4,10 @@
 #include <vector>
 
 #include "host/runtime/session.h"
+#include "module/supplier_balance/criteria_values.h"
 #include "module/supplier_balance/running_balance.h"
 
 namespace acp {
-
-namespace {
-Value textArg(const std::optional<std::string>& text) {
-    return text ? Value(*text) : Value();
-}
-}  // namespace
 
 w_acp403_02::w_acp403_02(Session& session)
     : DetailWindow(session, "w_acp403_02"),
