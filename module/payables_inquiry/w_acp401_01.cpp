@@ -50,10 +50,9 @@ w_acp401_01::w_acp401_01(Session& session)
       djyebegin(*this, "djyebegin", uo_editmask::Mask::Number, kMoneyMask, kMoneyMaximum),
       djyeend(*this, "djyeend", uo_editmask::Mask::Number, kMoneyMask, kMoneyMaximum) {
     title = "查询"_gbk;
+    width = 1800;
     height = 1440;
     hasMenu = false;
-
-    width = 1800;
     layOut();
     yfk.setVisible(false);
     yjq.setVisible(false);
