@@ -10,10 +10,30 @@ namespace {
 
 constexpr std::int64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
 
+// Wide enough for any two units at any scale: results beyond the mantissa's range saturate rather
+// than wrap, so an absurd amount can never turn into a small or negative one.
+using Wide = __int128;
+
+std::int64_t saturated(Wide v) {
+    if (v > INT64_MAX) return INT64_MAX;
+    if (v < -INT64_MAX) return -INT64_MAX;  // so that negating stays in range
+    return static_cast<std::int64_t>(v);
+}
+
+// A sum or difference: places are dropped (rounding half away from zero) before the magnitude is
+// lost, and only what fits at no places saturates.
+Decimal fitted(Wide v, int scale) {
+    while (scale > 0 && (v > INT64_MAX || v < -INT64_MAX)) {
+        v = (v + (v < 0 ? -5 : 5)) / 10;
+        --scale;
+    }
+    return Decimal(saturated(v), scale);
+}
+
 // Both operands at the larger scale.
-std::pair<std::int64_t, std::int64_t> aligned(Decimal a, Decimal b, int& scale) {
+std::pair<Wide, Wide> aligned(Decimal a, Decimal b, int& scale) {
     scale = std::max(a.scale(), b.scale());
-    return {a.units() * kPow10[scale - a.scale()], b.units() * kPow10[scale - b.scale()]};
+    return {Wide(a.units()) * kPow10[scale - a.scale()], Wide(b.units()) * kPow10[scale - b.scale()]};
 }
 
 }  // namespace
@@ -56,7 +76,7 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
 }
 
 Decimal Decimal::rescaled(int scale) const {
-    if (scale >= scale_) return Decimal(units_ * kPow10[scale - scale_], scale);
+    if (scale >= scale_) return Decimal(saturated(Wide(units_) * kPow10[scale - scale_]), scale);
     std::int64_t div = kPow10[scale_ - scale];
     std::int64_t q = units_ / div, r = units_ % div;
     if (std::llabs(r) * 2 >= div) q += units_ < 0 ? -1 : 1;
@@ -87,13 +107,13 @@ std::string Decimal::toString() const {
 Decimal operator+(Decimal a, Decimal b) {
     int scale;
     auto [x, y] = aligned(a, b, scale);
-    return Decimal(x + y, scale);
+    return fitted(x + y, scale);
 }
 
 Decimal operator-(Decimal a, Decimal b) {
     int scale;
     auto [x, y] = aligned(a, b, scale);
-    return Decimal(x - y, scale);
+    return fitted(x - y, scale);
 }
 
 std::optional<double> divide(Decimal a, Decimal b) {
