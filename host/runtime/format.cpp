@@ -1,4 +1,5 @@
 // Display formatting through the host's patterns.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -97,7 +98,9 @@ struct Digits {
     std::string fraction;  // exactly `places` digits
 };
 
-Digits digitsOf(Decimal d, int places) {
+Digits digitsOf(Decimal d, int wanted) {
+    // A decimal holds at most kMaxScale places; a pattern asking for more shows zeros beyond them.
+    const int places = std::min(wanted, Decimal::kMaxScale);
     Decimal r = d.rescaled(places);
     Digits out;
     out.negative = r.units() < 0;
@@ -110,6 +113,7 @@ Digits digitsOf(Decimal d, int places) {
     std::size_t nz = out.integer.find_first_not_of('0');
     out.integer = nz == std::string::npos ? std::string() : out.integer.substr(nz);
     if (out.integer.empty() && out.fraction.find_first_not_of('0') == std::string::npos) out.negative = false;
+    out.fraction.append(static_cast<std::size_t>(wanted - places), '0');
     return out;
 }
 
@@ -123,6 +127,9 @@ std::optional<Decimal> decimalOfDouble(double d) {
     }
     return Decimal::parse(buf);
 }
+
+// units * 100 for a percent pattern, saturating as the decimal's own arithmetic does.
+std::int64_t hundredfold(std::int64_t units) { return Decimal(units, 0).rescaled(2).units(); }
 
 std::string formatNumberSection(const Value& v, std::string_view pattern, bool negativeSection) {
     std::size_t first = pattern.find_first_of("0#");
@@ -146,9 +153,9 @@ std::string formatNumberSection(const Value& v, std::string_view pattern, bool n
 
     std::optional<Decimal> d;
     if (v.isDecimal()) {
-        d = percent ? Decimal(v.decimal().units() * 100, v.decimal().scale()) : v.decimal();
+        d = percent ? Decimal(hundredfold(v.decimal().units()), v.decimal().scale()) : v.decimal();
     } else if (v.isLong()) {
-        d = Decimal::fromInt(percent ? v.integer() * 100 : v.integer());
+        d = Decimal::fromInt(percent ? hundredfold(v.integer()) : v.integer());
     } else if (v.isDouble()) {
         d = decimalOfDouble(percent ? v.number() * 100 : v.number());
         if (!d) return plainDouble(v.number());
