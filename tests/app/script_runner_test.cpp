@@ -235,6 +235,25 @@ TEST_F(ScriptRun, ExportWritesTheDisplayedTextsAsCsvAndXlsx) {
     std::filesystem::remove_all(dir);
 }
 
+TEST_F(ScriptRun, ExportsAPdfOnlyWhenTheDesktopIsBuilt) {
+    const auto dir = std::filesystem::temp_directory_path() / ("acp_pdf_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string pdf = (dir / "list.pdf").string();
+    ScriptResult r = run("open w_test_sheet\nexport dw_list " + pdf + "\n");
+#ifdef ACP_HAVE_DESKTOP
+    EXPECT_EQ(r.exitCode, 0) << r.message;
+    std::ifstream in(pdf, std::ios::binary);
+    char magic[4] = {};
+    in.read(magic, 4);
+    EXPECT_EQ(std::string(magic, 4), "%PDF");
+#else
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.message, "line 2: PDF export needs the desktop, which is not built");
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+#endif
+    std::filesystem::remove_all(dir);
+}
+
 TEST(RunScript, AMissingDatabaseGivesExitStatusTwoAndOneLine) {
     ScriptResult r = runScript("open w_acp401\n", "/nonexistent/acp/none.sqlite");
     EXPECT_EQ(r.exitCode, 2);
