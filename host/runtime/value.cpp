@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "host/runtime/convert.h"
+
 namespace acp {
 
 Decimal Value::asDecimal() const {
@@ -40,7 +42,7 @@ Value Value::as(ValueType type) const {
             if (isDecimal()) return decimal().toString();
             if (isLong()) return std::to_string(integer());
             if (isDateTime()) return dateTime().iso();
-            return std::to_string(number());
+            return formatValue(*this, {});  // shortest text, not a fixed six places
         case ValueType::Decimal:
             return asDecimal();
         case ValueType::Long:

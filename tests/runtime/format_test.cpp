@@ -55,5 +55,10 @@ TEST(FormatValueText, KeepsTextBytesAsTheyAre) {
     EXPECT_EQ(formatValue(Value(open), "yyyy/mm/dd"), open);
 }
 
+TEST(ValueAsText, ShowsADoubleAsItsShortestText) {
+    EXPECT_EQ(Value(0.5).as(ValueType::Text), Value("0.5"));
+    EXPECT_EQ(Value(Decimal(-100, 2)).as(ValueType::Text), Value("-1.00"));
+}
+
 }  // namespace
 }  // namespace acp
