@@ -192,7 +192,10 @@ int DesktopPresenter::messageBox(const std::string& caption, const std::string& 
     QTimer::singleShot(0, &box, [this, &box] {
         if (onMessageShown) onMessageShown(box);
     });
+    QPointer<QWidget> before = QApplication::activeWindow();
     box.exec();
+    // The window that asked gets the keyboard back, with its focused box.
+    if (before) before->activateWindow();
     return 1;
 }
 

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -212,9 +213,9 @@ QWidget* WindowView::makeWidget(Control& c) {
             auto& box = static_cast<uo_editmask&>(c);
             auto* edit = new QLineEdit(this);
             if (box.mask == uo_editmask::Mask::Date) {
-                edit->setInputMask("9999/99/99;0");
+                edit->setInputMask("9999/99/99;_");
             } else if (box.mask == uo_editmask::Mask::Month) {
-                edit->setInputMask("9999/99;0");
+                edit->setInputMask("9999/99;_");
             } else {
                 edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
                 edit->setValidator(
@@ -470,7 +471,15 @@ void WindowView::syncText(const Item& item) {
                 edit->setProperty("acpAccepted", edit->text());
             }
         } else {
-            c.typeText(gbkText(edit->displayText()));
+            // A date or month reaches the box once every place is typed (or all are cleared); a half
+            // typed one is refused when the user leaves the box.
+            const QString shown = edit->displayText();
+            const bool blank = edit->text().remove('/').isEmpty();
+            if (!shown.contains('_')) {
+                c.typeText(gbkText(shown));
+            } else if (blank) {
+                c.typeText({});
+            }
         }
     }
     item.widget->setProperty(kShownText, QByteArray::fromStdString(c.text()));
@@ -498,9 +507,9 @@ void WindowView::refreshItem(const Item& item) {
         case ControlKind::SingleEdit:
         case ControlKind::EditMask: {
             auto* edit = static_cast<QLineEdit*>(w);
-            const QByteArray shown = w->property(kShownText).toByteArray();
+            const QVariant shown = w->property(kShownText);
             // The user's unfinished typing stays until the model itself changes the text.
-            if (!edit->hasFocus() || shown.toStdString() != text) {
+            if (!edit->hasFocus() || !shown.isValid() || shown.toByteArray().toStdString() != text) {
                 const QString t = qtext(text);
                 if (edit->text() != t || edit->displayText() != t) edit->setText(t);
                 w->setProperty(kShownText, QByteArray::fromStdString(text));
@@ -586,7 +595,12 @@ bool WindowView::eventFilter(QObject* watched, QEvent* event) {
             }
             if (k == Qt::Key_Return || k == Qt::Key_Enter) {
                 syncText(*it);
+                // Enter commits: the box shows the model's rendering again.
+                it->widget->setProperty(kShownText, QVariant());
+                QPointer<QWidget> widget = it->widget;
                 presenter_.dispatch(*window_, [&c] { c.pressKey(kKeyEnter); });
+                if (widget && window_ && !window_->isClosed())
+                    if (const Item* again = itemOf(widget)) refreshItem(*again);
                 return true;
             }
             if (k == Qt::Key_Escape) {
@@ -632,7 +646,7 @@ bool WindowView::eventFilter(QObject* watched, QEvent* event) {
             if (takesTyping(kind)) {
                 syncText(*it);
                 // The box shows the model's own rendering again (grouping, date mask).
-                it->widget->setProperty(kShownText, QByteArray());
+                it->widget->setProperty(kShownText, QVariant());
                 refreshItem(*it);
             }
             return false;

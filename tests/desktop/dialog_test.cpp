@@ -1,0 +1,296 @@
+// Response windows on screen: real key strokes run the window's Enter chain, masked boxes show
+// their empty masks, a pick list choice fills its look-up box, the model's hidden and disabled
+// controls follow on screen, long retrievals show a progress dialog that can cancel.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QThread>
+#include <filesystem>
+
+#include "host/db/sqlite.h"
+#include "host/desktop/grid.h"
+#include "host/desktop/window_view.h"
+#include "host/runtime/controls.h"
+#include "host/services/functions.h"
+#include "host/services/host_windows.h"
+#include "qt_fixture.h"
+
+namespace acp::desktop_testing {
+namespace {
+
+// A small dialog: a look-up box, a plain box, a date and a month box, a check box and OK/Cancel.
+// Enter moves on box by box and from the last to OK; OK hides the plain box and disables the date.
+class TestDialog : public Window {
+  public:
+    explicit TestDialog(Session& s) : Window(s, "w_test_dialog") {
+        type = WindowType::Response;
+        resizable = false;
+        title = gbk("测试");
+        supplier.iop_doublepic = &pick;
+        pick.setVisible(false);
+        auto chain = [](Control& source, const char* event, Control& to) {
+            source.on(event, [&to](EventArgs& a) {
+                if (a.key == kKeyEnter) to.setFocus();
+            });
+        };
+        supplier.on("ue_code_name", [this](EventArgs&) {
+            if (!f_code_name(session(), "sysc12", "cgysdm,cgysmc", gbk("供应商代码,供应商名称"), "cgysdm", "",
+                             gbk("所输【 供应商代码 】不存在"), "", supplier)) {
+                supplier.setFocus();
+                return;
+            }
+            if (supplier.uis_event_name == "enter") note.setFocus();
+        });
+        chain(note, "ue_press", from);
+        chain(from, "ue_key", month);
+        chain(month, "ue_key", ok);
+        ok.on("clicked", [this](EventArgs&) {
+            ++confirmed;
+            note.setVisible(false);
+            from.setEnabled(false);
+        });
+        cancel.on("clicked", [this](EventArgs&) { closeWindow(); });
+    }
+    Picture pick{*this, "p_doublepic"};
+    Label st_1{*this, "st_1", gbk("供应商")};
+    uo_singleedit supplier{*this, "supplier", 14};
+    Label st_2{*this, "st_2", gbk("说明")};
+    uo_singleedit note{*this, "note", 4};
+    Label st_3{*this, "st_3", gbk("日期")};
+    uo_editmask from{*this, "from", uo_editmask::Mask::Date};
+    Label st_4{*this, "st_4", gbk("年月")};
+    uo_editmask month{*this, "month", uo_editmask::Mask::Month};
+    uo_checkbox flag{*this, "flag", gbk("已制单")};
+    uo_color_button_ok ok{*this, "ok"};
+    uo_color_button_cancel cancel{*this, "cancel"};
+    int confirmed = 0;
+};
+
+class DialogTest : public QtTest {
+  protected:
+    void SetUp() override {
+        QtTest::SetUp();
+        const auto dir = std::filesystem::path(ACP_BINARY_DIR) / "desktop_tests";
+        std::filesystem::create_directories(dir);
+        path_ =
+            (dir / (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".sqlite"))
+                .string();
+        std::string error;
+        {
+            auto writer = SqliteWriter::create(path_, error);
+            ASSERT_TRUE(writer) << utf8(error);
+            for (auto [code, name] : {std::pair{"S001", "华北钢材公司"}, {"S002", "江南纸业"}})
+                ASSERT_TRUE(writer->exec("INSERT INTO sysc12 (cgysdm, cgysmc, cgyslx) VALUES (:c, :n, '01')",
+                                         {{"c", code}, {"n", gbk(name)}}));
+        }
+        db_ = openSqliteReadOnly(path_, error);
+        ASSERT_TRUE(db_) << utf8(error);
+        session = std::make_unique<Session>(catalog, presenter);
+        session->sqlca = db_.get();
+        registerHostWindows(*session);
+        session->registerWindow("w_test_dialog", [](Session& s) { return std::make_unique<TestDialog>(s); });
+        presenter.setSession(session.get());
+        presenter.onModalShown = [this](Window& w, QDialog& d) {
+            auto f = std::move(next_);
+            next_ = nullptr;
+            if (f) f(w, d);
+        };
+        // A message box would wait for a person: the tests note it and go on.
+        presenter.onMessageShown = [this](QMessageBox& box) {
+            messages << box.text();
+            box.accept();
+        };
+    }
+    void TearDown() override {
+        presenter.onModalShown = nullptr;
+        presenter.setSession(nullptr);
+        session.reset();
+        db_.reset();
+        std::filesystem::remove(path_);
+    }
+    // Opens the test dialog modally; `act` runs once it is on screen, then the dialog is cancelled
+    // if still open.
+    void runDialog(std::function<void(TestDialog&, QDialog&)> act) {
+        onShown([this, act](Window& w, QDialog& d) {
+            auto* t = dynamic_cast<TestDialog*>(&w);
+            ASSERT_TRUE(t);
+            d.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+            act(*t, d);
+            if (!t->isClosed()) QTest::keyClick(d.findChild<QLineEdit*>("supplier"), Qt::Key_Escape);
+        });
+        session->open("w_test_dialog");
+    }
+    // What to do with the next modal window that shows (once).
+    void onShown(std::function<void(Window&, QDialog&)> f) { next_ = std::move(f); }
+    static QWidget* focusWidget() { return QApplication::focusWidget(); }
+
+    std::unique_ptr<Session> session;
+    QStringList messages;
+
+  private:
+    std::string path_;
+    std::unique_ptr<Transaction> db_;
+    std::function<void(Window&, QDialog&)> next_;
+};
+
+TEST_F(DialogTest, EnterKeysRunTheChainToOkWithoutPressingIt) {
+    bool ran = false;
+    runDialog([&](TestDialog& w, QDialog& d) {
+        ran = true;
+        auto* supplier = d.findChild<QLineEdit*>("supplier");
+        auto* note = d.findChild<QLineEdit*>("note");
+        auto* from = d.findChild<QLineEdit*>("from");
+        auto* month = d.findChild<QLineEdit*>("month");
+        ASSERT_TRUE(supplier && note && from && month);
+        w.supplier.setFocus();
+        QTest::keyClicks(supplier, "S002");
+        QTest::keyClick(supplier, Qt::Key_Return);
+        EXPECT_EQ(w.supplier.text(), "S002");
+        EXPECT_TRUE(w.note.hasFocus());
+        EXPECT_EQ(focusWidget(), note);
+        // The box keeps its byte limit: two Chinese characters fill 4 bytes.
+        for (QChar ch : QStringLiteral("钢材公司"))
+            QTest::sendKeyEvent(QTest::Click, note, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        EXPECT_EQ(w.note.text(), gbk("钢材"));
+        EXPECT_EQ(note->text(), QStringLiteral("钢材"));
+        QTest::keyClick(note, Qt::Key_Enter);
+        EXPECT_EQ(focusWidget(), from);
+        QTest::keyClicks(from, "20240315");
+        QTest::keyClick(from, Qt::Key_Return);
+        EXPECT_EQ(w.from.text(), "2024/03/15");
+        EXPECT_EQ(focusWidget(), month);
+        QTest::keyClick(month, Qt::Key_Return);
+        EXPECT_TRUE(w.ok.hasFocus());
+        EXPECT_EQ(focusWidget(), d.findChild<QPushButton*>("ok"));
+        EXPECT_EQ(w.confirmed, 0);
+        // Enter on OK presses it; the window's handler hides and disables, and the screen follows.
+        QTest::keyClick(d.findChild<QPushButton*>("ok"), Qt::Key_Return);
+        EXPECT_EQ(w.confirmed, 1);
+        EXPECT_FALSE(note->isVisible());
+        EXPECT_FALSE(from->isEnabled());
+        EXPECT_TRUE(month->isEnabled());
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(DialogTest, MaskedBoxesShowTheirEmptyMasksAndRefuseDatesThatDoNotExist) {
+    runDialog([&](TestDialog& w, QDialog& d) {
+        auto* from = d.findChild<QLineEdit*>("from");
+        auto* month = d.findChild<QLineEdit*>("month");
+        EXPECT_EQ(w.from.text(), "0000/00/00");
+        EXPECT_EQ(from->displayText(), "0000/00/00");
+        EXPECT_EQ(month->displayText(), "0000/00");
+        w.from.setFocus();
+        QTest::keyClicks(from, "20230229");
+        QTest::keyClick(from, Qt::Key_Return);
+        EXPECT_EQ(w.from.text(), "0000/00/00");
+        EXPECT_EQ(from->displayText(), "0000/00/00");
+        w.month.setFocus();
+        QTest::keyClicks(month, "202402");
+        QTest::keyClick(month, Qt::Key_Return);
+        EXPECT_EQ(w.month.text(), "2024/02");
+    });
+}
+
+TEST_F(DialogTest, PickListChoiceFillsTheLookupBox) {
+    QString listTitle;
+    runDialog([&](TestDialog& w, QDialog& d) {
+        auto* supplier = d.findChild<QLineEdit*>("supplier");
+        onShown([&](Window& list, QDialog& listDialog) {
+            listTitle = listDialog.windowTitle();
+            auto* table = listDialog.findChild<QTableView*>();
+            ASSERT_TRUE(table);
+            ASSERT_EQ(table->model()->rowCount(), 2);
+            EXPECT_EQ(table->model()->index(1, 1).data().toString(), QStringLiteral("江南纸业"));
+            listDialog.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&listDialog));
+            const QRect second = table->visualRect(table->model()->index(1, 0));
+            // A double click as a mouse delivers it: press and release, then the second press.
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, second.center());
+            QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, second.center());
+            EXPECT_TRUE(list.isClosed());
+        });
+        w.supplier.setFocus();
+        QTest::keyClick(supplier, Qt::Key_F2);
+        EXPECT_EQ(w.supplier.text(), "S002");
+        EXPECT_EQ(supplier->text(), "S002");
+        // Picking is not Enter: the focus stays in the box.
+        EXPECT_TRUE(w.supplier.hasFocus());
+    });
+    EXPECT_EQ(listTitle, QStringLiteral("代码选择"));
+}
+
+TEST_F(DialogTest, UnknownCodeShowsTheWindowsMessageAndKeepsTheFocus) {
+    runDialog([&](TestDialog& w, QDialog& d) {
+        auto* supplier = d.findChild<QLineEdit*>("supplier");
+        w.supplier.setFocus();
+        QTest::keyClicks(supplier, "S999");
+        QTest::keyClick(supplier, Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+        EXPECT_TRUE(w.supplier.hasFocus());
+        EXPECT_EQ(focusWidget(), supplier);
+    });
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], QStringLiteral("所输【 供应商代码 】不存在"));
+}
+
+TEST_F(DialogTest, EscClicksCancelAndClosesTheDialog) {
+    TestDialog* seen = nullptr;
+    onShown([&](Window& w, QDialog& d) {
+        seen = dynamic_cast<TestDialog*>(&w);
+        QTest::keyClick(d.findChild<QLineEdit*>("note"), Qt::Key_Escape);
+    });
+    session->open("w_test_dialog");
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(session->openWindows().empty());
+}
+
+// A window whose list reports progress as a slow retrieval would.
+class SlowWindow : public Window {
+  public:
+    explicit SlowWindow(Session& s) : Window(s, "w_test_slow"), dw_1(*this, "dw_1", "d_test_list") {
+        dw_1.onProgress = [this](long) {
+            ++ownCalls;
+            return true;
+        };
+    }
+    uo_dw_d dw_1;
+    int ownCalls = 0;
+};
+
+TEST_F(DialogTest, LongRetrievalShowsProgressKeepsTheControlsOwnHandlerAndCanCancel) {
+    session->registerWindow("w_test_slow", [](Session& s) { return std::make_unique<SlowWindow>(s); });
+    auto* w = dynamic_cast<SlowWindow*>(session->open("w_test_slow"));
+    ASSERT_TRUE(w);
+    bool first = false, afterCancel = true;
+    QProgressDialog* shown = nullptr;
+    presenter.dispatch(*w, [&] {
+        w->dw_1.onRetrieve({});
+        first = w->dw_1.onProgress(100);  // quick: no dialog yet
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        QThread::msleep(400);
+        first = w->dw_1.onProgress(200) && first;
+        shown = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(shown->labelText().contains("200"));
+        shown->cancel();
+        afterCancel = w->dw_1.onProgress(300);
+    });
+    EXPECT_TRUE(first);
+    EXPECT_FALSE(afterCancel);
+    EXPECT_EQ(w->ownCalls, 3);
+    // The event is over: the dialog is gone.
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    w->closeWindow();
+}
+
+}  // namespace
+}  // namespace acp::desktop_testing
