@@ -129,11 +129,14 @@ std::optional<Decimal> decimalOfDouble(double d) {
 }
 
 // units * 100 for a percent pattern, saturating as the decimal's own arithmetic does.
-std::int64_t hundredfold(std::int64_t units) { return Decimal(units, 0).rescaled(2).units(); }
+std::int64_t hundredfold(std::int64_t units) {
+    return Decimal(units, 0).rescaled(2).units();
+}
 
 std::string formatNumberSection(const Value& v, std::string_view pattern, bool negativeSection) {
     std::size_t first = pattern.find_first_of("0#");
     std::size_t last = pattern.find_last_of("0#");
+    if (first == std::string_view::npos) return formatValue(v, {});  // a section without digit places
     std::string_view prefix = pattern.substr(0, first);
     std::string_view body = pattern.substr(first, last - first + 1);
     std::string_view suffix = pattern.substr(last + 1);

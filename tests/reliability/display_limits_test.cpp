@@ -23,5 +23,11 @@ TEST(DisplayLimits, DisplayOfHugeValuesAndLongPatternsStaysWellFormed) {
     for (const auto& c : cases) EXPECT_EQ(formatValue(c.value, c.pattern), c.expected) << c.pattern;
 }
 
+TEST(DisplayLimits, ASectionWithoutDigitPlacesShowsTheValueAsItComes) {
+    EXPECT_EQ(formatValue(Value(Decimal(125, 2)), "x;0.00"), "1.25");
+    EXPECT_EQ(formatValue(Value(std::int64_t{5}), "%;#"), "5");
+    EXPECT_EQ(formatValue(Value(Decimal(-125, 2)), "0.00;(0.00)"), "(1.25)");
+}
+
 }  // namespace
 }  // namespace acp
