@@ -465,13 +465,16 @@ namespace {
 Decimal multiply(Decimal a, Decimal b) {
     __int128 units = static_cast<__int128>(a.units()) * b.units();
     int scale = a.scale() + b.scale();
-    while (scale > Decimal::kMaxScale) {
+    // Places beyond kMaxScale, then any needed to fit, are dropped; only what fits at none saturates.
+    while (scale > Decimal::kMaxScale || (scale > 0 && (units > INT64_MAX || units < -INT64_MAX))) {
         __int128 q = units / 10, r = units % 10;
         if (r >= 5) ++q;
         if (r <= -5) --q;
         units = q;
         --scale;
     }
+    if (units > INT64_MAX) units = INT64_MAX;
+    if (units < -INT64_MAX) units = -INT64_MAX;
     return Decimal(static_cast<std::int64_t>(units), scale);
 }
 
@@ -509,10 +512,14 @@ Value arithmetic(Expression::Op op, const Value& x, const Value& y) {
         return *q;
     }
     switch (kindOf(a, b)) {
-        case Kind::Long:
-            if (op == Op::Add) return a.integer() + b.integer();
-            if (op == Op::Sub) return a.integer() - b.integer();
-            return a.integer() * b.integer();
+        case Kind::Long: {
+            std::int64_t r;
+            const bool overflow = op == Op::Add   ? __builtin_add_overflow(a.integer(), b.integer(), &r)
+                                  : op == Op::Sub ? __builtin_sub_overflow(a.integer(), b.integer(), &r)
+                                                  : __builtin_mul_overflow(a.integer(), b.integer(), &r);
+            if (!overflow) return r;
+            [[fallthrough]];  // beyond a long: as decimals, which saturate
+        }
         case Kind::Decimal:
             if (op == Op::Add) return a.asDecimal() + b.asDecimal();
             if (op == Op::Sub) return a.asDecimal() - b.asDecimal();
