@@ -68,6 +68,18 @@ BandObject textObject(std::string name, std::string under, Align align, int row)
     return o;
 }
 
+// Code and name on the left, then the amounts in the pattern of the layout.
+std::vector<DetailItem> balanceDetail(const char* amountPattern) {
+    return {
+        column("单位代码", "cdwdm"),
+        column("单位名称", "cdwmc"),
+        column("期初余额", "nqcye", Align::Right, amountPattern),
+        column("借方金额", "njfje", Align::Right, amountPattern),
+        column("贷方金额", "ndfje", Align::Right, amountPattern),
+        column("期末余额", "nqmye", Align::Right, amountPattern),
+    };
+}
+
 ViewDef balanceView(std::string name) {
     ViewDef v;
     v.name = std::move(name);
@@ -80,14 +92,7 @@ ViewDef balanceView(std::string name) {
 
 ViewDef d_acp403_01() {
     ViewDef v = balanceView("d_acp403_01");
-    v.detail = {
-        column("单位代码", "cdwdm"),
-        column("单位名称", "cdwmc"),
-        column("期初余额", "nqcye", Align::Right, kScreenAmount),
-        column("借方金额", "njfje", Align::Right, kScreenAmount),
-        column("贷方金额", "ndfje", Align::Right, kScreenAmount),
-        column("期末余额", "nqmye", Align::Right, kScreenAmount),
-    };
+    v.detail = balanceDetail(kScreenAmount);
     v.footer = {compute("compute_5", "'记录数'+currentrow()+'/'+rowcount()")};
     v.summary = {
         label("t_hj", "合计"),
@@ -114,14 +119,7 @@ ViewDef d_acp403_01_print() {
         compute("compute_1", "page()+'/'+pageCount()", "nqmye", Align::Left, {}, 1),
         label("t_gys", "供应商", "cdwdm", 2),
     };
-    v.detail = {
-        column("单位代码", "cdwdm"),
-        column("单位名称", "cdwmc"),
-        column("期初余额", "nqcye", Align::Right, kPrintAmount),
-        column("借方金额", "njfje", Align::Right, kPrintAmount),
-        column("贷方金额", "ndfje", Align::Right, kPrintAmount),
-        column("期末余额", "nqmye", Align::Right, kPrintAmount),
-    };
+    v.detail = balanceDetail(kPrintAmount);
     v.footer = {compute("compute_6", "'打印日期：'+string(today(),'yyyy/mm/dd hh:mm')")};
     v.summary = {
         label("t_hj", "合计"),
