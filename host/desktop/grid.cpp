@@ -46,26 +46,48 @@ bool columnShown(const DataView& view, int column) {
 
 GridTableModel::GridTableModel(DataView* view, QObject* parent) : QAbstractTableModel(parent), view_(view) {
     if (view_) {
-        rows_ = clampToInt(view_->grid().rowCount());
+        total_ = clampToInt(view_->grid().rowCount());
+        rows_ = std::min(total_, kBatch);
         columns_ = view_->grid().columnCount();
     }
+}
+
+bool GridTableModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && rows_ < total_;
+}
+
+void GridTableModel::fetchMore(const QModelIndex& parent) {
+    if (!canFetchMore(parent)) return;
+    const int more = std::min(total_ - rows_, kBatch);
+    beginInsertRows({}, rows_, rows_ + more - 1);
+    rows_ += more;
+    endInsertRows();
+}
+
+void GridTableModel::ensureRow(long row) {
+    if (row <= rows_ || row > total_) return;
+    const int upTo = std::min(total_, static_cast<int>(row) + kBatch);
+    beginInsertRows({}, rows_, upTo - 1);
+    rows_ = upTo;
+    endInsertRows();
 }
 
 void GridTableModel::detach() {
     beginResetModel();
     view_ = nullptr;
-    rows_ = columns_ = 0;
+    total_ = rows_ = columns_ = 0;
     endResetModel();
 }
 
 void GridTableModel::refresh() {
     if (!view_) return;
     const GridModel& grid = view_->grid();
-    const int rows = clampToInt(grid.rowCount());
+    const int total = clampToInt(grid.rowCount());
     const int columns = grid.columnCount();
-    if (rows != rows_ || columns != columns_) {
+    if (total != total_ || columns != columns_) {
         beginResetModel();
-        rows_ = rows;
+        total_ = total;
+        rows_ = std::min(total_, std::max(kBatch, clampToInt(view_->getRow())));
         columns_ = columns;
         endResetModel();
         return;
@@ -318,6 +340,7 @@ void GridView::refresh() {
     footer_->setVisible(view_->grid().hasFooter());
     // The data view's current row is the grid's current row.
     const long row = view_->getRow();
+    model_->ensureRow(row);
     const QModelIndex current = table_->currentIndex();
     if (row >= 1 && row <= model_->rowCount()) {
         if (!current.isValid() || current.row() != row - 1) {

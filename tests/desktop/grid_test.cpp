@@ -54,6 +54,24 @@ TEST_F(GridTest, ModelKeepsQtsContractThroughGrowingAndDetaching) {
     EXPECT_FALSE(model.data(model.index(0, 0), Qt::DisplayRole).isValid());
 }
 
+TEST_F(GridTest, LongListsReachTheViewInBatchesAndARowTheWindowChoosesIsReachableAtOnce) {
+    fill(*view, GridTableModel::kBatch * 2 + 10);
+    GridView grid(*view);
+    GridTableModel& model = *grid.model();
+    EXPECT_EQ(model.rowCount(), GridTableModel::kBatch);
+    ASSERT_TRUE(model.canFetchMore({}));
+    model.fetchMore({});
+    EXPECT_EQ(model.rowCount(), 2 * GridTableModel::kBatch);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const long last = view->rowCount();
+    view->setRow(last);
+    grid.refresh();
+    EXPECT_EQ(model.rowCount(), last);
+    EXPECT_FALSE(model.canFetchMore({}));
+    EXPECT_EQ(grid.table()->currentIndex().row(), last - 1);
+    EXPECT_EQ(model.index(static_cast<int>(last - 1), 0).data().toString(), QString("C%1").arg(last));
+}
+
 TEST_F(GridTest, FooterCounterFollowsTheCurrentRowByClickKeyAndModel) {
     fill(*view, 4);
     GridView grid(*view);
