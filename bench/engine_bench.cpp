@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <new>
 #include <string>
 
@@ -148,8 +148,18 @@ class LedgerSource : public Transaction {
     DbStatus status_;
 };
 
-double seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
-    return std::chrono::duration<double>(b - a).count();
+// CPU time of this thread: other work on a shared machine does not count against either side.
+struct CpuClock {
+    using time_point = double;
+    static double now() {
+        timespec ts;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+    }
+};
+
+double seconds(double a, double b) {
+    return b - a;
 }
 
 const std::vector<Value> kArgs = {Value("1"),      Value("000000"), Value(repeat("\xFE\xA0", 6)),
@@ -165,9 +175,11 @@ Run measure(const Catalog& catalog, long rows, int repeats) {
     LedgerSource source(rows);
     Run run;
     for (int k = 0; k < repeats; ++k) {
-        // The plain read: every value of every row, nothing kept.
-        auto t0 = std::chrono::steady_clock::now();
-        auto cursor = source.call("pr_acr402_01", {}, {});
+        // The plain read: every value of every row, nothing kept. Like the engine it reads through the
+        // Transaction interface, so the compiler cannot inline the source into this loop alone.
+        auto t0 = CpuClock::now();
+        Transaction* volatile through = &source;
+        auto cursor = through->call("pr_acr402_01", {}, {});
         std::size_t sum = 0;
         while (cursor->next())
             for (int c = 0; c < 9; ++c) {
@@ -175,20 +187,19 @@ Run measure(const Catalog& catalog, long rows, int repeats) {
                 sum += v.isText() ? v.text().size()
                                   : static_cast<std::size_t>(v.isDecimal() ? v.decimal().units() : 1);
             }
-        auto t1 = std::chrono::steady_clock::now();
+        auto t1 = CpuClock::now();
         run.plainSeconds = std::min(run.plainSeconds, seconds(t0, t1));
         run.checksum += sum;
 
         const long long before = g_live.load();
         g_peak = before;
-        auto t2 = std::chrono::steady_clock::now();
+        auto t2 = CpuClock::now();
         {
             DataView dv(catalog);
             dv.setDataObject("ledger");
             dv.setTransObject(&source);
             if (dv.retrieve(kArgs) != rows) std::abort();
-            run.retrieveSeconds =
-                std::min(run.retrieveSeconds, seconds(t2, std::chrono::steady_clock::now()));
+            run.retrieveSeconds = std::min(run.retrieveSeconds, seconds(t2, CpuClock::now()));
             const GridModel& grid = dv.grid();
             std::string screen;
             for (int c = 0; c < grid.columnCount(); ++c) screen += grid.summary(c) + grid.footer(c);
@@ -198,7 +209,7 @@ Run measure(const Catalog& catalog, long rows, int repeats) {
             for (long r = rows - 39; r <= rows; ++r)
                 for (int c = 0; c < grid.columnCount(); ++c) screen += grid.cell(r, c);
             run.checksum += screen.size();
-            auto t3 = std::chrono::steady_clock::now();
+            auto t3 = CpuClock::now();
             run.engineSeconds = std::min(run.engineSeconds, seconds(t2, t3));
         }
         run.peakBytes = std::max(run.peakBytes, g_peak.load() - before);

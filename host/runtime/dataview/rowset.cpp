@@ -19,29 +19,31 @@ RowSet::Chunk& RowSet::chunkOf(Column& c, std::uint32_t row) {
     return c.chunks[row >> kChunkBits];
 }
 
+void RowSet::newChunks() {
+    for (auto& c : cols_) {
+        std::size_t expect = 0;
+        if (!c.chunks.empty() && c.type == ValueType::Text) {
+            std::string& last = c.chunks.back().arena;
+            if (last.capacity() > last.size() + last.size() / 4) last.shrink_to_fit();
+            // The next chunk's texts are likely as long as the last one's.
+            expect = last.size() + last.size() / 16;
+        }
+        Chunk ch;
+        if (expect) ch.arena.reserve(expect);
+        ch.nulls = std::make_unique<std::uint64_t[]>(kNullWords);
+        std::memset(ch.nulls.get(), 0xFF, kNullWords * sizeof(std::uint64_t));  // null until filled
+        if (c.type == ValueType::Text)
+            ch.ends = std::make_unique<std::uint32_t[]>(kChunk);
+        else
+            ch.fixed = std::make_unique<std::int64_t[]>(kChunk);
+        c.chunks.push_back(std::move(ch));
+    }
+}
+
 std::uint32_t RowSet::append() {
     const std::uint32_t row = count_++;
     const std::uint32_t i = row & (kChunk - 1);
-    if (i == 0) {
-        for (auto& c : cols_) {
-            std::size_t expect = 0;
-            if (!c.chunks.empty() && c.type == ValueType::Text) {
-                std::string& last = c.chunks.back().arena;
-                if (last.capacity() > last.size() + last.size() / 4) last.shrink_to_fit();
-                // The next chunk's texts are likely as long as the last one's.
-                expect = last.size() + last.size() / 16;
-            }
-            Chunk ch;
-            if (expect) ch.arena.reserve(expect);
-            ch.nulls = std::make_unique<std::uint64_t[]>(kNullWords);
-            std::memset(ch.nulls.get(), 0xFF, kNullWords * sizeof(std::uint64_t));  // null until filled
-            if (c.type == ValueType::Text)
-                ch.ends = std::make_unique<std::uint32_t[]>(kChunk);
-            else
-                ch.fixed = std::make_unique<std::int64_t[]>(kChunk);
-            c.chunks.push_back(std::move(ch));
-        }
-    }
+    if (i == 0) newChunks();
     for (auto& c : cols_)
         if (c.type == ValueType::Text) {
             Chunk& ch = c.chunks.back();
@@ -152,18 +154,49 @@ void RowSet::fill(std::uint32_t row, int column, const Value& v) {
     store(c, chunkOf(c, row), row & (kChunk - 1), v);
 }
 
+// One fused pass per row: the hot path of retrieval.
 std::uint32_t RowSet::appendFrom(const Cursor& cursor, int columns) {
-    const std::uint32_t row = append();
+    const std::uint32_t row = count_;
     const std::uint32_t i = row & (kChunk - 1);
-    columns = std::min(columns, static_cast<int>(cols_.size()));
-    for (int k = 0; k < columns; ++k) {
-        Column& c = cols_[static_cast<std::size_t>(k)];
-        const Value v = cursor.get(k);
+    if (i == 0) newChunks();
+    ++count_;
+    status.push_back(0);
+    selected.push_back(0);
+    ++version;
+    const std::size_t n = static_cast<std::size_t>(std::max(0, std::min(columns, columnCount())));
+    const std::uint64_t bit = std::uint64_t{1} << (i & 63);
+    for (std::size_t k = 0; k < cols_.size(); ++k) {
+        Column& c = cols_[k];
+        Chunk& ch = c.chunks.back();
+        if (c.type == ValueType::Text) ch.ends[i] = static_cast<std::uint32_t>(ch.arena.size());
+        if (k >= n) continue;
+        const Value v = cursor.get(static_cast<int>(k));
         if (v.isNull()) continue;
+        switch (c.type) {
+            case ValueType::Text:
+                if (!v.isText()) break;
+                ch.arena.append(v.text());
+                ch.ends[i] = static_cast<std::uint32_t>(ch.arena.size());
+                ch.nulls[i >> 6] &= ~bit;
+                continue;
+            case ValueType::Decimal:
+                if (!v.isDecimal() || v.decimal().scale() != c.scale) break;
+                ch.fixed[i] = v.decimal().units();
+                ch.nulls[i >> 6] &= ~bit;
+                continue;
+            case ValueType::Long:
+                if (!v.isLong()) break;
+                ch.fixed[i] = v.integer();
+                ch.nulls[i >> 6] &= ~bit;
+                continue;
+            default:
+                break;
+        }
+        // Other kinds and scales: converted, then stored the general way.
         if (ofType(v, c.type))
-            store(c, c.chunks.back(), i, v);
+            store(c, ch, i, v);
         else if (Value w = v.as(c.type); !w.isNull())
-            store(c, c.chunks.back(), i, w);
+            store(c, ch, i, w);
     }
     return row;
 }

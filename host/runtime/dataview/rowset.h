@@ -104,6 +104,7 @@ class RowSet {
         std::unordered_map<std::uint32_t, std::string> overrides;  // texts changed after filling
     };
     Chunk& chunkOf(Column& c, std::uint32_t row);
+    void newChunks();
     void store(Column& c, Chunk& ch, std::uint32_t i, const Value& v);
     void raiseScale(Column& c, int scale);
     static int compareDoubles(std::int64_t x, std::int64_t y);
