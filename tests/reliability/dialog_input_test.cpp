@@ -1,0 +1,212 @@
+// Bad input through every field of the three query-range dialogs, driven by scripts: each value
+// reaches the retrieval as bound data, shaped only by the dialog's own rules, and nothing is written.
+#include <string>
+#include <vector>
+
+#include "host/runtime/trace.h"
+#include "tests/reliability/reliability_fixture.h"
+
+namespace acp::reliability {
+namespace {
+
+// A text as a script word: quoted, with \ and " escaped.
+std::string word(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '\\' || c == '"') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// The first `limit` bytes of a GBK text, never splitting a double-byte character (0 = no limit).
+std::string cut(const std::string& text, std::size_t limit) {
+    if (limit == 0) return text;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t n = static_cast<unsigned char>(text[i]) >= 0x81 && i + 1 < text.size() ? 2 : 1;
+        if (i + n > limit) break;
+        i += n;
+    }
+    return text.substr(0, i);
+}
+
+struct Dialog {
+    const char* window;  // the inquiry
+    const char* view;    // its list
+    const char* ok;      // the dialog's OK button
+};
+const Dialog kPayables{"w_acp401", "d_acp401_01", "cb_1"};
+const Dialog kLedger{"w_acp402", "d_acp402_01", "st_6"};
+const Dialog kBalance{"w_acp403", "d_acp403_01", "st_6"};
+
+struct TextField {
+    const Dialog* dialog;
+    const char* name;
+    int arg;                // its place among the retrieval's arguments
+    std::size_t limit;      // bytes the box takes
+    std::string whenEmpty;  // what an empty box gives (GBK)
+    const char* notFound;   // the look-up's message, or nullptr for a box without look-up
+};
+
+const std::vector<TextField>& textFields() {
+    static const std::vector<TextField> fields{
+        {&kPayables, "zdr", 10, 0, "%", "所输【 个人代码 】不存在"},
+        {&kPayables, "khdm1", 0, 0, "", "所输【 供应商代码 】不存在"},
+        {&kPayables, "khdm2", 1, 0, repeat("\xFE\xA0", 14), "所输【 供应商代码 】不存在"},
+        {&kPayables, "djbhbegin", 2, 13, "", nullptr},
+        {&kPayables, "djbhend", 3, 13, repeat("\xFE\xA0", 13), nullptr},
+        {&kLedger, "dm1", 1, 0, " ", "所输【 供应商代码 】不存在"},
+        {&kLedger, "dm2", 2, 0, repeat("\xFE\xA0", 6), "所输【 供应商代码 】不存在"},
+        {&kBalance, "dm1", 1, 0, " ", "所输【 供应商代码 】不存在"},
+        {&kBalance, "dm2", 2, 0, repeat("\xFE\xA0", 6), "所输【 供应商代码 】不存在"},
+    };
+    return fields;
+}
+
+// Texts a user (or a paste) may put into a box, UTF-8.
+const std::vector<std::string>& badTexts() {
+    static const std::vector<std::string> texts{
+        std::string(300, '9'),
+        [] {
+            std::string s;
+            for (int i = 0; i < 120; ++i) s += "供";
+            return s;
+        }(),
+        "   ",
+        "\t 000001 \t",
+        "'; drop table acpb11c; --",
+        "/*",
+        "*/ or 1=1 /*",
+        "%",
+        "_",
+        "' OR '1'='1",
+        "a\"b\\c",
+        ";",
+        "😀x",             // a character GBK lacks
+        "\xff\xfe\x80z",  // bytes that are no UTF-8
+        "甲\xe4\xb8",     // a character cut in half
+        "NULL",
+    };
+    return texts;
+}
+
+struct Outcome {
+    ScriptResult result;
+    nlohmann::json args;  // of the list's first retrieval
+};
+
+class DialogInputTest : public ReliabilityTest {
+  protected:
+    // Opens the inquiry, runs `steps` in its dialog, confirms and closes the window.
+    Outcome confirm(const Dialog& d, const std::string& steps) {
+        std::string script = std::string("open ") + d.window + "\n" + steps + "click " + d.ok + "\n" +
+                             "expect window " + d.window + "\nclose\nexpect window \"\"\n";
+        Outcome o{runWith(script, db.string()), nullptr};
+        EXPECT_EQ(o.result.exitCode, 0) << o.result.message << "\n" << script;
+        EXPECT_TRUE(eventsOf(o.result, "error").empty()) << script;
+        nlohmann::json retrieve = firstRetrieve(o.result, d.view);
+        EXPECT_FALSE(retrieve.is_null()) << "no retrieval\n" << script;
+        if (!retrieve.is_null()) o.args = retrieve["args"];
+        expectUnchanged();
+        return o;
+    }
+};
+
+TEST_F(DialogInputTest, TextBoxesPassAnyTextAsBoundDataTrimmedAndCutToTheirLimit) {
+    int tried = 0;
+    for (const auto& f : textFields()) {
+        for (const auto& input : badTexts()) {
+            const std::string typed = gbk(input);
+            std::string expected = cut(trim(typed), f.limit);
+            if (f.limit) expected = trim(cut(typed, f.limit));  // the box cuts, the dialog trims
+            if (expected.empty()) expected = f.whenEmpty;
+            Outcome o = confirm(*f.dialog, "type " + std::string(f.name) + " " + word(input) + "\n");
+            ASSERT_TRUE(o.args.is_array());
+            EXPECT_EQ(o.args.at(f.arg), traceText(expected))
+                << f.dialog->window << "." << f.name << " <- " << input;
+            ++tried;
+        }
+    }
+    RecordProperty("inputs", tried);
+}
+
+TEST_F(DialogInputTest, LookUpsTreatAnyTextAsACodeThatIsNotFound) {
+    for (const auto& f : textFields()) {
+        if (!f.notFound) continue;
+        for (const auto& input : badTexts()) {
+            if (trim(gbk(input)).empty()) continue;
+            // The one real code among the texts: a supplier's, found once trimmed.
+            const bool found = trim(input) == "000001" && std::string(f.name) != "zdr";
+            const std::string steps = "type " + std::string(f.name) + " " + word(input) + "\nkey " + f.name +
+                                      " enter\n" +
+                                      (found ? "" : "expect focus " + std::string(f.name) + "\n");
+            Outcome o = confirm(*f.dialog, steps);
+            EXPECT_EQ(messages(o.result),
+                      found ? std::vector<std::string>{} : std::vector<std::string>{f.notFound})
+                << f.dialog->window << "." << f.name << " <- " << input;
+        }
+    }
+}
+
+struct MaskCase {
+    const Dialog* dialog;
+    const char* field;
+    int arg;
+    const char* typed;
+    nlohmann::json expected;  // the retrieval argument as traced
+};
+
+TEST_F(DialogInputTest, MaskedBoxesKeepOnlyWhatTheirMaskAllows) {
+    auto t = [](const char* s) { return traceText(s); };
+    const MaskCase cases[] = {
+        // Amounts: digits, sign and point are kept, places cut at two, a value above the maximum refused;
+        // an empty box reads 0, which the window passes as an open bound.
+        {&kPayables, "djjebegin", 4, "abc", "0"},
+        {&kPayables, "djjebegin", 4, "   ", "0"},
+        {&kPayables, "djjebegin", 4, "12abc", "12.00"},
+        {&kPayables, "djjebegin", 4, "1,234.567", "1234.56"},
+        {&kPayables, "djjebegin", 4, "-5", "-5.00"},
+        {&kPayables, "djjeend", 5, "99999999.99", "-1"},  // above 9999999.99: refused, the box stays empty
+        {&kPayables, "djjeend", 5, "9999999.99", "9999999.99"},
+        {&kPayables, "djjeend", 5, std::string(40, '9').c_str(), "-1"},
+        {&kPayables, "djyebegin", 6, "'; drop table acpb11c; --", "11.00"},  // the digits of the text
+        {&kPayables, "djyeend", 7, "/*", "-1"},
+        {&kPayables, "djyeend", 7, "%", "-1"},
+        // Dates: a date that does not exist is refused and the period's date stays; an all-zero or
+        // digitless text empties the box, which reads as not given.
+        {&kPayables, "djrqbegin", 8, "2026/13/45", t("2026/01/01")},
+        {&kPayables, "djrqbegin", 8, "2026/02/30", t("2026/01/01")},
+        {&kPayables, "djrqbegin", 8, "2024/02/29", t("2024/02/29")},
+        {&kPayables, "djrqbegin", 8, "0000/00", t("1900/01/01")},
+        {&kPayables, "djrqbegin", 8, "0000/00/00", t("1900/01/01")},
+        {&kPayables, "djrqend", 9, "abc", t("2079/06/06")},
+        {&kPayables, "djrqend", 9, "   ", t("2079/06/06")},
+        {&kPayables, "djrqend", 9, "'; drop table acpb11c; --", t("2026/12/31")},
+        {&kPayables, "djrqend", 9, "99999/99/99", t("2026/12/31")},
+        // Months, likewise; an empty month is the open end of the range.
+        {&kLedger, "rq1", 3, "2026/13", t("202601")},
+        {&kLedger, "rq1", 3, "2026/00", t("202601")},
+        {&kLedger, "rq1", 3, "0000/00", t("190001")},
+        {&kLedger, "rq1", 3, "2024/2", t("202402")},
+        {&kLedger, "rq2", 4, "2026/02/30", t("202612")},
+        {&kLedger, "rq2", 4, "abc", t("207906")},
+        {&kLedger, "rq2", 4, "'; drop table acpb11c; --", t("202612")},
+        {&kBalance, "rq1", 3, "2026/13", t("202601")},
+        {&kBalance, "rq2", 4, "0000/00", t("207906")},
+        {&kBalance, "rq2", 4, "   ", t("207906")},
+        // Balance bounds: the same masked amount; zero or empty is an open bound.
+        {&kBalance, "ye1", 5, "abc", "-999999999999.99"},
+        {&kBalance, "ye1", 5, "-12.345", "-12.34"},
+        {&kBalance, "ye2", 6, "'; drop table acpb11c; --", "11.00"},
+        {&kBalance, "ye2", 6, std::string(40, '9').c_str(), "999999999999.99"},
+    };
+    for (const auto& c : cases) {
+        Outcome o = confirm(*c.dialog, "type " + std::string(c.field) + " " + word(c.typed) + "\n");
+        ASSERT_TRUE(o.args.is_array());
+        EXPECT_EQ(o.args.at(c.arg), c.expected) << c.dialog->window << "." << c.field << " <- " << c.typed;
+    }
+}
+
+}  // namespace
+}  // namespace acp::reliability
