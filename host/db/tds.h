@@ -1,0 +1,42 @@
+#pragma once
+// The server backend over FreeTDS db-lib, named by tds://USER@HOST[:PORT]/DATABASE. The password
+// comes from the environment variable ACP_DB_PASSWORD only: a URL that carries one is refused, and
+// no error text, log or trace ever holds it. Text travels as GBK (the client character set), so
+// values stay the GBK bytes the rest of the system holds.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "host/db/transaction.h"
+
+namespace acp {
+
+struct TdsUrl {
+    std::string user;
+    std::string host;
+    int port = 1433;
+    std::string database;
+};
+
+bool isTdsUrl(std::string_view url);
+
+// "" or a clear error text (GBK). The error never repeats the URL or any part of a password.
+std::string parseTdsUrl(std::string_view url, TdsUrl& out);
+
+// From the environment: ACP_DB_LOGIN_TIMEOUT and ACP_DB_QUERY_TIMEOUT (seconds), ACP_DB_ENCRYPT
+// ("require", the default, or "request": a server without encryption is accepted).
+struct TdsSettings {
+    int loginTimeout = 10;
+    int queryTimeout = 60;
+    bool requireEncryption = true;
+};
+// "" or an error text (GBK) for a time-out that is not a whole number of seconds from 1 to 3600
+// or an ACP_DB_ENCRYPT other than the two values.
+std::string readTdsSettings(TdsSettings& out);
+
+// Connects with the password from ACP_DB_PASSWORD. nullptr and a clear error text (GBK): a bad
+// URL, no password, a refused or timed-out connection, the server's own login error.
+std::unique_ptr<Transaction> openTds(std::string_view url, std::string& error);
+std::unique_ptr<Transaction> openTds(const TdsUrl& url, const TdsSettings& settings, std::string& error);
+
+}  // namespace acp

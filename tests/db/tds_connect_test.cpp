@@ -1,0 +1,234 @@
+// Connecting to loopback addresses where no real server answers: a refused port, a listener that
+// accepts and never speaks, and one that answers only the first handshake packet. Each fails with
+// a clear error within the login time-out, and the password given in the environment shows up
+// nowhere: not in the error text, not on stderr, not as plain bytes on the wire.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/db/tds.h"
+#include "host/runtime/text.h"
+
+namespace acp {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kPassword = "Pw-7f3e91-unique";
+
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// A socket on 127.0.0.1 with a port of its own choosing.
+int loopbackSocket(int& port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return -1;
+    socklen_t n = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+    port = ntohs(a.sin_port);
+    return fd;
+}
+
+// A loopback listener run by a thread of the test: it accepts, records what arrives and answers
+// each peer's first packet with `firstReply` (nothing when empty). It stops when destroyed, and by
+// itself after 20 s at the latest.
+class LoopbackPeer {
+  public:
+    explicit LoopbackPeer(std::string firstReply = {}) : reply_(std::move(firstReply)) {
+        fd_ = loopbackSocket(port_);
+        ::listen(fd_, 4);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~LoopbackPeer() {
+        stop_ = true;
+        thread_.join();
+        ::close(fd_);
+    }
+    int port() const { return port_; }
+    std::string received() {
+        std::lock_guard lock(mutex_);
+        return received_;
+    }
+
+  private:
+    void serve() {
+        const auto until = Clock::now() + 20s;
+        struct Peer {
+            int fd;
+            bool answered = false;
+        };
+        std::vector<Peer> peers;
+        while (!stop_ && Clock::now() < until) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 20) > 0) {
+                if (int c = ::accept(fd_, nullptr, nullptr); c >= 0) peers.push_back({c});
+            }
+            for (Peer& peer : peers) {
+                pollfd q{peer.fd, POLLIN, 0};
+                char buf[4096];
+                if (::poll(&q, 1, 0) <= 0) continue;
+                const ssize_t n = ::recv(peer.fd, buf, sizeof buf, 0);
+                if (n <= 0) continue;
+                {
+                    std::lock_guard lock(mutex_);
+                    received_.append(buf, static_cast<std::size_t>(n));
+                }
+                if (!peer.answered && !reply_.empty())
+                    ::send(peer.fd, reply_.data(), reply_.size(), MSG_NOSIGNAL);
+                peer.answered = true;
+            }
+        }
+        for (const Peer& peer : peers) ::close(peer.fd);
+    }
+
+    std::string reply_;
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+    std::mutex mutex_;
+    std::string received_;
+};
+
+// The answer to the first handshake packet: a version and "encryption not supported".
+std::string handshakeWithoutEncryption() {
+    const unsigned char payload[] = {0x00, 0x00, 0x0B, 0x00, 0x06, 0x01, 0x00, 0x11, 0x00,
+                                     0x01, 0xFF, 0x0F, 0x00, 0x07, 0xD0, 0x00, 0x00, 0x02};
+    std::string packet = {0x04, 0x01, 0x00, static_cast<char>(8 + sizeof payload), 0x00, 0x00, 0x01, 0x00};
+    packet.append(reinterpret_cast<const char*>(payload), sizeof payload);
+    return packet;
+}
+
+std::string urlFor(int port) {
+    return "tds://acp_user@127.0.0.1:" + std::to_string(port) + "/acc";
+}
+
+struct Attempt {
+    bool connected = false;
+    std::string error;  // UTF-8
+    std::string stderrText;
+    Clock::duration elapsed{};
+};
+
+Attempt connect(int port) {
+    Attempt a;
+    testing::internal::CaptureStderr();
+    const auto start = Clock::now();
+    std::string error;
+    a.connected = openTds(urlFor(port), error) != nullptr;
+    a.elapsed = Clock::now() - start;
+    a.stderrText = testing::internal::GetCapturedStderr();
+    a.error = utf8(error);
+    return a;
+}
+
+void expectNoPassword(const Attempt& a) {
+    EXPECT_EQ(a.error.find(kPassword), std::string::npos) << a.error;
+    EXPECT_EQ(a.stderrText.find(kPassword), std::string::npos) << a.stderrText;
+    EXPECT_EQ(a.stderrText, "") << "nothing is printed";
+}
+
+class TdsConnect : public testing::Test {
+  protected:
+    ScopedEnv password_{"ACP_DB_PASSWORD", kPassword};
+    ScopedEnv login_{"ACP_DB_LOGIN_TIMEOUT", "2"};
+    ScopedEnv encrypt_{"ACP_DB_ENCRYPT", nullptr};
+};
+
+TEST_F(TdsConnect, ARefusedPortFailsAtOnceNamingTheServer) {
+    int port = 0;
+    const int bound = loopbackSocket(port);  // bound, never listening: connections are refused
+    ASSERT_GE(bound, 0);
+    const Attempt a = connect(port);
+    ::close(bound);
+    EXPECT_FALSE(a.connected);
+    EXPECT_LT(a.elapsed, 2s);
+    EXPECT_NE(a.error.find("无法连接数据库 acc @ 127.0.0.1:" + std::to_string(port)), std::string::npos)
+        << a.error;
+    EXPECT_NE(a.error.find("服务器不可用或不存在"), std::string::npos) << a.error;
+    expectNoPassword(a);
+}
+
+TEST_F(TdsConnect, AListenerThatNeverAnswersTimesTheLoginOut) {
+    LoopbackPeer silent;
+    const Attempt a = connect(silent.port());
+    EXPECT_FALSE(a.connected);
+    EXPECT_GE(a.elapsed, 1500ms);
+    EXPECT_LT(a.elapsed, 6s);
+    EXPECT_NE(a.error.find("超时"), std::string::npos) << a.error;
+    EXPECT_FALSE(silent.received().empty()) << "the client did reach the listener";
+    expectNoPassword(a);
+    EXPECT_EQ(silent.received().find(kPassword), std::string::npos) << "no fall-back to a plain-text login";
+}
+
+TEST_F(TdsConnect, AServerWithoutEncryptionIsRefusedBeforeThePasswordIsSent) {
+    LoopbackPeer plain(handshakeWithoutEncryption());
+    const Attempt a = connect(plain.port());
+    EXPECT_FALSE(a.connected);
+    EXPECT_LT(a.elapsed, 6s);
+    EXPECT_NE(a.error.find("加密"), std::string::npos) << a.error;
+    expectNoPassword(a);
+    // Only the handshake went out: no login packet (type 0x10) followed it.
+    const std::string got = plain.received();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got[0], 0x12);
+    EXPECT_EQ(got.find('\x10'), std::string::npos);
+}
+
+TEST_F(TdsConnect, AllowingAServerWithoutEncryptionStillTimesOutWithoutShowingThePassword) {
+    ScopedEnv request("ACP_DB_ENCRYPT", "request");
+    LoopbackPeer plain(handshakeWithoutEncryption());
+    const Attempt a = connect(plain.port());
+    EXPECT_FALSE(a.connected);
+    EXPECT_GE(a.elapsed, 1500ms);
+    EXPECT_LT(a.elapsed, 6s);
+    EXPECT_NE(a.error.find("超时"), std::string::npos) << a.error;
+    expectNoPassword(a);
+    // The login went out, but the password not as plain bytes (the protocol scrambles it).
+    std::string wide;
+    for (char c : std::string(kPassword)) wide += {c, '\0'};
+    const std::string got = plain.received();
+    EXPECT_NE(got.find('\x10'), std::string::npos);
+    EXPECT_EQ(got.find(kPassword), std::string::npos);
+    EXPECT_EQ(got.find(wide), std::string::npos);
+}
+
+TEST_F(TdsConnect, AMissingPasswordVariableIsAClearErrorBeforeAnyConnection) {
+    ScopedEnv none("ACP_DB_PASSWORD", nullptr);
+    LoopbackPeer silent;
+    const Attempt a = connect(silent.port());
+    EXPECT_FALSE(a.connected);
+    EXPECT_NE(a.error.find("ACP_DB_PASSWORD"), std::string::npos) << a.error;
+    EXPECT_LT(a.elapsed, 1s);
+    EXPECT_TRUE(silent.received().empty());
+}
+
+}  // namespace
+}  // namespace acp
