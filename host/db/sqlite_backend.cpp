@@ -267,8 +267,9 @@ std::unique_ptr<Transaction> openSqliteReadOnly(const std::string& path, std::st
                                                 : gbk("（") + db::errorText(raw) + gbk("）"));
         return nullptr;
     }
-    // Memory-mapped reads spare a copy per page on large retrievals; the file is never written.
-    if (sqlite3_exec(raw, "PRAGMA query_only=1; PRAGMA mmap_size=1073741824; PRAGMA cache_size=-32768",
+    // No memory-mapped reads: a file truncated or replaced in place while mapped would end the program
+    // with SIGBUS instead of an error the window can report. The file is never written.
+    if (sqlite3_exec(raw, "PRAGMA query_only=1; PRAGMA mmap_size=0; PRAGMA cache_size=-32768",
                      nullptr, nullptr, nullptr) != SQLITE_OK) {
         error = prefix + gbk("（") + db::errorText(raw) + gbk("）");
         return nullptr;

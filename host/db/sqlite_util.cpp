@@ -21,34 +21,60 @@ std::string errorText(sqlite3* db) {
     return gbk(msg ? msg : "");
 }
 
-int bindValue(sqlite3_stmt* stmt, int index, const Value& value) {
+int bindValue(sqlite3_stmt* stmt, int index, const Value& value, bool copy) {
     if (value.isNull()) return sqlite3_bind_null(stmt, index);
     if (value.isText()) {
         const std::string& t = value.text();
-        return sqlite3_bind_text(stmt, index, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+        return sqlite3_bind_text(stmt, index, t.data(), static_cast<int>(t.size()),
+                                 copy ? SQLITE_TRANSIENT : SQLITE_STATIC);
     }
     if (value.isDecimal()) return sqlite3_bind_int64(stmt, index, value.decimal().rescaled(2).units());
     if (value.isLong()) return sqlite3_bind_int64(stmt, index, value.integer());
     if (value.isDouble()) return sqlite3_bind_double(stmt, index, value.number());
-    const std::string iso = value.dateTime().iso();
-    return sqlite3_bind_text(stmt, index, iso.data(), static_cast<int>(iso.size()), SQLITE_TRANSIENT);
+    // 'yyyy-mm-dd hh:mm:ss', formatted by hand: this runs for every row a bulk load writes.
+    const DateTime& t = value.dateTime();
+    char buf[19];
+    auto put = [&buf](int at, int width, int v) {
+        for (int i = at + width - 1; i >= at; --i, v /= 10) buf[i] = static_cast<char>('0' + v % 10);
+    };
+    if (t.year < 0 || t.year > 9999) {
+        const std::string iso = t.iso();
+        return sqlite3_bind_text(stmt, index, iso.data(), static_cast<int>(iso.size()), SQLITE_TRANSIENT);
+    }
+    put(0, 4, t.year);
+    buf[4] = '-';
+    put(5, 2, t.month);
+    buf[7] = '-';
+    put(8, 2, t.day);
+    buf[10] = ' ';
+    put(11, 2, t.hour);
+    buf[13] = ':';
+    put(14, 2, t.minute);
+    buf[16] = ':';
+    put(17, 2, t.second);
+    return sqlite3_bind_text(stmt, index, buf, 19, SQLITE_TRANSIENT);
 }
 
-std::string bindNamed(sqlite3_stmt* stmt, const Params& params) {
+std::string bindNamed(sqlite3_stmt* stmt, const Params& params, bool copy) {
     const int count = sqlite3_bind_parameter_count(stmt);
     for (int i = 1; i <= count; ++i) {
         const char* name = sqlite3_bind_parameter_name(stmt, i);
         if (!name || !*name) return gbk("语句含有无名参数");
         std::string_view bare(name + 1);  // skip ':', '@' or '$'
         const NamedValue* found = nullptr;
+        // Callers usually list the values in the statement's order.
+        if (static_cast<std::size_t>(i) <= params.size() &&
+            params[static_cast<std::size_t>(i) - 1].name == bare)
+            found = &params[static_cast<std::size_t>(i) - 1];
         for (const auto& p : params) {
+            if (found) break;
             if (p.name == bare) {
                 found = &p;
                 break;
             }
         }
         if (!found) return gbk("缺少参数：") + std::string(bare);
-        if (int rc = bindValue(stmt, i, found->value); rc != SQLITE_OK) return gbk(sqlite3_errstr(rc));
+        if (int rc = bindValue(stmt, i, found->value, copy); rc != SQLITE_OK) return gbk(sqlite3_errstr(rc));
     }
     return {};
 }

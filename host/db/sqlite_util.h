@@ -27,12 +27,13 @@ std::string errorText(sqlite3* db);
 
 // Binds one value to parameter `index` (1-based): text as its bytes, a decimal as integer
 // hundredths (half away from zero), a date-time as 'yyyy-mm-dd hh:mm:ss', integers and doubles as
-// they are. Returns the SQLite result code.
-int bindValue(sqlite3_stmt* stmt, int index, const Value& value);
+// they are. `copy` false lets SQLite use the caller's text in place: only when the statement is
+// stepped and reset before `value` goes away. Returns the SQLite result code.
+int bindValue(sqlite3_stmt* stmt, int index, const Value& value, bool copy = true);
 
 // Binds every named parameter of the statement from `params` (names without ':').
 // Returns "" or the error (a parameter the statement needs but `params` lacks).
-std::string bindNamed(sqlite3_stmt* stmt, const Params& params);
+std::string bindNamed(sqlite3_stmt* stmt, const Params& params, bool copy = true);
 
 // Reads column `column` of the current row as `type` (see Cursor).
 Value readColumn(sqlite3_stmt* stmt, int column, ValueType type);

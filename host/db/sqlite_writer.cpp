@@ -19,9 +19,11 @@ class Writer final : public BulkWriter {
     bool exec(std::string_view sql, const Params& params) override {
         sqlite3_stmt* stmt = prepared(sql);
         if (!stmt) return false;
-        std::string bindError = bindNamed(stmt, params);
+        // The statement runs to its end and is reset before `params` go away: no copies needed.
+        std::string bindError = bindNamed(stmt, params, false);
         if (!bindError.empty()) {
             sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
             return fail(bindError);
         }
         int rc;
