@@ -338,6 +338,24 @@ TEST(Retrieve, ReportsProgressAndKeepsTheRowsSoFarWhenCancelled) {
     EXPECT_EQ(dv.getItemDecimal(10000, "njfjehj")->toString(), "10000.00");
 }
 
+TEST_F(LedgerTest, SelectedRowsFollowTheirRowsAndANewRetrievalClearsThem) {
+    db.results["pr_ledger"] = {ledgerRow("1", 2024, 1, "002", "乙", "0", "1.00", "1.00"),
+                               ledgerRow("1", 2024, 1, "001", "甲", "0", "1.00", "1.00")};
+    ASSERT_EQ(screen.retrieve(kArgs), 2);
+    screen.selectRow(2, true);
+    EXPECT_TRUE(screen.isRowSelected(2));
+    EXPECT_FALSE(screen.isRowSelected(1));
+    ASSERT_EQ(screen.setSort("cdwdm D"), "");
+    EXPECT_TRUE(screen.isRowSelected(1));  // the selected row moved to the top
+    screen.selectRow(0, false);
+    EXPECT_FALSE(screen.isRowSelected(1));
+    screen.selectRow(0, true);
+    EXPECT_TRUE(screen.isRowSelected(2));
+    ASSERT_EQ(screen.retrieve(kArgs), 2);
+    EXPECT_FALSE(screen.isRowSelected(1));
+    EXPECT_FALSE(screen.isRowSelected(3));
+}
+
 TEST_F(LedgerTest, ModifySetsTextsAndZoomAndAppliesNothingOnError) {
     DataView print(catalog);
     ASSERT_TRUE(print.setDataObject("ledger_print"));

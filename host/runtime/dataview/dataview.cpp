@@ -202,8 +202,8 @@ void DataView::State::ensureAggregates() const {
         if (a.group == 0 || groupStarts.count(a.groupColumn)) continue;
         std::vector<long>& st = groupStarts[a.groupColumn];
         for (long r = 1; r <= n; ++r)
-            if (r == 1 || rows->compare(a.groupColumn, rows->primary[static_cast<std::size_t>(r - 1)],
-                                        rows->primary[static_cast<std::size_t>(r - 2)]) != 0)
+            if (r == 1 || !rows->same(a.groupColumn, rows->primary[static_cast<std::size_t>(r - 1)],
+                                      rows->primary[static_cast<std::size_t>(r - 2)]))
                 st.push_back(r);
     }
     const std::vector<long> whole = {1};
@@ -222,14 +222,27 @@ void DataView::State::ensureAggregates() const {
             const long first = groups[g], last = g + 1 < groups.size() ? groups[g + 1] - 1 : n;
             acc.units = 0;
             acc.d = 0;
-            for (long r = first; r <= last; ++r) {
-                if (fastDecimal) {
+            if (fastDecimal) {
+                // A plain decimal column: its units added straight from the row store.
+                std::uint32_t loaded = ~0u;
+                const std::int64_t* fixed = nullptr;
+                const std::uint64_t* nulls = nullptr;
+                for (long r = first; r <= last; ++r) {
                     const std::uint32_t p = rows->primary[static_cast<std::size_t>(r - 1)];
-                    if (!rows->isNull(p, col)) acc.units += rows->fixedAt(p, col);
-                } else {
-                    acc.add(a.arg.evaluate(env, r), stored);
+                    if ((p >> RowSet::kChunkBits) != loaded) {
+                        loaded = p >> RowSet::kChunkBits;
+                        fixed = rows->fixedChunk(col, loaded);
+                        nulls = rows->nullChunk(col, loaded);
+                    }
+                    const std::uint32_t i = p & (RowSet::kChunk - 1);
+                    if (!((nulls[i >> 6] >> (i & 63)) & 1)) acc.units += fixed[i];
+                    if (cumulative && r % kCheckpoint == 0) out.raw.push_back(acc.units);
                 }
-                if (cumulative && r % kCheckpoint == 0) out.raw.push_back(acc.raw());
+            } else {
+                for (long r = first; r <= last; ++r) {
+                    acc.add(a.arg.evaluate(env, r), stored);
+                    if (cumulative && r % kCheckpoint == 0) out.raw.push_back(acc.raw());
+                }
             }
             if (!cumulative && a.group > 0) out.raw.push_back(acc.raw());
         }
@@ -741,16 +754,20 @@ std::string DataView::objectText(std::string_view object) const {
 
 void DataView::selectRow(long row, bool selected) {
     State& s = *s_;
-    if (!s.rows) return;
+    if (!s.rows || (row != 0 && !s.validRow(row))) return;
+    std::vector<std::uint8_t>& marks = s.rows->selected;
+    if (marks.size() < s.rows->physicalCount()) marks.resize(s.rows->physicalCount(), 0);
     if (row == 0) {
-        for (std::uint32_t p : s.rows->primary) s.rows->selected[p] = selected;
+        for (std::uint32_t p : s.rows->primary) marks[p] = selected;
         return;
     }
-    if (s.validRow(row)) s.rows->selected[s.physical(row)] = selected;
+    marks[s.physical(row)] = selected;
 }
 
 bool DataView::isRowSelected(long row) const {
-    return s_->validRow(row) && s_->rows->selected[s_->physical(row)] != 0;
+    if (!s_->validRow(row)) return false;
+    const std::uint32_t p = s_->physical(row);
+    return p < s_->rows->selected.size() && s_->rows->selected[p] != 0;
 }
 
 std::string DataView::setFilter(std::string_view expression) {

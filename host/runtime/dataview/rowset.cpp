@@ -21,10 +21,10 @@ RowSet::Chunk& RowSet::chunkOf(Column& c, std::uint32_t row) {
 
 void RowSet::newChunks() {
     for (auto& c : cols_) {
-        std::size_t expect = 0;
+        std::uint32_t expect = 0;
         if (!c.chunks.empty() && c.type == ValueType::Text) {
-            std::string& last = c.chunks.back().arena;
-            if (last.capacity() > last.size() + last.size() / 4) last.shrink_to_fit();
+            Arena& last = c.chunks.back().arena;
+            if (last.capacity() > last.size() + last.size() / 4) last.shrinkToFit();
             // The next chunk's texts are likely as long as the last one's.
             expect = last.size() + last.size() / 16;
         }
@@ -47,10 +47,9 @@ std::uint32_t RowSet::append() {
     for (auto& c : cols_)
         if (c.type == ValueType::Text) {
             Chunk& ch = c.chunks.back();
-            ch.ends[i] = static_cast<std::uint32_t>(ch.arena.size());
+            ch.ends[i] = ch.arena.size();
         }
     status.push_back(0);
-    selected.push_back(0);
     ++version;
     return row;
 }
@@ -105,11 +104,8 @@ bool ofType(const Value& v, ValueType t) {
 // Byte order of two short texts; codes and flags are a few bytes, where a library call costs more
 // than the comparison.
 inline int compareBytes(const char* a, std::uint32_t na, const char* b, std::uint32_t nb) {
-    const std::uint32_t n = na < nb ? na : nb;
-    for (std::uint32_t k = 0; k < n; ++k) {
-        const unsigned char x = static_cast<unsigned char>(a[k]), y = static_cast<unsigned char>(b[k]);
-        if (x != y) return x < y ? -1 : 1;
-    }
+    const int r = std::memcmp(a, b, na < nb ? na : nb);  // memcmp compares as unsigned char
+    if (r != 0) return r < 0 ? -1 : 1;
     return na == nb ? 0 : (na < nb ? -1 : 1);
 }
 
@@ -120,7 +116,7 @@ void RowSet::store(Column& c, Chunk& ch, std::uint32_t i, const Value& v) {
     switch (c.type) {
         case ValueType::Text:
             ch.arena.append(v.text());
-            ch.ends[i] = static_cast<std::uint32_t>(ch.arena.size());
+            ch.ends[i] = ch.arena.size();
             break;
         case ValueType::Decimal: {
             const Decimal d = v.decimal();
@@ -161,22 +157,20 @@ std::uint32_t RowSet::appendFrom(const Cursor& cursor, int columns) {
     if (i == 0) newChunks();
     ++count_;
     status.push_back(0);
-    selected.push_back(0);
     ++version;
     const std::size_t n = static_cast<std::size_t>(std::max(0, std::min(columns, columnCount())));
     const std::uint64_t bit = std::uint64_t{1} << (i & 63);
     for (std::size_t k = 0; k < cols_.size(); ++k) {
         Column& c = cols_[k];
         Chunk& ch = c.chunks.back();
-        if (c.type == ValueType::Text) ch.ends[i] = static_cast<std::uint32_t>(ch.arena.size());
-        if (k >= n) continue;
-        const Value v = cursor.get(static_cast<int>(k));
+        const Value v = k < n ? cursor.get(static_cast<int>(k)) : Value();
+        if (c.type == ValueType::Text) ch.ends[i] = ch.arena.size();  // empty until a text comes
         if (v.isNull()) continue;
         switch (c.type) {
             case ValueType::Text:
                 if (!v.isText()) break;
                 ch.arena.append(v.text());
-                ch.ends[i] = static_cast<std::uint32_t>(ch.arena.size());
+                ch.ends[i] = ch.arena.size();
                 ch.nulls[i >> 6] &= ~bit;
                 continue;
             case ValueType::Decimal:
@@ -204,9 +198,26 @@ std::uint32_t RowSet::appendFrom(const Cursor& cursor, int columns) {
 void RowSet::seal() {
     for (auto& c : cols_)
         if (c.type == ValueType::Text && !c.chunks.empty()) {
-            std::string& last = c.chunks.back().arena;
-            if (last.capacity() > last.size() + last.size() / 4) last.shrink_to_fit();
+            Arena& last = c.chunks.back().arena;
+            if (last.capacity() > last.size() + last.size() / 4) last.shrinkToFit();
         }
+}
+
+bool RowSet::same(int column, std::uint32_t a, std::uint32_t b) const {
+    const Column& c = cols_[static_cast<std::size_t>(column)];
+    const Chunk& ca = c.chunks[a >> kChunkBits];
+    const Chunk& cb = c.chunks[b >> kChunkBits];
+    const std::uint32_t ia = a & (kChunk - 1), ib = b & (kChunk - 1);
+    const bool na = (ca.nulls[ia >> 6] >> (ia & 63)) & 1, nb = (cb.nulls[ib >> 6] >> (ib & 63)) & 1;
+    if (na || nb) return na == nb;
+    if (c.type != ValueType::Text) {
+        if (c.type == ValueType::Number) return compareDoubles(ca.fixed[ia], cb.fixed[ib]) == 0;
+        return ca.fixed[ia] == cb.fixed[ib];
+    }
+    if (!c.overrides.empty()) return compare(column, a, b) == 0;
+    const std::uint32_t ba = ia == 0 ? 0 : ca.ends[ia - 1], bb = ib == 0 ? 0 : cb.ends[ib - 1];
+    const std::uint32_t la = ca.ends[ia] - ba, lb = cb.ends[ib] - bb;
+    return la == lb && std::memcmp(ca.arena.data() + ba, cb.arena.data() + bb, la) == 0;
 }
 
 bool RowSet::inOrder(const std::vector<std::pair<int, bool>>& keys, std::uint32_t a, std::uint32_t b) const {

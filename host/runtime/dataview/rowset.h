@@ -3,7 +3,9 @@
 // arena per chunk, numbers and dates in 8 bytes, nulls in bit sets. Rows keep their physical
 // place; the primary and filter buffers are lists of physical indices in display order, so sorting
 // and filtering move 4 bytes a row. Controls that share data share one RowSet.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,6 +39,15 @@ class RowSet {
     void fill(std::uint32_t row, int column, const Value& v);
     // A new row holding the cursor's current values, converted to the column types where they differ.
     std::uint32_t appendFrom(const Cursor& cursor, int columns);
+    // Whether two rows hold the same value in a column (nulls alike).
+    bool same(int column, std::uint32_t a, std::uint32_t b) const;
+    // Raw storage of one chunk of a non-text column, for tight loops over many rows.
+    const std::int64_t* fixedChunk(int column, std::uint32_t chunk) const {
+        return cols_[static_cast<std::size_t>(column)].chunks[chunk].fixed.get();
+    }
+    const std::uint64_t* nullChunk(int column, std::uint32_t chunk) const {
+        return cols_[static_cast<std::size_t>(column)].chunks[chunk].nulls.get();
+    }
     // Whether row a may stand before row b under the sort keys (column, ascending).
     bool inOrder(const std::vector<std::pair<int, bool>>& keys, std::uint32_t a, std::uint32_t b) const;
     // Packs the last chunk's arena once retrieval has ended.
@@ -78,8 +89,8 @@ class RowSet {
     }
 
     // Row status and selection per physical row; item status only for changed cells.
-    std::vector<std::uint8_t> status;  // ItemStatus values
-    std::vector<std::uint8_t> selected;
+    std::vector<std::uint8_t> status;                 // ItemStatus values
+    std::vector<std::uint8_t> selected;               // sized on the first selection only
     std::unordered_set<std::uint64_t> modifiedItems;  // row << 16 | column
     std::vector<std::uint32_t> primary, filtered;
 
@@ -91,10 +102,39 @@ class RowSet {
     std::size_t bytesUsed() const;
 
   private:
+    // The bytes of a chunk's texts, end to end; grows like a vector, appends inline.
+    class Arena {
+      public:
+        const char* data() const { return data_.get(); }
+        std::uint32_t size() const { return size_; }
+        std::uint32_t capacity() const { return cap_; }
+        void reserve(std::uint32_t n) {
+            if (n > cap_) resize(n);
+        }
+        void shrinkToFit() {
+            if (cap_ > size_) resize(size_);
+        }
+        void append(const std::string& s) {
+            const auto n = static_cast<std::uint32_t>(s.size());
+            if (size_ + n > cap_) resize(std::max({cap_ * 2, size_ + n, 256u}));
+            std::memcpy(data_.get() + size_, s.data(), n);
+            size_ += n;
+        }
+
+      private:
+        void resize(std::uint32_t cap) {
+            auto fresh = std::make_unique_for_overwrite<char[]>(cap ? cap : 1);
+            if (size_) std::memcpy(fresh.get(), data_.get(), size_);
+            data_ = std::move(fresh);
+            cap_ = cap;
+        }
+        std::unique_ptr<char[]> data_;
+        std::uint32_t size_ = 0, cap_ = 0;
+    };
     struct Chunk {
         std::unique_ptr<std::int64_t[]> fixed;
         std::unique_ptr<std::uint32_t[]> ends;  // text end offsets into arena
-        std::string arena;
+        Arena arena;
         std::unique_ptr<std::uint64_t[]> nulls;
     };
     struct Column {
