@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <cstdlib>
 #include <iostream>
+#include <set>
 
 #include "host/desktop/main_window.h"
 #include "host/desktop/presenter.h"
@@ -37,6 +38,13 @@ class Tour : public QObject {
         : main_(main), presenter_(presenter), dir_(dir) {
         QDir().mkpath(dir_);
         presenter_.onModalShown = [this](Window& w, QDialog& d) { answer(w, d); };
+        presenter_.onPrintRequested = [this](DataView& view) {
+            const QString path = dir_ + "/" + QString::number(++shot_).rightJustified(2, '0') + "_print.pdf";
+            std::string error;
+            const bool ok = writePdf(view, path.toStdString(), error);
+            std::cout << (ok ? "printed " + path.toStdString() : "print failed: " + error) << std::endl;
+            return ok;
+        };
         presenter_.onMessageShown = [this](QMessageBox& box) {
             QTimer::singleShot(300, &box, [this, &box] {
                 save(box.grab(), "message");
@@ -58,11 +66,25 @@ class Tour : public QObject {
     void answer(Window& window, QDialog& dialog) {
         QTimer::singleShot(500, &dialog, [this, &window, &dialog] {
             if (window.isClosed()) return;
+            // A criteria dialog shows its pick list once: the first look-up box's pick gesture.
+            if (window.className().ends_with("_01") && !picked_.contains(window.className())) {
+                picked_.insert(window.className());
+                for (Control* c : window.controls())
+                    if (auto* box = dynamic_cast<uo_singleedit*>(c);
+                        box && box->isLookup() && box->visible()) {
+                        presenter_.dispatch(window, [box] { box->pick(); });
+                        break;
+                    }
+            }
+            if (window.isClosed()) return;
             save(dialog.grab(), QString::fromStdString(window.className()));
             presenter_.dispatch(window, [&window] {
                 // A criteria dialog is confirmed with its default button; other windows are closed.
+                const bool criteria =
+                    window.className().ends_with("_01") || window.className() == "w_sys_print_option";
                 for (Control* c : window.controls())
-                    if (auto* b = dynamic_cast<CommandButton*>(c); b && b->isDefault && b->visible()) {
+                    if (auto* b = dynamic_cast<CommandButton*>(c);
+                        criteria && b && b->isDefault && b->visible()) {
                         b->click();
                         return;
                     }
@@ -77,7 +99,7 @@ class Tour : public QObject {
             return;
         }
         current_ = kInquiries[index_++].className;
-        presenter_.openFromMenu(current_.toStdString());
+        presenter_.openFromMenu(current_.toStdString(), kInquiries[index_ - 1].caption);
         QTimer::singleShot(800, this, [this] { shootSheet(); });
     }
 
@@ -92,10 +114,16 @@ class Tour : public QObject {
         QTimer::singleShot(400, this, [this, sheet] {
             save(main_.grab(), current_);
             auto* view = sheet->findChild<WindowView*>();
-            if (view) {
-                for (QAction* a : view->commandActions())
-                    if (a->objectName() == "command_1") a->trigger();  // the preview
-            }
+            // The drill-down of the first row, where the window has one.
+            if (view && view->window())
+                if (auto* list = dynamic_cast<DataViewControl*>(view->window()->control("dw_1"));
+                    list && list->rowCount() > 0)
+                    presenter_.dispatch(*view->window(), [list] { list->doubleClickRow(1); });
+            // Preview, print and the filter-and-sort window, each answered by answer().
+            for (const char* command : {"command_1", "command_2", "command_3"})
+                if (view)
+                    for (QAction* a : view->commandActions())
+                        if (a->objectName() == command) a->trigger();
             if (view)
                 for (QAction* a : view->commandActions())
                     if (a->objectName() == "command_5") a->trigger();  // close
@@ -109,6 +137,7 @@ class Tour : public QObject {
     QString current_;
     std::size_t index_ = 0;
     int shot_ = 0;
+    std::set<std::string> picked_;
 };
 
 }  // namespace
@@ -139,6 +168,7 @@ int runDesktop(int argc, char** argv, const std::function<Session&(Presenter&)>&
         status = app.exec();
         presenter.onModalShown = nullptr;
         presenter.onMessageShown = nullptr;
+        presenter.onPrintRequested = nullptr;
     }
     presenter.setSession(nullptr);
     return status;

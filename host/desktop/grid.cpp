@@ -30,6 +30,9 @@ Qt::Alignment qtAlign(Align a) {
     }
 }
 
+constexpr long kSampleRows = 40;
+constexpr int kWidestColumn = 420;
+
 int clampToInt(long n) {
     return static_cast<int>(std::clamp<long>(n, 0, 0x7fffffff));
 }
@@ -226,7 +229,7 @@ GridView::GridView(DataView& view, QWidget* parent)
     table_->setCornerButtonEnabled(false);
     table_->verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
     table_->horizontalHeader()->setHighlightSections(false);
-    table_->horizontalHeader()->setStretchLastSection(false);
+    table_->horizontalHeader()->setStretchLastSection(true);
     setUniformRows(table_);
 
     // The frozen columns: a second view over the same model laid over the left of the grid.
@@ -324,18 +327,24 @@ void GridView::applyColumnWidths() {
         if (!shown) continue;
         const int byWidth = grid.width(c) * charWidth + 14;
         const int byHeader = hfm.horizontalAdvance(qtext(grid.header(c))) + 20;
-        const int w = std::max({byWidth, byHeader, 40});
+        // The first screenful of texts widens a column the definition made too narrow.
+        int byText = 0;
+        for (long r = 1, n = std::min<long>(grid.rowCount(), kSampleRows); r <= n; ++r)
+            byText = std::max(byText, fm.horizontalAdvance(qtext(grid.cell(r, c))) + 14);
+        const int w = std::max({byWidth, byHeader, std::min(byText, kWidestColumn), 40});
         table_->setColumnWidth(c, w);
         summary_->setColumnWidth(c, w);
     }
     shapeColumns_ = grid.columnCount();
+    sampled_ = grid.rowCount() > 0;
 }
 
 void GridView::refresh() {
     if (!view_) return;
     model_->refresh();
     summaryModel_->refresh();
-    if (shapeColumns_ != view_->grid().columnCount()) applyColumnWidths();
+    const bool firstRows = !sampled_ && view_->grid().rowCount() > 0;
+    if (shapeColumns_ != view_->grid().columnCount() || firstRows) applyColumnWidths();
     summary_->setVisible(view_->grid().hasSummary());
     footer_->setVisible(view_->grid().hasFooter());
     // The data view's current row is the grid's current row.

@@ -96,6 +96,7 @@ class GridView : public QWidget {
     QLabel* footer_;
     int locked_ = 0;
     int shapeColumns_ = -1;
+    bool sampled_ = false;
     bool syncing_ = false;
 };
 

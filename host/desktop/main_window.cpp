@@ -55,8 +55,9 @@ MainWindow::MainWindow(DesktopPresenter& presenter) : presenter_(presenter), are
     for (const Inquiry& inquiry : kInquiries) {
         QAction* a = inquiries->addAction(QString::fromUtf8(inquiry.caption));
         a->setObjectName(inquiry.className);
-        const std::string name = inquiry.className;
-        connect(a, &QAction::triggered, this, [this, name] { presenter_.openFromMenu(name); });
+        const std::string name = inquiry.className, caption = inquiry.caption;
+        connect(a, &QAction::triggered, this,
+                [this, name, caption] { presenter_.openFromMenu(name, caption); });
     }
     inquiries->addSeparator();
     inquiries->addAction(QStringLiteral("退出(&X)"), this, &QWidget::close);

@@ -205,6 +205,7 @@ void DesktopPresenter::focusChanged(Window& window, Control& control) {
 
 bool DesktopPresenter::print(DataView& view, bool) {
     endProgress();
+    if (onPrintRequested) return onPrintRequested(view);
     PageSetup setup;
     setup.zoom = view.zoom();
     const int pages = view.pages(setup).pageCount();
@@ -242,10 +243,14 @@ void DesktopPresenter::dispatch(Window& window, const std::function<void()>& ges
     refreshAll();
 }
 
-void DesktopPresenter::openFromMenu(const std::string& className) {
+void DesktopPresenter::openFromMenu(const std::string& className, const std::string& caption) {
     if (!session_) return;
     ++depth_;
-    session_->open(className);
+    if (caption.empty()) {
+        session_->open(className);
+    } else {
+        session_->open(className, gbk(caption));
+    }
     --depth_;
     if (depth_ == 0) endProgress();
     refreshAll();

@@ -39,8 +39,9 @@ class DesktopPresenter : public Presenter {
 
     // Runs a gesture of the user as an event of `window`, then refreshes every screen.
     void dispatch(Window& window, const std::function<void()>& gesture);
-    // Opens a window by class name as the host menu does.
-    void openFromMenu(const std::string& className);
+    // Opens a window by class name as the host menu does, the menu's caption (UTF-8) as the opening's
+    // text parameter (the title of an untitled window).
+    void openFromMenu(const std::string& className, const std::string& caption = {});
     void refreshAll();
 
     // Sheets go to the main window; without one they show as top-level windows.
@@ -49,6 +50,8 @@ class DesktopPresenter : public Presenter {
     // Called once a modal window's dialog is on screen (automation and tests).
     std::function<void(Window&, QDialog&)> onModalShown;
     std::function<void(QMessageBox&)> onMessageShown;
+    // Takes the place of the print dialog (automation): prints `view` some other way.
+    std::function<bool(DataView&)> onPrintRequested;
     // Where dialogs and message boxes are parented.
     QWidget* mainWidget = nullptr;
 

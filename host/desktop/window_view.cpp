@@ -83,10 +83,28 @@ bool takesTyping(ControlKind k) {
     return k == ControlKind::SingleEdit || k == ControlKind::EditMask;
 }
 
+// A window whose definition gives no size gets the size its laid-out controls need, so resizing it on
+// screen grows its controls from there (the resize service measures from the window's size).
+void giveSizeIfNone(Window& window) {
+    if (window.width > 0 && window.height > 0) return;
+    int right = 0, bottom = 0;
+    for (const Control* c : window.controls()) {
+        if (!c->visible() || c->geometry.width <= 0 || c->geometry.height <= 0) continue;
+        right = std::max(right, c->geometry.x + c->geometry.width);
+        bottom = std::max(bottom, c->geometry.y + c->geometry.height);
+    }
+    if (right == 0 || bottom == 0) return;
+    window.width = right + 20;
+    window.height = bottom + 20;
+    if (auto* large = dynamic_cast<w_large*>(&window); large && large->ib_resize_enable)
+        large->inv_resize.of_setorigsize(window.width, window.height);
+}
+
 }  // namespace
 
 WindowView::WindowView(Window& window, DesktopPresenter& presenter, QWidget* parent)
     : QWidget(parent), window_(&window), presenter_(presenter) {
+    giveSizeIfNone(window);
     buildCommands();
     build();
     refresh();
@@ -325,8 +343,12 @@ void WindowView::layoutByGeometry() {
     natural_ = window_->width > 0 && window_->height > 0
                    ? QSize(px(window_->width, kScaleX), px(window_->height, kScaleY))
                    : QSize(box.right() + 12, box.bottom() + 12);
-    // A window drawn smaller than its controls would cut them.
+    // A window drawn smaller than its controls would cut them: the screen gets the room they need,
+    // and the model's window size stays the size the controls were laid out for.
     natural_ = natural_.expandedTo(QSize(box.right() + 8, box.bottom() + 8));
+    overflow_ =
+        QSize(std::max(0, static_cast<int>(std::lround(natural_.width() / kScaleX)) - window_->width),
+              std::max(0, static_cast<int>(std::lround(natural_.height() / kScaleY)) - window_->height));
 }
 
 void WindowView::layoutAsForm() {
@@ -334,8 +356,25 @@ void WindowView::layoutAsForm() {
     outer->setContentsMargins(12, 10, 12, 10);
     outer->setSpacing(8);
     QHBoxLayout* row = nullptr;
-    std::vector<QWidget*> rowLabels, buttons;
+    std::vector<QWidget*> rowLabels, buttons, pendingLabels;
     bool hasGrid = false;
+    auto newRow = [&]() {
+        row = new QHBoxLayout;
+        row->setSpacing(6);
+        outer->addLayout(row);
+        return row;
+    };
+    // Captions that found no box stand on rows of their own.
+    auto flushLabels = [&]() {
+        for (QWidget* l : pendingLabels) {
+            static_cast<QLabel*>(l)->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            newRow()->addWidget(l, 1);
+        }
+        pendingLabels.clear();
+        row = nullptr;
+    };
+    // Captions pair with the boxes that follow them, in order; a second box without a caption of
+    // its own (a range's upper end) joins the row before it.
     for (const Item& it : items_) {
         const ControlKind kind = it.control->kind();
         if (kind == ControlKind::Toolbar) {
@@ -352,22 +391,34 @@ void WindowView::layoutAsForm() {
             continue;
         }
         if (kind == ControlKind::DataView) {
+            flushLabels();
             outer->addWidget(it.widget, 1);
-            row = nullptr;
             hasGrid = true;
             continue;
         }
-        const bool startsRow = (kind == ControlKind::Label && !isDash(*it.control)) ||
-                               kind == ControlKind::GroupBox || kind == ControlKind::Line || !row;
-        if (startsRow) {
-            row = new QHBoxLayout;
-            row->setSpacing(6);
-            outer->addLayout(row);
-            if (kind == ControlKind::Label) rowLabels.push_back(it.widget);
+        if (kind == ControlKind::Label && !isDash(*it.control)) {
+            pendingLabels.push_back(it.widget);
+            continue;
         }
-        if (takesTyping(kind) || kind == ControlKind::DropDownListBox) it.widget->setMinimumWidth(160);
-        row->addWidget(it.widget, takesTyping(kind) || kind == ControlKind::DropDownListBox ? 1 : 0);
+        if (kind == ControlKind::GroupBox || kind == ControlKind::Line) {
+            flushLabels();
+            newRow()->addWidget(it.widget, 1);
+            row = nullptr;
+            continue;
+        }
+        if (!pendingLabels.empty()) {
+            QWidget* label = pendingLabels.front();
+            pendingLabels.erase(pendingLabels.begin());
+            newRow()->addWidget(label);
+            rowLabels.push_back(label);
+        } else if (!row) {
+            newRow();
+        }
+        const bool wide = takesTyping(kind) || kind == ControlKind::DropDownListBox;
+        if (wide) it.widget->setMinimumWidth(160);
+        row->addWidget(it.widget, wide ? 1 : 0);
     }
+    flushLabels();
     // Labels at the start of a row share one width, so the boxes line up.
     int labelWidth = 0;
     for (QWidget* l : rowLabels) labelWidth = std::max(labelWidth, l->sizeHint().width());
@@ -382,13 +433,12 @@ void WindowView::layoutAsForm() {
     natural_ = window_->width > 0 && window_->height > 0
                    ? QSize(px(window_->width, kScaleX), px(window_->height, kScaleY))
                    : QSize();
-    if (hasGrid) natural_ = natural_.expandedTo(QSize(720, 420));
+    natural_ = natural_.expandedTo(hasGrid ? QSize(720, 420) : QSize(340, 0));
 }
 
 QSize WindowView::sizeHint() const {
-    if (natural_.isValid() && !natural_.isEmpty())
-        return natural_.expandedTo(byGeometry_ ? QSize() : QWidget::sizeHint());
-    return QWidget::sizeHint();
+    if (byGeometry_) return natural_;
+    return QWidget::sizeHint().expandedTo(natural_);
 }
 
 void WindowView::detach() {
@@ -658,8 +708,8 @@ bool WindowView::eventFilter(QObject* watched, QEvent* event) {
 void WindowView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (!window_ || window_->isClosed() || !byGeometry_) return;
-    const int w = static_cast<int>(std::lround(width() / kScaleX));
-    const int h = static_cast<int>(std::lround(height() / kScaleY));
+    const int w = static_cast<int>(std::lround(width() / kScaleX)) - overflow_.width();
+    const int h = static_cast<int>(std::lround(height() / kScaleY)) - overflow_.height();
     if (w == window_->width && h == window_->height) return;
     presenter_.dispatch(*window_, [this, w, h] { window_->resize(w, h); });
 }

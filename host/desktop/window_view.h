@@ -72,6 +72,7 @@ class WindowView : public QWidget {
     QToolBar* toolbar_ = nullptr;
     bool byGeometry_ = false;
     QSize natural_;
+    QSize overflow_;  // host units the controls reach beyond the window's own size
     bool refreshing_ = false;
 };
 
