@@ -126,6 +126,20 @@ std::string handshakeWithoutEncryption() {
     return packet;
 }
 
+// The types of the protocol packets in `bytes` (each starts with its type and its length).
+std::vector<int> packetTypes(const std::string& bytes) {
+    std::vector<int> types;
+    std::size_t at = 0;
+    while (at + 8 <= bytes.size()) {
+        types.push_back(static_cast<unsigned char>(bytes[at]));
+        const std::size_t length =
+            static_cast<unsigned char>(bytes[at + 2]) * 256u + static_cast<unsigned char>(bytes[at + 3]);
+        if (length < 8) break;
+        at += length;
+    }
+    return types;
+}
+
 std::string urlFor(int port) {
     return "tds://acp_user@127.0.0.1:" + std::to_string(port) + "/acc";
 }
@@ -195,11 +209,8 @@ TEST_F(TdsConnect, AServerWithoutEncryptionIsRefusedBeforeThePasswordIsSent) {
     EXPECT_LT(a.elapsed, 6s);
     EXPECT_NE(a.error.find("加密"), std::string::npos) << a.error;
     expectNoPassword(a);
-    // Only the handshake went out: no login packet (type 0x10) followed it.
-    const std::string got = plain.received();
-    ASSERT_FALSE(got.empty());
-    EXPECT_EQ(got[0], 0x12);
-    EXPECT_EQ(got.find('\x10'), std::string::npos);
+    // Only the handshake (packet type 0x12) went out: no login packet (0x10) followed it.
+    EXPECT_EQ(packetTypes(plain.received()), std::vector<int>{0x12});
 }
 
 TEST_F(TdsConnect, AllowingAServerWithoutEncryptionStillTimesOutWithoutShowingThePassword) {
@@ -215,7 +226,7 @@ TEST_F(TdsConnect, AllowingAServerWithoutEncryptionStillTimesOutWithoutShowingTh
     std::string wide;
     for (char c : std::string(kPassword)) wide += {c, '\0'};
     const std::string got = plain.received();
-    EXPECT_NE(got.find('\x10'), std::string::npos);
+    EXPECT_EQ(packetTypes(got), (std::vector<int>{0x12, 0x10}));
     EXPECT_EQ(got.find(kPassword), std::string::npos);
     EXPECT_EQ(got.find(wide), std::string::npos);
 }
