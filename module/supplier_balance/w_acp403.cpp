@@ -3,17 +3,15 @@
 #include "host/runtime/session.h"
 #include "host/runtime/text.h"
 #include "host/services/functions.h"
-#include "module/supplier_balance/criteria_values.h"
+#include "module/frame/unit_criteria.h"
 
 namespace acp {
 
 namespace {
 
-// A six-digit month as the print heading shows it: year "." month.
-std::string headingMonth(const std::optional<std::string>& digits) {
-    const std::string d = digits.value_or(std::string());
-    return left(d, 4) + "." + mid(d, 5, 2);
-}
+// Balance bounds used when the criteria leave a bound null or zero.
+constexpr Decimal kOpenLowerBalance{-99999999999999, 2};
+constexpr Decimal kOpenUpperBalance{99999999999999, 2};
 
 Decimal boundOrOpen(const std::optional<Decimal>& bound, Decimal open) {
     return bound && !bound->isZero() ? *bound : open;
@@ -86,8 +84,8 @@ bool w_acp403::ue_before_open() {
 
 void w_acp403::setUpStrip(bool first) {
     const std::string kind = is_1.dx.value_or(std::string());
-    const bool bySupplier = kind == kSupplier();
-    if (!bySupplier && kind != kSupplierClass()) return;
+    const bool bySupplier = kind == supplierKind();
+    if (!bySupplier && kind != supplierClassKind()) return;
 
     dw_2.setDataObject(bySupplier ? "d_acp402_02_01" : "d_acp402_02_02");
     if (first) dw_2.setObjectText("ckhmc_t", bySupplier ? "供应商名称"_gbk : "供应商分类说明"_gbk);
@@ -96,8 +94,8 @@ void w_acp403::setUpStrip(bool first) {
     if (!child) return;
     child->setTransObject(session().sqlca);
     if (first && !bySupplier) {
-        if (trim(is_1.dm1.value_or(std::string())).empty()) is_1.dm1 = kClassLower();
-        if (trim(is_1.dm2.value_or(std::string())).empty()) is_1.dm2 = kClassUpper();
+        if (trim(is_1.dm1.value_or(std::string())).empty()) is_1.dm1 = classLowerBound();
+        if (trim(is_1.dm2.value_or(std::string())).empty()) is_1.dm2 = classUpperBound();
     }
     child->retrieve({textArg(is_1.dm1), textArg(is_1.dm2)});
 }
@@ -141,7 +139,7 @@ void w_acp403::ue_preview() {
     us_preview_parameter parm;
     parm.dw_datawindow_name = &dw_3;
     parm.s_modify =
-        "rq1.text = \"" + headingMonth(is_1.rq1) + "\"  rq2.text = \"" + headingMonth(is_1.rq2) + "\" ";
+        "rq1.text = \"" + monthForHeading(is_1.rq1) + "\"  rq2.text = \"" + monthForHeading(is_1.rq2) + "\" ";
     parm.s_string = "nop";
     openPreview(std::move(parm));
 }

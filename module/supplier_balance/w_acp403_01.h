@@ -1,41 +1,23 @@
 #pragma once
 // The balance query-range dialog: the kind of unit, a code range, a balance range and a month range.
-#include "host/runtime/controls.h"
-#include "host/services/records.h"
-#include "host/services/w_large.h"
-#include "module/frame/frame.h"
+#include "module/frame/unit_criteria.h"
 
 namespace acp {
 
-class w_acp403_01 : public CriteriaDialog<w_small, us_acr402_01> {
+class w_acp403_01 : public UnitRangeDialog {
   public:
     explicit w_acp403_01(Session& session);
 
-    uo_dropdownlistbox dx;
-    Label st_1;
-    Label st_2;
-    Label st_3;
-    uo_singleedit dm1;
-    Label st_4;
-    uo_singleedit dm2;
-    uo_editmask rq1;
-    uo_editmask rq2;
-    Label st_5;
     Label st_8;
     uo_editmask ye1;
     uo_editmask ye2;
     Label st_9;
-    uo_color_button_ok st_6;
-    uo_color_button_cancel st_7;
-    GroupBox gb_1;
-    Line ln_1;
-    Line ln_2;
 
-    void open() override;
-
-  private:
-    void lookUp(uo_singleedit& box, Control& next);
-    void confirmRange();
+  protected:
+    void showReceivedRange() override;
+    // The class defaults as well as the supplier one.
+    bool isDefaultUpperCode(const std::string& code) const override;
+    void confirmRange() override;
 };
 
 }  // namespace acp

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "host/runtime/session.h"
-#include "module/supplier_balance/criteria_values.h"
+#include "module/frame/unit_criteria.h"
 #include "module/supplier_balance/running_balance.h"
 
 namespace acp {

@@ -3,17 +3,11 @@
 #include "host/runtime/session.h"
 #include "host/runtime/text.h"
 #include "host/services/functions.h"
-#include "module/supplier_ledger/ledger_criteria.h"
+#include "module/frame/unit_criteria.h"
 
 namespace acp {
 
-using namespace ledger;
-
 namespace {
-
-Value textArg(const std::optional<std::string>& text) {
-    return text ? Value(*text) : Value();
-}
 
 bool blank(const std::optional<std::string>& text) {
     return !text || trim(*text).empty();

@@ -2,7 +2,7 @@
 // change, the Enter chain and the code look-ups.
 #include <gtest/gtest.h>
 
-#include "module/supplier_ledger/ledger_criteria.h"
+#include "module/frame/unit_criteria.h"
 #include "tests/module/ledger_fixture.h"
 
 namespace acp::testing_ledger {
@@ -99,7 +99,6 @@ INSTANTIATE_TEST_SUITE_P(Typed, LedgerMonthBox,
                                            MonthCase{"", "0000/00", "190001"}));
 
 TEST(LedgerMonthText, ABoxTextGivesItsYearAndMonthDigitsOrTheDefault) {
-    using ledger::monthFromBox;
     EXPECT_EQ(monthFromBox(std::string("2026/03"), "190001"), "202603");
     EXPECT_EQ(monthFromBox(std::string("2026/03xyz"), "190001"), "202603");
     EXPECT_EQ(monthFromBox(std::string("0000/00"), "190001"), "190001");
@@ -107,8 +106,8 @@ TEST(LedgerMonthText, ABoxTextGivesItsYearAndMonthDigitsOrTheDefault) {
     EXPECT_EQ(monthFromBox(std::string("none"), "207906"), "207906");
     EXPECT_EQ(monthFromBox(std::string("  "), "207906"), "207906");
     EXPECT_EQ(monthFromBox(std::nullopt, "190001"), "190001");
-    EXPECT_EQ(ledger::monthForBox(std::string("190001")), "1900/01");
-    EXPECT_EQ(ledger::monthForHeading(std::string("202612")), "2026.12");
+    EXPECT_EQ(monthForBox(std::string("190001")), "1900/01");
+    EXPECT_EQ(monthForHeading(std::string("202612")), "2026.12");
 }
 
 TEST_F(LedgerDialog, ReopeningShowsTheSupplierDefaultsAsTheyWereStored) {

@@ -1,0 +1,79 @@
+#pragma once
+// The criteria of the inquiries over a range of units (single suppliers or supplier classes) and a
+// range of months: the fixed values, the forms a month takes, and the query-range dialog both
+// inquiries build on. Texts are GBK.
+#include <optional>
+#include <string>
+
+#include "host/runtime/controls.h"
+#include "host/runtime/value.h"
+#include "host/services/records.h"
+#include "host/services/w_large.h"
+#include "module/frame/frame.h"
+
+namespace acp {
+
+const std::string& supplierKind();       // 供应商
+const std::string& supplierClassKind();  // 供应商分类
+// The open upper end of a supplier-code range: the byte pair 0xFE 0xA0 six times.
+const std::string& supplierUpperBound();
+inline const std::string kSupplierLowerBound = " ";
+const std::string& classLowerBound();  // 临时
+const std::string& classUpperBound();  // 一级
+inline const std::string kFirstMonth = "190001";
+inline const std::string kLastMonth = "207906";
+
+// A month box's text as six digits: characters 1-4 and 6-7 of the untrimmed text. A box that holds
+// no month (null, blank, "none", "0000/00") gives `fallback`.
+std::string monthFromBox(const std::optional<std::string>& boxText, const std::string& fallback);
+// Six digits as a month box shows them ("yyyy/mm") and as a printed heading shows them ("yyyy.mm").
+std::string monthForBox(const std::optional<std::string>& digits);
+std::string monthForHeading(const std::optional<std::string>& digits);
+
+// A text field of a criteria record as a retrieval argument; a null field stays null.
+Value textArg(const std::optional<std::string>& text);
+
+// The query-range dialog over a unit kind, a code range and a month range, working on is_1.
+// A derived dialog places the controls, sets their tab orders and names where the focus goes from
+// the upper code box (continueAfterUpperCode).
+class UnitRangeDialog : public CriteriaDialog<w_small, us_acr402_01> {
+  public:
+    uo_dropdownlistbox dx;
+    Label st_1;
+    Label st_2;
+    Label st_3;
+    uo_singleedit dm1;
+    Label st_4;
+    uo_singleedit dm2;
+    uo_editmask rq1;
+    uo_editmask rq2;
+    Label st_5;
+    uo_color_button_ok st_6;
+    uo_color_button_cancel st_7;
+    GroupBox gb_1;
+    Line ln_1;
+    Line ln_2;
+
+    // Focus on the kind, the period's months, and on a reopening (times 2) the received range.
+    void open() override;
+
+  protected:
+    UnitRangeDialog(Session& session, std::string className);
+
+    // Enter in dm2, and a look-up there started by Enter, move the focus to `next`.
+    void continueAfterUpperCode(Control& next);
+    // Shows is_1's kind, codes and months.
+    virtual void showReceivedRange();
+    // An upper code the dialog put in by itself, which a reopening shows as an empty box.
+    virtual bool isDefaultUpperCode(const std::string& code) const;
+    // OK: takes the range and closes.
+    virtual void confirmRange();
+    // Takes kind, codes (or the kind's defaults) and months into is_1; false, after a message,
+    // when no kind is chosen.
+    bool takeRange();
+
+  private:
+    void lookUp(uo_singleedit& box, Control& next);
+};
+
+}  // namespace acp
