@@ -1,0 +1,183 @@
+// Database faults: a database that cannot be opened, and faults while the windows run (an error in
+// the middle of a retrieval, a file locked by another connection, damaged, truncated, a table gone).
+// Each shows the database's text in a message box, leaves the window usable, and once the fault is
+// gone the next retrieval works. The file is never written.
+#include <sqlite3.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/reliability/faulty_transaction.h"
+#include "tests/reliability/reliability_fixture.h"
+
+namespace acp::reliability {
+namespace {
+
+struct Inquiry {
+    const char* window;
+    const char* ok;         // the OK button of its dialog
+    const char* procedure;  // behind its list
+    int rows;               // of the fixture's default range
+};
+const Inquiry kInquiries[] = {
+    {"w_acp401", "cb_1", "pr_acr401_01", 5},
+    {"w_acp402", "st_6", "pr_acr402_01", 12},
+    {"w_acp403", "st_6", "pr_acr403_01", 4},
+};
+
+// Opens the inquiry (the first retrieval meets the fault), requeries once the fault is gone.
+std::string faultThenRequery(const Inquiry& q) {
+    const std::string w = q.window, ok = q.ok;
+    return "open " + w + "\nclick " + ok + "\nexpect window " + w + "\nmenu 1\nclick " + ok +
+           "\nexpect window " + w + "\nexpect rows dw_1 " + std::to_string(q.rows) +
+           "\nclose\nexpect window \"\"\n";
+}
+
+void writeFile(const std::filesystem::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// Overwrites the file's bytes in place (same size, same inode, as a damaged disk or copy would).
+void overwrite(const std::filesystem::path& p, char fill) {
+    const auto size = std::filesystem::file_size(p);
+    std::fstream out(p, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(0);
+    out << std::string(size, fill);
+}
+
+void execOn(const std::filesystem::path& p, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(p.string().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+class DatabaseFaultTest : public ReliabilityTest {
+  protected:
+    // Runs `script` with a FaultyTransaction as sqlca, `arm` setting it up.
+    ScriptResult run(const std::string& script, const std::function<void(FaultyTransaction&)>& arm) {
+        std::unique_ptr<FaultyTransaction> faulty;
+        ScriptResult r = runWith(script, db.string(), [&](Transaction& real) {
+            faulty = std::make_unique<FaultyTransaction>(real);
+            arm(*faulty);
+            return faulty.get();
+        });
+        EXPECT_EQ(r.exitCode, 0) << r.message << "\n" << script;
+        return r;
+    }
+    // Calls `onFirst` before the first call of `procedure` and `onSecond` before the second.
+    static std::function<void(FaultyTransaction&)> around(const std::string& procedure,
+                                                          std::function<void()> onFirst,
+                                                          std::function<void()> onSecond) {
+        return [=](FaultyTransaction& t) {
+            auto calls = std::make_shared<int>(0);
+            t.before = [=](const std::string& statement) {
+                if (statement != procedure) return;
+                ++*calls;
+                if (*calls == 1) onFirst();
+                if (*calls == 2) onSecond();
+            };
+        };
+    }
+};
+
+TEST_F(DatabaseFaultTest, ADatabaseThatCannotBeOpenedIsNamedWithItsReason) {
+    const auto dir = db.parent_path();
+    const auto notDatabase = dir / "garbage.sqlite";
+    writeFile(notDatabase, std::string(8192, 'x'));
+    const auto empty = dir / "empty.sqlite";
+    writeFile(empty, "");
+    const auto headerOnly = dir / "header.sqlite";
+    writeFile(headerOnly, original.substr(0, 100) + std::string(original.size() - 100, '\x5a'));
+    const auto noView = dir / "noview.sqlite";
+    std::filesystem::copy_file(db, noView);
+    execOn(noView, "DROP VIEW v_acr_gyslx");
+
+    struct Case {
+        std::string path;
+        const char* reason;  // UTF-8, part of the message
+    } cases[] = {
+        {(dir / "missing.sqlite").string(), "文件不存在"},
+        {dir.string(), "文件不存在"},  // a folder
+        {notDatabase.string(), "不是数据库文件"},
+        {empty.string(), "缺少表或视图"},
+        {headerOnly.string(), "无法打开数据库"},
+        {noView.string(), "v_acr_gyslx"},
+        {"", "没有指定数据库文件"},
+    };
+    for (const auto& c : cases) {
+        ScriptResult r = runScript("open w_acp401\n", c.path);
+        EXPECT_EQ(r.exitCode, 2) << c.path;
+        EXPECT_NE(r.message.find("无法打开数据库"), std::string::npos) << r.message;
+        EXPECT_NE(r.message.find(c.reason), std::string::npos) << r.message;
+        EXPECT_TRUE(r.trace.empty()) << c.path;
+    }
+    expectUnchanged();
+}
+
+TEST_F(DatabaseFaultTest, AnErrorInTheMiddleOfARetrievalIsShownAndTheNextRetrievalWorks) {
+    for (const auto& q : kInquiries) {
+        ScriptResult r = run(faultThenRequery(q), [&](FaultyTransaction& t) {
+            t.failProcedure = q.procedure;
+            t.failAfterRows = 2;
+        });
+        EXPECT_EQ(messages(r), std::vector<std::string>{"读取第 3 行时连接中断"}) << q.window;
+        for (const auto& m : eventsOf(r, "message")) EXPECT_EQ(m["caption"]["text"], "提示");
+        EXPECT_EQ(eventsOf(r, "retrieve").size(), 2u) << q.window;
+    }
+    expectUnchanged();
+}
+
+TEST_F(DatabaseFaultTest, AFileLockedByAnotherConnectionIsReportedAndReadOnceReleased) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db.string().c_str(), &other), SQLITE_OK);
+    const Inquiry& q = kInquiries[0];
+    ScriptResult r = run(
+        faultThenRequery(q),
+        around(
+            q.procedure,
+            [&] { ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK); },
+            [&] { sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr); }));
+    sqlite3_close(other);
+    EXPECT_EQ(messages(r), std::vector<std::string>{"database is locked"});
+    expectUnchanged();
+}
+
+TEST_F(DatabaseFaultTest, AFileDamagedOrTruncatedUnderTheWindowIsReportedWithoutCrashing) {
+    for (const auto& q : kInquiries) {
+        // Damaged in place, then restored: the next retrieval reads it again.
+        ScriptResult damaged = run(faultThenRequery(q), around(
+                                                            q.procedure, [&] { overwrite(db, 'x'); },
+                                                            [&] { writeFile(db, original); }));
+        EXPECT_EQ(messages(damaged), std::vector<std::string>{"file is not a database"}) << q.window;
+        expectUnchanged();
+    }
+    // Truncated to nothing under a running window (a restore or copy in progress): an error, not a
+    // crash; the window stays and its commands still run.
+    const Inquiry& q = kInquiries[0];
+    const std::string script = std::string("open ") + q.window + "\nclick " + q.ok + "\nexpect window " +
+                               q.window + "\nmenu 1\nclick " + q.ok + "\nexpect window " + q.window +
+                               "\nclose\n";
+    ScriptResult truncated =
+        run(script, around(
+                        q.procedure, [&] { writeFile(db, ""); }, [&] { writeFile(db, original); }));
+    ASSERT_FALSE(messages(truncated).empty());
+    EXPECT_NE(messages(truncated).front().find("no such table"), std::string::npos);
+    expectUnchanged();
+}
+
+TEST_F(DatabaseFaultTest, ATableMissingBehindAListIsReportedAndTheWindowStays) {
+    execOn(db, "DROP TABLE gl_km");  // read by the document list only
+    original = test::readFile(db);
+    const std::string script =
+        "open w_acp401\nclick cb_1\nexpect window w_acp401\nexpect rows dw_1 0\nmenu 1\nclick cb_2\n"
+        "expect window w_acp401\nclose\nopen w_acp403\nclick st_6\nexpect rows dw_1 4\nclose\n";
+    ScriptResult r = run(script, [](FaultyTransaction&) {});
+    EXPECT_EQ(messages(r), (std::vector<std::string>{"no such table: gl_km", "no such table: gl_km"}));
+    expectUnchanged();
+}
+
+}  // namespace
+}  // namespace acp::reliability
