@@ -12,6 +12,9 @@ DateTime f_acr_get_qsjzrq(Session& session, const std::string& which, const std:
     if (!column || !session.sqlca) return kNoDate;
     auto v = session.sqlca->lookup(std::string("select ") + column + " from acr_kjqj where cbs = :side",
                                    {{"side", Value(side)}}, ValueType::DateTime);
+    // A period that cannot be read is not a period left unset: the user is told why nothing opens.
+    if (!v && session.sqlca->status().code == -1)
+        session.messageBox(session.gs_tsxx, session.sqlca->status().text);
     if (!v || !v->isDateTime()) return kNoDate;
     return v->dateTime().date();
 }

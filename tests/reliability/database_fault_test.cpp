@@ -179,5 +179,28 @@ TEST_F(DatabaseFaultTest, ATableMissingBehindAListIsReportedAndTheWindowStays) {
     expectUnchanged();
 }
 
+TEST_F(DatabaseFaultTest, AnAccountingPeriodThatCannotBeReadIsReportedAndNoWindowOpens) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db.string().c_str(), &other), SQLITE_OK);
+    bool locked = false;
+    ScriptResult r =
+        run("open w_acp402\nexpect window \"\"\nopen w_acp402\nexpect window w_acp402_01\nclick st_6\n"
+            "expect rows dw_1 12\nclose\n",
+            [&](FaultyTransaction& t) {
+                t.before = [&](const std::string& statement) {
+                    const bool period = statement.find("acr_kjqj") != std::string::npos;
+                    if (period && !locked && t.statements == 1) {
+                        locked = true;
+                        sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+                    } else if (locked && t.statements > 1) {
+                        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+                    }
+                };
+            });
+    sqlite3_close(other);
+    EXPECT_EQ(messages(r), std::vector<std::string>{"database is locked"});
+    expectUnchanged();
+}
+
 }  // namespace
 }  // namespace acp::reliability
