@@ -356,6 +356,30 @@ TEST_F(LedgerTest, SelectedRowsFollowTheirRowsAndANewRetrievalClearsThem) {
     EXPECT_FALSE(screen.isRowSelected(3));
 }
 
+TEST(Retrieve, SortsRowsThatArriveOutOfOrderAnywhereInALargeResult) {
+    Catalog catalog;
+    ASSERT_EQ(catalog.add(testing::ledgerScreen()), "");
+    FakeTransaction db;
+    DataView dv(catalog);
+    dv.setDataObject("ledger");
+    dv.setTransObject(&db);
+    for (std::size_t swapAt : {std::size_t{6000}, std::size_t{4095}, std::size_t{9998}}) {
+        std::vector<Row> rows;
+        for (int i = 0; i < 9999; ++i) {
+            char code[8];
+            std::snprintf(code, sizeof code, "%06d", i);
+            rows.push_back(ledgerRow("1", 2024, 1, code, "甲", "0", "1.00", "1.00"));
+        }
+        std::swap(rows[swapAt], rows[swapAt + 1 < rows.size() ? swapAt + 1 : swapAt - 1]);
+        db.results["pr_ledger"] = rows;
+        ASSERT_EQ(dv.retrieve(kArgs), 9999);
+        bool sorted = true;
+        for (long r = 2; r <= 9999 && sorted; ++r)
+            sorted = *dv.getItemString(r - 1, "cdwdm") < *dv.getItemString(r, "cdwdm");
+        EXPECT_TRUE(sorted) << "swapped at " << swapAt;
+    }
+}
+
 TEST_F(LedgerTest, ModifySetsTextsAndZoomAndAppliesNothingOnError) {
     DataView print(catalog);
     ASSERT_TRUE(print.setDataObject("ledger_print"));

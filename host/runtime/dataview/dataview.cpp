@@ -413,13 +413,19 @@ long DataView::retrieve(const std::vector<Value>& args) {
     long count = 0;
     // Rows usually arrive in the view's order already; noticing it while they come spares the sort.
     bool inOrder = true;
+    std::uint32_t checked = 0;
     while (cursor->next()) {
         const std::uint32_t row = fresh.appendFrom(*cursor, columns);
-        if (inOrder && row > 0 && !s.sort.empty()) inOrder = fresh.inOrder(s.sort, row - 1, row);
+        // Checked a chunk at a time while its rows are still in the cache.
+        if (inOrder && !s.sort.empty() && (row + 1) % RowSet::kChunk == 0) {
+            inOrder = fresh.ordered(s.sort, checked, row + 1);
+            checked = row + 1;
+        }
         ++count;
         if (count % kProgressEvery == 0 && onProgress && !onProgress(count)) break;
     }
     if (!s.transaction->status().ok()) return failWith(s.transaction->status());
+    if (inOrder && !s.sort.empty()) inOrder = fresh.ordered(s.sort, checked, fresh.physicalCount());
     fresh.seal();
     fresh.primary.resize(fresh.physicalCount());
     std::iota(fresh.primary.begin(), fresh.primary.end(), 0u);

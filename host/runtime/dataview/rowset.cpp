@@ -249,6 +249,56 @@ bool RowSet::inOrder(const std::vector<std::pair<int, bool>>& keys, std::uint32_
     return true;
 }
 
+bool RowSet::ordered(const std::vector<std::pair<int, bool>>& keys, std::uint32_t from,
+                     std::uint32_t to) const {
+    struct Key {
+        const Column* c;
+        bool ascending;
+    };
+    constexpr std::size_t kMaxKeys = 8;
+    bool simple = keys.size() <= kMaxKeys;
+    Key ks[kMaxKeys];
+    for (std::size_t k = 0; simple && k < keys.size(); ++k) {
+        ks[k] = {&cols_[static_cast<std::size_t>(keys[k].first)], keys[k].second};
+        simple = ks[k].c->overrides.empty();
+    }
+    std::uint32_t r = from == 0 ? 1 : from;
+    while (r < to) {
+        const std::uint32_t first = r & (kChunk - 1);
+        if (!simple || first == 0) {  // the first row of a chunk compares across chunks
+            if (!inOrder(keys, r - 1, r)) return false;
+            ++r;
+            continue;
+        }
+        const std::uint32_t chunk = r >> kChunkBits;
+        const std::uint32_t end = std::min(to, (chunk + 1) << kChunkBits);
+        for (; r < end; ++r) {
+            const std::uint32_t i = r & (kChunk - 1), h = i - 1;
+            for (std::size_t k = 0; k < keys.size(); ++k) {
+                const Column& c = *ks[k].c;
+                const Chunk& ch = c.chunks[chunk];
+                const bool na = (ch.nulls[h >> 6] >> (h & 63)) & 1, nb = (ch.nulls[i >> 6] >> (i & 63)) & 1;
+                int res;
+                if (na || nb) {
+                    res = na == nb ? 0 : (na ? -1 : 1);
+                } else if (c.type == ValueType::Text) {
+                    const std::uint32_t b0 = h == 0 ? 0 : ch.ends[h - 1], m = ch.ends[h], e = ch.ends[i];
+                    res = compareBytes(ch.arena.data() + b0, m - b0, ch.arena.data() + m, e - m);
+                } else if (c.type == ValueType::Number) {
+                    res = compareDoubles(ch.fixed[h], ch.fixed[i]);
+                } else {
+                    res = ch.fixed[h] < ch.fixed[i] ? -1 : (ch.fixed[i] < ch.fixed[h] ? 1 : 0);
+                }
+                if (res != 0) {
+                    if (ks[k].ascending ? res > 0 : res < 0) return false;
+                    break;
+                }
+            }
+        }
+    }
+    return true;
+}
+
 void RowSet::set(std::uint32_t row, int column, const Value& v) {
     Column& c = cols_[static_cast<std::size_t>(column)];
     Chunk& ch = chunkOf(c, row);

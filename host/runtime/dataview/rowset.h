@@ -50,6 +50,8 @@ class RowSet {
     }
     // Whether row a may stand before row b under the sort keys (column, ascending).
     bool inOrder(const std::vector<std::pair<int, bool>>& keys, std::uint32_t a, std::uint32_t b) const;
+    // Whether the physical rows [from, to) stand in order, each after the one before it.
+    bool ordered(const std::vector<std::pair<int, bool>>& keys, std::uint32_t from, std::uint32_t to) const;
     // Packs the last chunk's arena once retrieval has ended.
     void seal();
 
