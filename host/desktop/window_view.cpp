@@ -303,6 +303,8 @@ QWidget* WindowView::makeWidget(Control& c) {
         case ControlKind::Toolbar: {
             auto* bar = new QToolBar(this);
             bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            // Compact, so the bar fits the strip the window gives it.
+            bar->setStyleSheet("QToolBar { padding: 0px; spacing: 1px; } QToolButton { padding: 1px 4px; }");
             for (QAction* a : commands_) bar->addAction(a);
             if (!exports_.empty()) {
                 bar->addSeparator();
@@ -316,7 +318,7 @@ QWidget* WindowView::makeWidget(Control& c) {
 }
 
 void WindowView::build() {
-    int positioned = 0;
+    int positioned = 0, sized = 0;
     for (Control* c : window_->controls()) {
         QWidget* w = makeWidget(*c);
         if (!w) continue;
@@ -324,8 +326,10 @@ void WindowView::build() {
         w->installEventFilter(this);
         items_.push_back({c, w});
         if (hasPosition(*c)) ++positioned;
+        if (c->geometry.width > 0 && c->geometry.height > 0) ++sized;
     }
-    byGeometry_ = positioned >= 2;
+    // The window's own layout when it places its controls; a form layout when it does not.
+    byGeometry_ = positioned >= 1 && 2 * sized >= static_cast<int>(items_.size());
     if (byGeometry_) {
         layoutByGeometry();
     } else {

@@ -1,0 +1,119 @@
+// Starting the desktop: without any display it says how to go on instead of failing inside Qt;
+// a sheet stretches its registered controls through the window's resize service.
+#include <QLabel>
+#include <QTableView>
+#include <QTest>
+#include <cstdlib>
+#include <optional>
+
+#include "host/desktop/desktop.h"
+#include "host/desktop/window_view.h"
+#include "host/runtime/controls.h"
+#include "host/services/w_large.h"
+#include "qt_fixture.h"
+
+namespace acp::desktop_testing {
+namespace {
+
+// Sets or clears an environment variable for one scope.
+class EnvOverride {
+  public:
+    EnvOverride(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~EnvOverride() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(DesktopStart, WithoutADisplayNamesTheScriptRunnerAndTheOffscreenPlatform) {
+    EnvOverride display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr),
+        qpa("QT_QPA_PLATFORM", nullptr);
+    bool setUpRan = false;
+    char name[] = "acp";
+    char* argv[] = {name, nullptr};
+    ::testing::internal::CaptureStderr();
+    const int status = runDesktop(1, argv, [&](Presenter&) -> Session& {
+        setUpRan = true;
+        std::abort();
+    });
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(status, 0);
+    EXPECT_FALSE(setUpRan);
+    EXPECT_NE(err.find("acp run --script"), std::string::npos) << err;
+    EXPECT_NE(err.find("QT_QPA_PLATFORM=offscreen"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+// A result window with a toolbar and a list registered to stretch with the window.
+class Sheet : public w_large {
+  public:
+    explicit Sheet(Session& s) : w_large(s, "w_test_sheet"), dw_1(*this, "dw_1", "d_test_list") {
+        width = 2000;
+        height = 1080;  // 1000 after the open sequence's correction
+        dw_toolbar.geometry = {0, 0, 2000, 100};
+        dw_1.geometry = {10, 120, 1980, 860};
+    }
+    bool ue_before_open() override {
+        inv_resize.of_register(dw_1, 0, 0, 100, 100);
+        inv_resize.of_register(dw_toolbar, 0, 0, 100, 0);
+        is_menutext[1] = gbk("查询范围");
+        return true;
+    }
+    long ue_cus(int n) override {
+        last = n;
+        return 1;
+    }
+    tvk_vo_toolbar dw_toolbar{*this, "dw_toolbar"};
+    uo_dw_d dw_1;
+    int last = 0;
+};
+
+TEST_F(QtTest, SheetResizeStretchesRegisteredControlsAndMenuItemsRaiseNumberedCommands) {
+    Session session(catalog, presenter);
+    presenter.setSession(&session);
+    session.registerWindow("w_test_sheet", [](Session& s) { return std::make_unique<Sheet>(s); });
+    auto* sheet = dynamic_cast<Sheet*>(session.open("w_test_sheet"));
+    ASSERT_TRUE(sheet);
+    WindowView* view = presenter.viewOf(*sheet);
+    ASSERT_TRUE(view);
+    QWidget* grid = view->widgetOf(sheet->dw_1);
+    ASSERT_TRUE(grid);
+    view->resize(view->sizeHint());
+    QCoreApplication::processEvents();
+    const QSize before = grid->size();
+    view->resize(view->sizeHint() + QSize(280, 140));  // 1000 by 500 host units more
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sheet->dw_1.geometry.width, 1980 + 1000);
+    EXPECT_EQ(sheet->dw_1.geometry.height, 860 + 500);
+    EXPECT_EQ(grid->size(), before + QSize(280, 140));
+    // The toolbar keeps to its strip above the list.
+    EXPECT_LT(view->widgetOf(sheet->dw_toolbar)->geometry().bottom(), grid->geometry().top());
+
+    QAction* first = nullptr;
+    for (QAction* a : view->commandActions())
+        if (a->objectName() == "ue_cus_1") first = a;
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->text(), QStringLiteral("&1 查询范围"));
+    first->trigger();
+    EXPECT_EQ(sheet->last, 1);
+    sheet->closeWindow();
+    EXPECT_EQ(presenter.viewOf(*sheet), nullptr);
+    presenter.setSession(nullptr);
+}
+
+}  // namespace
+}  // namespace acp::desktop_testing
