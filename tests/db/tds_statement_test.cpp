@@ -199,6 +199,40 @@ TEST(TdsStatement, DeclaresEachArgumentByItsTypeOnceInOrderOfFirstUse) {
     EXPECT_TRUE(call.params[9].value.isNull());
 }
 
+TEST(TdsStatement, TheLookUpsBindTheirCodes) {
+    struct Case {
+        std::string sql;
+        Params args;
+        std::string text, declaration;
+    };
+    const std::vector<Case> cases{
+        {"select cgysmc from sysc12 where cgysdm = :code",
+         {{"code", "000123"}},
+         "select cgysmc from sysc12 where cgysdm = @code",
+         "@code varchar(8000)"},
+        {"select cgyslx from v_acr_gyslx where cgyslx = :code",
+         {{"code", "一级"_gbk}},
+         "select cgyslx from v_acr_gyslx where cgyslx = @code",
+         "@code varchar(8000)"},
+        {"select dqsrq from acr_kjqj where cbs = :side",
+         {{"side", "2"}},
+         "select dqsrq from acr_kjqj where cbs = @side",
+         "@side varchar(8000)"},
+        {"select cgrdm from v_bm_gr_grlb where (cgrdm = :code0 or cgrmc = :code1) and cgrlbdm = :cond0",
+         {{"code0", "张三"_gbk}, {"code1", "张三"_gbk}, {"cond0", "11"}},
+         "select cgrdm from v_bm_gr_grlb where (cgrdm = @code0 or cgrmc = @code1) and cgrlbdm = @cond0",
+         "@code0 varchar(8000), @code1 varchar(8000), @cond0 varchar(8000)"},
+    };
+    for (const auto& c : cases) {
+        RpcCall call;
+        ASSERT_EQ(buildStatement(c.sql, c.args, call), "") << c.sql;
+        EXPECT_EQ(call.params[0].value, Value(c.text));
+        EXPECT_EQ(call.params[1].value, Value(c.declaration));
+        ASSERT_EQ(call.params.size(), 2 + c.args.size());
+        for (std::size_t i = 0; i < c.args.size(); ++i) EXPECT_EQ(call.params[2 + i].value, c.args[i].value);
+    }
+}
+
 TEST(TdsStatement, LeavesColonsInLiteralsQuotedNamesAndCommentsAlone) {
     std::string out;
     std::vector<std::string> used;
