@@ -229,7 +229,7 @@ GridView::GridView(DataView& view, QWidget* parent)
     table_->setCornerButtonEnabled(false);
     table_->verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
     table_->horizontalHeader()->setHighlightSections(false);
-    table_->horizontalHeader()->setStretchLastSection(true);
+    table_->horizontalHeader()->setStretchLastSection(false);
     setUniformRows(table_);
 
     // The frozen columns: a second view over the same model laid over the left of the grid.
@@ -335,6 +335,11 @@ void GridView::applyColumnWidths() {
         table_->setColumnWidth(c, w);
         summary_->setColumnWidth(c, w);
     }
+    // A text column at the right end takes the spare width; a number column keeps its own.
+    int last = -1;
+    for (int c = 0; c < grid.columnCount(); ++c)
+        if (!table_->isColumnHidden(c)) last = c;
+    table_->horizontalHeader()->setStretchLastSection(last >= 0 && grid.align(last) == Align::Left);
     shapeColumns_ = grid.columnCount();
     sampled_ = grid.rowCount() > 0;
 }
