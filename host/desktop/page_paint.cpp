@@ -149,13 +149,13 @@ bool paintPages(QPagedPaintDevice& device, const DataView& view, const PageSetup
 
 bool writePdf(DataView& view, const std::string& path, std::string& error) {
     // The script runner has no Qt application: fonts and painting need a GUI one, without a display.
-    static std::unique_ptr<QGuiApplication> headless;
+    // It lives until the process ends (never destroyed: Qt's own statics may be gone by then).
     if (!QCoreApplication::instance()) {
         if (std::getenv("QT_QPA_PLATFORM") == nullptr) qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
         static char name[] = "acp";
         static char* argv[] = {name, nullptr};
-        headless = std::make_unique<QGuiApplication>(argc, argv);
+        new QGuiApplication(argc, argv);
         installFonts();
     } else if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         error = "PDF needs a graphical Qt application";
