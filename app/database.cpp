@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "host/db/sqlite.h"
+#include "host/db/tds.h"
 #include "host/runtime/text.h"
 
 namespace fs = std::filesystem;
@@ -60,7 +61,13 @@ std::string resolveDatabase(const std::string& url, std::string& path,
         if (fs::exists(path, ec)) return {};
         return createDemoDatabase(path, 1, progress);
     }
-    if (url.starts_with("tds://")) return "tds:// databases are not available in this build";
+    if (isTdsUrl(url)) {
+        // A server: the URL is checked here (a password in it is refused), the host connects.
+        TdsUrl server;
+        if (std::string e = parseTdsUrl(url, server); !e.empty()) return utf8(e);
+        path = url;
+        return {};
+    }
     if (url.starts_with("sqlite:")) {
         path = url.substr(7);
     } else if (url.find("://") != std::string::npos) {

@@ -1,6 +1,7 @@
 #include "app/host_setup.h"
 
 #include "host/db/sqlite.h"
+#include "host/db/tds.h"
 #include "host/runtime/text.h"
 #include "host/services/host_views.h"
 #include "host/services/host_windows.h"
@@ -20,7 +21,7 @@ std::string Host::prepare(const std::string& dbPath) {
             return "cannot register the data views: " + error;
     }
     std::string error;
-    db_ = openSqliteReadOnly(dbPath, error);
+    db_ = isTdsUrl(dbPath) ? openTds(dbPath, error) : openSqliteReadOnly(dbPath, error);
     // The backend's text names the file and the reason.
     if (!db_) return error.empty() ? "cannot open the database " + dbPath : utf8(error);
     return {};

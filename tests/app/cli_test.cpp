@@ -77,7 +77,7 @@ TEST_F(Cli, ADatabaseThatCannotBeUsedGivesStatusTwoAndNeverShowsAPassword) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 
     EXPECT_EQ(run({"run", "--script", script, "--db", "tds://sa:Geheim99@db.example:1433/acc"}), 2);
-    EXPECT_EQ(err, "acp: tds:// databases are not available in this build\n");
+    EXPECT_EQ(err, "acp: 数据库地址中不能写密码：请用环境变量 ACP_DB_PASSWORD 提供密码\n");
 }
 
 TEST_F(Cli, BadArgumentsGiveStatusTwo) {
