@@ -289,6 +289,12 @@ GridView::GridView(DataView& view, QWidget* parent)
     connect(
         table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         [this](const QModelIndex& current) { onCurrentRowChanged(current.isValid() ? current.row() : -1); });
+    // The current column is the data view's too (the lock command freezes up to it).
+    connect(table_->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
+            [this](const QModelIndex& current) {
+                if (view_ && !syncing_ && current.isValid())
+                    view_->setColumn(view_->grid().columnName(current.column()));
+            });
     connect(table_, &QTableView::clicked, this, [this](const QModelIndex& i) {
         if (onRowClicked) onRowClicked(i.row() + 1);
     });

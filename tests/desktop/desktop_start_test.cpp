@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "host/desktop/desktop.h"
+#include "host/desktop/grid.h"
 #include "host/desktop/window_view.h"
 #include "host/runtime/controls.h"
 #include "host/services/w_large.h"
@@ -66,6 +67,7 @@ class Sheet : public w_large {
         height = 1080;  // 1000 after the open sequence's correction
         dw_toolbar.geometry = {0, 0, 2000, 100};
         dw_1.geometry = {10, 120, 1980, 860};
+        for (int r = 0; r < 3; ++r) dw_1.insertRow(0);
     }
     bool ue_before_open() override {
         inv_resize.of_register(dw_1, 0, 0, 100, 100);
@@ -110,6 +112,17 @@ TEST_F(QtTest, SheetResizeStretchesRegisteredControlsAndMenuItemsRaiseNumberedCo
     EXPECT_EQ(first->text(), QStringLiteral("&1 查询范围"));
     first->trigger();
     EXPECT_EQ(sheet->last, 1);
+
+    // Lock freezes the columns up to the one the user is in.
+    sheet->idw_lock = &sheet->dw_1;
+    auto* table = static_cast<GridView*>(grid)->table();
+    table->setCurrentIndex(table->model()->index(0, 1));
+    EXPECT_EQ(sheet->dw_1.getColumnName(), "name");
+    for (QAction* a : view->commandActions())
+        if (a->objectName() == QString("command_%1").arg(static_cast<int>(MenuCommand::Lock))) a->trigger();
+    EXPECT_EQ(sheet->lockedColumns, 2);
+    EXPECT_EQ(static_cast<GridView*>(grid)->lockedColumns(), 2);
+
     sheet->closeWindow();
     EXPECT_EQ(presenter.viewOf(*sheet), nullptr);
     presenter.setSession(nullptr);
