@@ -44,16 +44,16 @@ TEST_P(BalanceDialogRanges, NormaliseTheRangeOnOk) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ok, BalanceDialogRanges,
-    ::testing::Values(RangeCase{"SuppliersByDefault", "", "供应商"_gbk, " ", supplierSentinel(), "202601",
+    ::testing::Values(RangeCase{"SuppliersByDefault", "", "供应商"_gbk, " ", openSupplierBound(), "202601",
                                 "202612"},
                       RangeCase{"ClassesByDefault", "select dx 供应商分类", "供应商分类"_gbk, "临时"_gbk,
                                 "一级"_gbk, "202601", "202612"},
                       RangeCase{"BlanksAroundCodesAreRemoved", "type dm1 \"  S001 \"\ntype dm2 \"   \"",
-                                "供应商"_gbk, "S001", supplierSentinel(), "202601", "202612"},
+                                "供应商"_gbk, "S001", openSupplierBound(), "202601", "202612"},
                       RangeCase{"EmptyMonthsOpenTheMonthRange", "type rq1 \"\"\ntype rq2 \"\"", "供应商"_gbk,
-                                " ", supplierSentinel(), "190001", "207906"},
+                                " ", openSupplierBound(), "190001", "207906"},
                       RangeCase{"TypedMonthsDropTheSlash", "type rq1 2025/07\ntype rq2 2026/03", "供应商"_gbk,
-                                " ", supplierSentinel(), "202507", "202603"}),
+                                " ", openSupplierBound(), "202507", "202603"}),
     [](const ::testing::TestParamInfo<RangeCase>& p) { return p.param.name; });
 
 TEST_F(BalanceDialog, ReopeningShowsTheStoredCriteriaWithTheDefaultUpperCodeBlank) {
@@ -259,7 +259,7 @@ TEST_F(BalanceDialogAlone, AReceivedRangeIsShownOnlyOnAReopening) {
     us_acr402_01 stored;
     stored.dx = "供应商分类"_gbk;
     stored.dm1 = std::string(" ");
-    stored.dm2 = supplierSentinel();
+    stored.dm2 = openSupplierBound();
     stored.rq1 = std::string("190001");
     stored.rq2 = std::string("207906");
     stored.kg = 1;
@@ -293,7 +293,7 @@ TEST_F(BalanceDialogAlone, AReceivedRangeIsShownOnlyOnAReopening) {
     EXPECT_EQ(ye1, "");  // a null bound shows an empty box
     // Cancel on a reopening: go ahead with the range exactly as received.
     EXPECT_EQ(back.qx, 1);
-    EXPECT_EQ(back.dm2, supplierSentinel());
+    EXPECT_EQ(back.dm2, openSupplierBound());
     EXPECT_EQ(back.ye1, std::nullopt);
 }
 

@@ -43,7 +43,7 @@ expect cell dw_1 summary nqmye 1,050.00
     auto args = retrievals(r, "d_acp403_01");
     ASSERT_EQ(args.size(), 1u);
     EXPECT_EQ(args[0],
-              reportArgs("供应商"_gbk, " ", supplierSentinel(), "202601", "202612", kLowest, kHighest));
+              reportArgs("供应商"_gbk, " ", openSupplierBound(), "202601", "202612", kLowest, kHighest));
 }
 
 TEST_F(BalanceReport, ANegativeOpeningBalanceLowersTheOpeningTotal) {
@@ -130,7 +130,7 @@ expect rows dw_1 3
     ASSERT_EQ(r.exitCode, 0) << r.message;
     auto args = retrievals(r, "d_acp403_01");
     ASSERT_EQ(args.size(), 3u);
-    const std::string sentinel = supplierSentinel();
+    const std::string sentinel = openSupplierBound();
     EXPECT_EQ(args[0], reportArgs("供应商"_gbk, " ", sentinel, "202602", "202612", "-1000.00", kHighest));
     EXPECT_EQ(args[1], reportArgs("供应商"_gbk, "S002", "S002", "202602", "202612", "-1000.00", kHighest));
     EXPECT_EQ(args[2], args[0]);
@@ -210,7 +210,7 @@ expect rows dw_2 1
 }
 
 TEST_F(BalanceReport, DoesNotOpenWhenTheAccountingPeriodIsNotSetUp) {
-    ownPeriod("1900-01-01", "2026-12-31");
+    period("1900-01-01", "2026-12-31");
     ScriptResult r = run(R"(
 open w_acp403
 expect window ""
@@ -323,7 +323,7 @@ TEST_F(BalanceReportAlone, KeepsTheBoundsItRetrievedWithAndNarrowsWithoutTouchin
     EXPECT_EQ(report.is_khdm, "S003");
     EXPECT_EQ(report.dw_1.rowCount(), 0);  // S003's closing balance 0 is below the bound
     EXPECT_EQ(report.is_1.dm1, std::string(" "));
-    EXPECT_EQ(report.is_1.dm2, supplierSentinel());
+    EXPECT_EQ(report.is_1.dm2, openSupplierBound());
     // The print layout shows the same rows.
     EXPECT_EQ(report.dw_3.rowCount(), 0);
 }

@@ -1,18 +1,12 @@
 #pragma once
-// A small accounting database for the payable documents inquiry, written by each test into a file
-// of its own, and helpers that read the trace of a script run.
+// The payable documents inquiry's accounting database.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <string>
-#include <vector>
+#include <utility>
 
-#include <nlohmann/json.hpp>
-
-#include "app/script_runner.h"
-#include "host/db/sqlite.h"
 #include "host/runtime/text.h"
+#include "tests/module/fixture.h"
 
 namespace acp::testing_payables {
 
@@ -37,35 +31,19 @@ struct Settlement {
     const char* czcbs = "0";
 };
 
-class PayablesDb : public ::testing::Test {
+using testing_module::events;
+
+class PayablesDb : public testing_module::ModuleDb {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::path(ACP_BINARY_DIR) / "payables_tests";
-        std::filesystem::create_directories(dir_);
-        std::string file = std::string(info->test_suite_name()) + "." + info->name() + ".sqlite";
-        std::replace(file.begin(), file.end(), '/', '_');  // parameterised tests carry slashes
-        path_ = (dir_ / file).string();
-        std::string error;
-        writer_ = SqliteWriter::create(path_, error);
-        ASSERT_TRUE(writer_) << utf8(error);
-        exec(
-            "INSERT INTO acr_kjqj (cbs, dqsrq, djzrq) VALUES ('2', '2024-01-01 00:00:00', '2024-12-31 "
-            "00:00:00')");
+    void populate() override {
+        period("2024-01-01", "2024-12-31");
         exec("INSERT INTO bm_gr (cgrdm, cgrmc, cgrlbdm) VALUES ('Z01', :n, '11')", {{"n", "王芳"_gbk}});
         exec("INSERT INTO sys_czy (czdr, cczymc) VALUES ('Z01', :n)", {{"n", "王芳"_gbk}});
         for (auto [code, name] : {std::pair{"S001", "华北钢材公司"}, {"S002", "江南纸业"}})
             exec("INSERT INTO sysc12 (cgysdm, cgysmc, cgyslx) VALUES (:c, :n, '01')",
                  {{"c", code}, {"n", gbk(name)}});
     }
-    void TearDown() override {
-        writer_.reset();
-        std::filesystem::remove(path_);
-    }
 
-    void exec(const std::string& sql, const Params& params = {}) {
-        ASSERT_TRUE(writer_->exec(sql, params)) << sql << ": " << utf8(writer_->error());
-    }
     void add(const Document& d) {
         exec(
             "INSERT INTO acpb11c (id, cdjh, ddjrq, cdwdm, czymc, ckmdm, nje, nye, czdr, npzid, csfbs, lqcbs) "
@@ -92,28 +70,6 @@ class PayablesDb : public ::testing::Test {
              {"npzid", s.npzid},
              {"djzrq", std::string(s.djzrq) + " 00:00:00"}});
     }
-    // Closes the writer, so readers see a complete file.
-    void finish() { writer_.reset(); }
-    ScriptResult run(const std::string& script) {
-        finish();
-        return runScript(script, path_);
-    }
-
-    std::string path_;
-
-  private:
-    std::filesystem::path dir_;
-    std::unique_ptr<SqliteWriter> writer_;
 };
-
-// The events of one kind, optionally only those naming `view` or `window`.
-inline std::vector<nlohmann::json> events(const ScriptResult& r, const std::string& kind,
-                                          const std::string& field = {}, const std::string& value = {}) {
-    std::vector<nlohmann::json> found;
-    for (const auto& e : r.trace)
-        if (e.value("event", "") == kind && (field.empty() || e.value(field, "") == value))
-            found.push_back(e);
-    return found;
-}
 
 }  // namespace acp::testing_payables

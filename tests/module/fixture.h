@@ -1,0 +1,55 @@
+#pragma once
+// What the module's tests share: an accounting database written by each test into a file of its
+// own, and helpers that read the trace of a script run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/script_runner.h"
+#include "host/db/sqlite.h"
+
+namespace acp::testing_module {
+
+// A test's own database file. A fixture writes its rows in populate(); run() and finish() close the
+// writer so that readers see the whole file, with the period 2026 unless the test wrote its own.
+class ModuleDb : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+    virtual void populate() {}
+
+    void exec(const std::string& sql, const Params& params = {});
+    // A payable document: a credit of `amount` hundredths on its date.
+    void document(long id, const char* cdjh, const char* date, const char* supplier, long amount);
+    // A payment of `debit` hundredths on the document `cdjh`.
+    void settlement(const char* cdjh, const char* date, long debit);
+    // The payables side's accounting period, "yyyy-mm-dd" to "yyyy-mm-dd".
+    void period(const char* first, const char* last);
+    void finish();
+    ScriptResult run(const std::string& script);
+
+    std::string path_;
+
+  private:
+    std::unique_ptr<SqliteWriter> writer_;
+    bool periodWritten_ = false;
+};
+
+// The events of one kind, optionally only those whose `field` is `value`.
+std::vector<nlohmann::json> events(const ScriptResult& r, const std::string& kind,
+                                   const std::string& field = {}, const std::string& value = {});
+// The arguments of every retrieval of `view`, in order.
+std::vector<nlohmann::json> retrievals(const ScriptResult& r, const std::string& view);
+// A text as the trace writes it.
+nlohmann::json traced(const std::string& gbkBytes);
+// The texts of every message box, in order (UTF-8).
+std::vector<std::string> messages(const ScriptResult& r);
+// The open upper end of a supplier-code range as the dialogs store it.
+std::string openSupplierBound();
+
+}  // namespace acp::testing_module
