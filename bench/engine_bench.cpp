@@ -76,7 +76,9 @@ std::vector<std::string> supplierNames() {
 // source holds nothing, so memory figures are the engine's own.
 class LedgerSource : public Transaction {
   public:
-    explicit LedgerSource(long rows) : rows_(rows), names_(supplierNames()) {}
+    // reversed: suppliers arrive last first, so the control has to sort them.
+    explicit LedgerSource(long rows, bool reversed = false)
+        : rows_(rows), reversed_(reversed), names_(supplierNames()) {}
 
     std::unique_ptr<Cursor> select(std::string_view, const Params&, const std::vector<ValueType>&) override {
         return nullptr;
@@ -99,7 +101,7 @@ class LedgerSource : public Transaction {
         explicit Rows(const LedgerSource& s) : s_(s) {}
         bool next() override {
             if (++i_ >= s_.rows_) return false;
-            const long supplier = i_ / 26, k = i_ % 26;
+            const long supplier = s_.reversed_ ? (s_.rows_ - 1 - i_) / 26 : i_ / 26, k = i_ % 26;
             year_ = 2023 + k / 13;
             month_ = k % 13;
             std::snprintf(code_, sizeof code_, "%06ld", supplier);
@@ -144,6 +146,7 @@ class LedgerSource : public Transaction {
     };
 
     long rows_;
+    bool reversed_;
     std::vector<std::string> names_;
     DbStatus status_;
 };
@@ -171,8 +174,8 @@ struct Run {
     std::size_t checksum = 0;
 };
 
-Run measure(const Catalog& catalog, long rows, int repeats) {
-    LedgerSource source(rows);
+Run measure(const Catalog& catalog, long rows, int repeats, bool reversed = false) {
+    LedgerSource source(rows, reversed);
     Run run;
     for (int k = 0; k < repeats; ++k) {
         // The plain read: every value of every row, nothing kept. Like the engine it reads through the
@@ -237,6 +240,10 @@ int main() {
                     raw, static_cast<double>(r.peakBytes) / n / raw);
     std::printf("of which retrieval alone: %.3f s (100k), %.3f s (1M)\n", small.retrieveSeconds,
                 large.retrieveSeconds);
+    const Run unsorted = measure(catalog, 1000000, 1, true);
+    std::printf(
+        "1M rows arriving out of the view's order (sorted by the control): %.3f s, %.2fx the plain read\n",
+        unsorted.engineSeconds, unsorted.engineSeconds / unsorted.plainSeconds);
     std::printf("growth 100k -> 1M: %.2fx (engine time)\n", large.engineSeconds / small.engineSeconds);
     std::printf("goals: time ratio <= 1.5, memory ratio <= 2, growth <= 11   (checksum %zu)\n",
                 small.checksum + large.checksum);

@@ -320,8 +320,11 @@ TEST(Retrieve, ReportsProgressAndKeepsTheRowsSoFarWhenCancelled) {
     ASSERT_EQ(catalog.add(testing::ledgerScreen()), "");
     FakeTransaction db;
     std::vector<Row> rows;
-    for (int i = 0; i < 25000; ++i)
-        rows.push_back(ledgerRow("1", 2024, 1 + i % 12, "001", "甲", "0", "1.00", "1.00"));
+    const Row base = ledgerRow("1", 2024, 1, "001", "甲", "0", "1.00", "1.00");
+    for (int i = 0; i < 25000; ++i) {
+        rows.push_back(base);
+        rows.back()[3] = Value(1 + i % 12);
+    }
     db.results["pr_ledger"] = rows;
     DataView dv(catalog);
     dv.setDataObject("ledger");

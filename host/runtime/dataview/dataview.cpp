@@ -359,13 +359,8 @@ namespace {
 void sortRows(const RowSet& rows, std::vector<std::uint32_t>& order,
               const std::vector<std::pair<int, bool>>& keys) {
     if (keys.empty() || order.size() < 2) return;
-    auto less = [&](std::uint32_t a, std::uint32_t b) {
-        for (const auto& [col, asc] : keys) {
-            int c = rows.compare(col, a, b);
-            if (c != 0) return asc ? c < 0 : c > 0;
-        }
-        return false;
-    };
+    // a before b strictly: b may not stand before a.
+    auto less = [&](std::uint32_t a, std::uint32_t b) { return !rows.inOrder(keys, b, a); };
     // Rows usually arrive in the query's order already; then there is nothing to move.
     if (std::is_sorted(order.begin(), order.end(), less)) return;
     std::stable_sort(order.begin(), order.end(), less);
