@@ -197,6 +197,7 @@ QWidget* WindowView::makeWidget(Control& c) {
             }
             auto* label = new QLabel(this);
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            label->setIndent(4);  // air between a caption and its box
             return label;
         }
         case ControlKind::GroupBox:

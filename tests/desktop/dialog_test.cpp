@@ -67,6 +67,7 @@ class TestDialog : public Window {
     Label st_4{*this, "st_4", gbk("年月")};
     uo_editmask month{*this, "month", uo_editmask::Mask::Month};
     uo_checkbox flag{*this, "flag", gbk("已制单")};
+    uo_editmask amount{*this, "amount", uo_editmask::Mask::Number, "###,###,###,##0.00", "9999999.99"};
     uo_color_button_ok ok{*this, "ok"};
     uo_color_button_cancel cancel{*this, "cancel"};
     int confirmed = 0;
@@ -197,6 +198,16 @@ TEST_F(DialogTest, MaskedBoxesShowTheirEmptyMasksAndRefuseDatesThatDoNotExist) {
         QTest::keyClicks(month, "202402");
         QTest::keyClick(month, Qt::Key_Return);
         EXPECT_EQ(w.month.text(), "2024/02");
+        // An amount box takes digits up to its maximum and shows the pattern once left.
+        auto* amount = d.findChild<QLineEdit*>("amount");
+        EXPECT_EQ(amount->text(), "");
+        w.amount.setFocus();
+        QTest::keyClicks(amount, "12345678");
+        EXPECT_EQ(amount->text(), "1234567");
+        QTest::keyClicks(amount, ".5");
+        QTest::keyClick(amount, Qt::Key_Return);
+        EXPECT_EQ(w.amount.text(), "1,234,567.50");
+        EXPECT_EQ(amount->text(), "1,234,567.50");
     });
 }
 
