@@ -203,6 +203,17 @@ TEST_F(LedgerTest, SharedRowsAreSeenByPositionAndFollowNewRetrievals) {
     EXPECT_EQ(*print.getItemString(1, "cgysmc"), open);
 }
 
+TEST_F(LedgerTest, PrintGoesThroughOnPrintAndPrintsNothingWithoutIt) {
+    EXPECT_FALSE(screen.print(true));
+    bool cancelDialog = false;
+    screen.onPrint = [&](DataView& dv, bool showCancel) {
+        cancelDialog = showCancel;
+        return &dv == &screen;
+    };
+    EXPECT_TRUE(screen.print(true));
+    EXPECT_TRUE(cancelDialog);
+}
+
 TEST(ShareData, RefusesLayoutsThatDifferInCountOrType) {
     Catalog catalog;
     ViewDef a = testing::ledgerScreen();
