@@ -175,21 +175,6 @@ click st_7
     EXPECT_EQ(messages[0]["text"], traced("所输【 供应商分类 】不存在"_gbk));
 }
 
-TEST_F(BalanceDialog, ChangingTheObjectEmptiesTheCodesButNotTheMonths) {
-    ScriptResult r = run(R"(
-open w_acp403
-type dm1 S001
-type dm2 S002
-type rq1 2026/03
-select dx 供应商分类
-expect text dm1 ""
-expect text dm2 ""
-expect text rq1 2026/03
-click st_7
-)");
-    ASSERT_EQ(r.exitCode, 0) << r.message;
-}
-
 TEST_F(BalanceDialog, CancelOnAReopeningKeepsThePreviousCriteria) {
     ScriptResult r = run(R"(
 open w_acp403

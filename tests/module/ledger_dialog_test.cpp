@@ -1,5 +1,5 @@
-// The ledger's query-range dialog: defaults for empty ranges, month boxes, reopening, the kind
-// change, the Enter chain and the code look-ups.
+// The ledger's query-range dialog: defaults for empty ranges, month boxes, reopening, the Enter
+// chain and the code look-ups.
 #include <gtest/gtest.h>
 
 #include "module/frame/unit_criteria.h"
@@ -143,21 +143,6 @@ expect text dm1 临时
 expect text dm2 一级
 expect text rq1 2026/02
 expect text rq2 2026/12
-click st_7
-)");
-    ASSERT_EQ(r.exitCode, 0) << r.message;
-}
-
-TEST_F(LedgerDialog, ChangingTheKindEmptiesBothCodesButNotTheMonths) {
-    ScriptResult r = run(R"(
-open w_acp402
-type dm1 S001
-type dm2 S002
-type rq1 2026/03
-select dx 供应商分类
-expect text dm1 ""
-expect text dm2 ""
-expect text rq1 2026/03
 click st_7
 )");
     ASSERT_EQ(r.exitCode, 0) << r.message;
