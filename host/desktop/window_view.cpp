@@ -191,6 +191,13 @@ QWidget* WindowView::makeWidget(Control& c) {
     switch (c.kind()) {
         case ControlKind::Label: {
             if (isDash(c)) {
+                // An empty label between two boxes is the range's dash; a flat one is drawn as a rule.
+                if (c.geometry.height > 0 && c.geometry.height < 20) {
+                    auto* rule = new QFrame(this);
+                    rule->setAutoFillBackground(true);
+                    rule->setBackgroundRole(QPalette::WindowText);
+                    return rule;
+                }
                 auto* dash = new QLabel(QStringLiteral("—"), this);
                 dash->setAlignment(Qt::AlignCenter);
                 return dash;
