@@ -67,17 +67,21 @@ class DatabaseFaultTest : public ReliabilityTest {
         EXPECT_EQ(r.exitCode, 0) << r.message << "\n" << script;
         return r;
     }
-    // Calls `onFirst` before the first call of `procedure` and `onSecond` before the second.
+    // Calls `onFirst` before the first call of `procedure` and `onSecond` before the statement after it:
+    // the fault lasts for that one retrieval.
     static std::function<void(FaultyTransaction&)> around(const std::string& procedure,
                                                           std::function<void()> onFirst,
                                                           std::function<void()> onSecond) {
         return [=](FaultyTransaction& t) {
-            auto calls = std::make_shared<int>(0);
+            auto state = std::make_shared<int>(0);  // 0 before, 1 during, 2 after the fault
             t.before = [=](const std::string& statement) {
-                if (statement != procedure) return;
-                ++*calls;
-                if (*calls == 1) onFirst();
-                if (*calls == 2) onSecond();
+                if (*state == 0 && statement == procedure) {
+                    *state = 1;
+                    onFirst();
+                } else if (*state == 1) {
+                    *state = 2;
+                    onSecond();
+                }
             };
         };
     }
@@ -155,7 +159,8 @@ TEST_F(DatabaseFaultTest, AFileDamagedOrTruncatedUnderTheWindowIsReportedWithout
         expectUnchanged();
     }
     // Truncated to nothing under a running window (a restore or copy in progress): an error, not a
-    // crash; the window stays and its commands still run.
+    // crash, and the window stays with its commands. (The open connection does not recover when the
+    // file comes back; a new start reads it.)
     const Inquiry& q = kInquiries[0];
     const std::string script = std::string("open ") + q.window + "\nclick " + q.ok + "\nexpect window " +
                                q.window + "\nmenu 1\nclick " + q.ok + "\nexpect window " + q.window +
@@ -164,7 +169,8 @@ TEST_F(DatabaseFaultTest, AFileDamagedOrTruncatedUnderTheWindowIsReportedWithout
         run(script, around(
                         q.procedure, [&] { writeFile(db, ""); }, [&] { writeFile(db, original); }));
     ASSERT_FALSE(messages(truncated).empty());
-    EXPECT_NE(messages(truncated).front().find("no such table"), std::string::npos);
+    EXPECT_EQ(messages(truncated).front(), "no such table: acpb11c");
+    EXPECT_EQ(runScript(faultThenRequery(q), db.string()).exitCode, 0);
     expectUnchanged();
 }
 
