@@ -205,6 +205,8 @@ QWidget* WindowView::makeWidget(Control& c) {
             auto* label = new QLabel(this);
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             label->setIndent(4);  // air between a caption and its box
+            // A narrow label between two boxes ("至", "_____") sits in the middle of its gap.
+            if (c.geometry.width > 0 && c.geometry.width <= 150) label->setAlignment(Qt::AlignCenter);
             return label;
         }
         case ControlKind::GroupBox:
