@@ -200,11 +200,7 @@ void DataView::State::ensureAggregates() const {
     groupStarts.clear();
     for (const auto& a : view->aggregates) {
         if (a.group == 0 || groupStarts.count(a.groupColumn)) continue;
-        std::vector<long>& st = groupStarts[a.groupColumn];
-        for (long r = 1; r <= n; ++r)
-            if (r == 1 || !rows->same(a.groupColumn, rows->primary[static_cast<std::size_t>(r - 1)],
-                                      rows->primary[static_cast<std::size_t>(r - 2)]))
-                st.push_back(r);
+        rows->breaks(a.groupColumn, rows->primary, groupStarts[a.groupColumn]);
     }
     const std::vector<long> whole = {1};
     for (int slot : view->aggregateOrder) {

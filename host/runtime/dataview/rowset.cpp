@@ -220,6 +220,36 @@ bool RowSet::same(int column, std::uint32_t a, std::uint32_t b) const {
     return la == lb && std::memcmp(ca.arena.data() + ba, cb.arena.data() + bb, la) == 0;
 }
 
+void RowSet::breaks(int column, const std::vector<std::uint32_t>& order, std::vector<long>& out) const {
+    out.clear();
+    if (order.empty()) return;
+    out.push_back(1);
+    const Column& c = cols_[static_cast<std::size_t>(column)];
+    const bool text = c.type == ValueType::Text, plain = c.overrides.empty() && c.type != ValueType::Number;
+    for (std::size_t r = 1; r < order.size(); ++r) {
+        const std::uint32_t q = order[r - 1], p = order[r];
+        bool equal;
+        if (plain && p == q + 1 && (p & (kChunk - 1)) != 0) {
+            // Neighbours in one chunk: the common case of rows kept in arrival order.
+            const Chunk& ch = c.chunks[p >> kChunkBits];
+            const std::uint32_t i = p & (kChunk - 1), h = i - 1;
+            const bool na = (ch.nulls[h >> 6] >> (h & 63)) & 1, nb = (ch.nulls[i >> 6] >> (i & 63)) & 1;
+            if (na || nb) {
+                equal = na == nb;
+            } else if (text) {
+                const std::uint32_t b0 = h == 0 ? 0 : ch.ends[h - 1], m = ch.ends[h], e = ch.ends[i];
+                equal =
+                    m - b0 == e - m && std::memcmp(ch.arena.data() + b0, ch.arena.data() + m, m - b0) == 0;
+            } else {
+                equal = ch.fixed[h] == ch.fixed[i];
+            }
+        } else {
+            equal = same(column, q, p);
+        }
+        if (!equal) out.push_back(static_cast<long>(r + 1));
+    }
+}
+
 bool RowSet::inOrder(const std::vector<std::pair<int, bool>>& keys, std::uint32_t a, std::uint32_t b) const {
     for (const auto& [column, ascending] : keys) {
         const Column& c = cols_[static_cast<std::size_t>(column)];

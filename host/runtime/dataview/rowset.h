@@ -39,6 +39,8 @@ class RowSet {
     void fill(std::uint32_t row, int column, const Value& v);
     // A new row holding the cursor's current values, converted to the column types where they differ.
     std::uint32_t appendFrom(const Cursor& cursor, int columns);
+    // The 1-based positions in `order` where the column's value changes (the first row included).
+    void breaks(int column, const std::vector<std::uint32_t>& order, std::vector<long>& out) const;
     // Whether two rows hold the same value in a column (nulls alike).
     bool same(int column, std::uint32_t a, std::uint32_t b) const;
     // Raw storage of one chunk of a non-text column, for tight loops over many rows.
