@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <memory>
 
 #include "host/desktop/presenter.h"
 #include "host/desktop/qt_text.h"
@@ -14,13 +13,15 @@
 
 namespace acp::desktop_testing {
 
+// One application for the whole test program, never destroyed: Qt's own statics may be gone by the
+// time a static destructor would run.
 inline QApplication& qtApp() {
-    static std::unique_ptr<QApplication> app = [] {
+    static QApplication* app = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
         static char name[] = "desktop_tests";
         static char* argv[] = {name, nullptr};
-        auto a = std::make_unique<QApplication>(argc, argv);
+        auto* a = new QApplication(argc, argv);
         installFonts();
         return a;
     }();
