@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
     std::pair<long, long long> a, b;
     for (int round = 0; round < 3; ++round) {
         auto s1 = std::chrono::steady_clock::now();
-        b = bare(db, proc->sql, bound);
+        b = bare(db, proc->sqlFor(bound), bound);
         bestBare = std::min(bestBare, seconds(s1));
         auto s2 = std::chrono::steady_clock::now();
         a = ours(*t, args);
@@ -169,9 +169,9 @@ int main(int argc, char** argv) {
 
     // Narrow supplier range: the plan that the planner keeps for these bindings.
     sqlite3_stmt* plan = nullptr;
-    sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + proc->sql).c_str(), -1, &plan, nullptr);
     Params narrow;
     acp::db::prepareArguments(*proc, openArgs("000100", "000105"), narrow);
+    sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + proc->sqlFor(narrow)).c_str(), -1, &plan, nullptr);
     acp::db::bindNamed(plan, narrow);
     std::printf("EXPLAIN QUERY PLAN, suppliers 000100..000105:\n");
     while (sqlite3_step(plan) == SQLITE_ROW)

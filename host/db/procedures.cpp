@@ -9,7 +9,9 @@ namespace acp::db {
 namespace {
 
 // pr_acr401_01: payable documents by ranges. Every range includes both ends; an upper amount or
-// balance bound of -1 (hundredths -100 once converted) leaves that side open.
+// balance bound of -1 (hundredths -100 once converted) leaves that side open. @SUPPLIER@, @NUMBER@
+// and @DATE@ stand for "" or "+": a unary plus keeps the planner off the index of that range, so
+// each form reads exactly one of them.
 constexpr std::string_view kAcr401 = R"sql(
 SELECT a.id, a.cdjh, a.ddjrq, a.cdwdm, a.czymc, a.ckmdm, a.nje, a.nye, a.czdr, a.npzid, a.csfbs,
        a.cdydjbh, a.cdydjlx, a.lqcbs, s.cgysmc AS ckhmc, k.ckmmc, o.cczymc, p.dpzrq, p.cpzzdm, p.npzh
@@ -19,21 +21,22 @@ LEFT JOIN gl_km k ON k.ckmdm = a.ckmdm
 LEFT JOIN sys_czy o ON o.czdr = a.czdr
 LEFT JOIN gl_pz p ON p.npzid = a.npzid AND a.npzid > 0
 WHERE a.csfbs = :as_sfbs
-  AND a.cdwdm BETWEEN :as_khdm1 AND :as_khdm2
-  AND a.cdjh BETWEEN :as_djdm1 AND :as_djdm2
+  AND @SUPPLIER@a.cdwdm BETWEEN :as_khdm1 AND :as_khdm2
+  AND @NUMBER@a.cdjh BETWEEN :as_djdm1 AND :as_djdm2
   AND a.nje >= :as_djje1 AND (:as_djje2 = -100 OR a.nje <= :as_djje2)
   AND a.nye >= :as_djye1 AND (:as_djye2 = -100 OR a.nye <= :as_djye2)
-  AND a.ddjrq BETWEEN :as_djrq1 AND :as_djrq2
+  AND @DATE@a.ddjrq BETWEEN :as_djrq1 AND :as_djrq2
   AND a.czdr LIKE :as_zdr
   AND (:as_yzd <> 1 OR a.npzid > 0)
 ORDER BY a.cdwdm, a.ddjrq, a.id
 )sql";
 
 // The common part of the per-unit procedures. A unit is a supplier, or a supplier class when as_dx1
-// is the class kind. Movements of the side as_bs up to the end of the last month: a document is a
-// credit of its amount on its date; a valid settlement record (czcbs '0') is a debit njfje and a
-// credit ndfje on its settlement date. d1 lies just before the first month, d2 just after the last,
-// so date texts compare against them directly.
+// is the class kind. The joins are written in the order they should run (CROSS JOIN keeps it):
+// from the units' suppliers into their documents by the clustering key, then to the settlements. Movements of
+// the side as_bs up to the end of the last month: a document is a credit of its amount on its date; a valid
+// settlement record (czcbs '0') is a debit njfje and a credit ndfje on its settlement date. d1 lies just
+// before the first month, d2 just after the last, so date texts compare against them directly.
 constexpr std::string_view kUnits = R"sql(
 WITH
 opt(is_class, d1, d2) AS (
@@ -47,17 +50,38 @@ units(code, name) AS (
   SELECT cgyslx, cgyslxsm FROM acr_gyslx, opt
   WHERE opt.is_class = 1 AND cgyslx BETWEEN :as_dm1 AND :as_dm2),
 sup(cgysdm, code) AS (
-  SELECT s.cgysdm, CASE WHEN opt.is_class = 1 THEN s.cgyslx ELSE s.cgysdm END FROM sysc12 s, opt
-  WHERE (CASE WHEN opt.is_class = 1 THEN s.cgyslx ELSE s.cgysdm END) BETWEEN :as_dm1 AND :as_dm2),
-mv(code, cdwdm, rq, kind, id, cdjh, cdydjbh, czymc, jf, df) AS (
+  SELECT cgysdm, cgysdm FROM opt CROSS JOIN sysc12
+  WHERE opt.is_class = 0 AND cgysdm BETWEEN :as_dm1 AND :as_dm2
+  UNION ALL
+  SELECT cgysdm, cgyslx FROM opt CROSS JOIN sysc12
+  WHERE opt.is_class = 1 AND cgyslx BETWEEN :as_dm1 AND :as_dm2)
+)sql";
+
+// Movements reduced to what the sums need (unit, date, debit, credit); read once, streamed into
+// the aggregation.
+constexpr std::string_view kMoves = R"sql(,
+mv(code, rq, jf, df) AS (
+  SELECT sup.code, d.ddjrq, 0, d.nje
+  FROM opt CROSS JOIN sup CROSS JOIN acpb11c d
+  WHERE d.csfbs = :as_bs AND d.cdwdm = sup.cgysdm AND d.ddjrq <= opt.d2
+  UNION ALL
+  SELECT sup.code, s.djzrq, s.njfje, s.ndfje
+  FROM opt CROSS JOIN sup CROSS JOIN acpb11c d CROSS JOIN acpb02 s
+  WHERE d.csfbs = :as_bs AND d.cdwdm = sup.cgysdm
+    AND s.cdjh = d.cdjh AND s.csfbs = d.csfbs AND s.czcbs = '0' AND s.djzrq <= opt.d2)
+)sql";
+
+// Movements with what the detail lines show.
+constexpr std::string_view kMovesInDetail = R"sql(,
+mv(code, cdwdm, rq, kind, id, cdjh, cdydjbh, czymc, jf, df) AS MATERIALIZED (
   SELECT sup.code, d.cdwdm, d.ddjrq, 1, d.id, d.cdjh, d.cdydjbh, d.czymc, 0, d.nje
-  FROM sup JOIN acpb11c d ON d.csfbs = :as_bs AND d.cdwdm = sup.cgysdm, opt
-  WHERE d.ddjrq <= opt.d2
+  FROM opt CROSS JOIN sup CROSS JOIN acpb11c d
+  WHERE d.csfbs = :as_bs AND d.cdwdm = sup.cgysdm AND d.ddjrq <= opt.d2
   UNION ALL
   SELECT sup.code, d.cdwdm, s.djzrq, 2, s.id, s.cdjh, s.cdydjbh, s.czymc, s.njfje, s.ndfje
-  FROM sup JOIN acpb11c d ON d.csfbs = :as_bs AND d.cdwdm = sup.cgysdm
-  JOIN acpb02 s ON s.cdjh = d.cdjh AND s.csfbs = d.csfbs AND s.czcbs = '0', opt
-  WHERE s.djzrq <= opt.d2)
+  FROM opt CROSS JOIN sup CROSS JOIN acpb11c d CROSS JOIN acpb02 s
+  WHERE d.csfbs = :as_bs AND d.cdwdm = sup.cgysdm
+    AND s.cdjh = d.cdjh AND s.csfbs = d.csfbs AND s.czcbs = '0' AND s.djzrq <= opt.d2)
 )sql";
 
 // pr_acr402_01: per unit an opening row (csx '0'), a row per month with movements (csx '1', the
@@ -132,6 +156,43 @@ FROM lines
 ORDER BY code, k, rq, ljdbs, id
 )sql";
 
+std::string replaced(std::string_view sql, std::string_view supplier, std::string_view number,
+                     std::string_view date) {
+    std::string out(sql);
+    for (auto [mark, with] :
+         {std::pair{std::string_view("@SUPPLIER@"), supplier}, {"@NUMBER@", number}, {"@DATE@", date}}) {
+        for (std::size_t at; (at = out.find(mark)) != std::string::npos;) out.replace(at, mark.size(), with);
+    }
+    return out;
+}
+
+const Value* argument(const Params& bound, std::string_view name) {
+    for (const auto& p : bound)
+        if (p.name == name) return &p.value;
+    return nullptr;
+}
+
+// A text range that selects everything: from "" or blanks up to a 0xFE.. open bound.
+bool openRange(const Params& bound, std::string_view lo, std::string_view hi) {
+    const Value* a = argument(bound, lo);
+    const Value* b = argument(bound, hi);
+    if (!a || !b || !a->isText() || !b->isText()) return false;
+    return trim(a->text()).empty() && !b->text().empty() && static_cast<unsigned char>(b->text()[0]) >= 0xFE;
+}
+
+// Without statistics on values the planner cannot tell a narrow range from an open one; the
+// clustering key (side, supplier, date) serves supplier ranges and open queries, the document
+// number index a narrow number range under an open supplier range, the date index a date range.
+std::size_t choose401(const Params& bound) {
+    if (!openRange(bound, "as_khdm1", "as_khdm2")) return 0;
+    if (!openRange(bound, "as_djdm1", "as_djdm2")) return 1;
+    const Value* d1 = argument(bound, "as_djrq1");
+    const Value* d2 = argument(bound, "as_djrq2");
+    const bool datesOpen = d1 && d2 && d1->isText() && d2->isText() && d1->text() <= "1900-01-01 00:00:00" &&
+                           d2->text() >= "2079-06-06 00:00:00";
+    return datesOpen ? 0 : 2;
+}
+
 std::vector<Procedure> build() {
     using K = ParamKind;
     const Params unitConstants{{"k_class", gbk("供应商分类")},
@@ -161,12 +222,28 @@ std::vector<Procedure> build() {
                      {"as_zdr", K::Text},
                      {"as_yzd", K::Integer},
                      {"as_sfbs", K::Text}},
-                    std::string(kAcr401),
-                    {}});
-    list.push_back({"pr_acr402_01", ledgerParams, std::string(kUnits) + std::string(kAcr402), unitConstants});
-    list.push_back(
-        {"pr_acr403_01", balanceParams, std::string(kUnits) + std::string(kAcr403), unitConstants});
-    list.push_back({"pr_acr404_01", ledgerParams, std::string(kUnits) + std::string(kAcr404), unitConstants});
+                    replaced(kAcr401, "", "+", "+"),
+                    {},
+                    {replaced(kAcr401, "+", "", "+"), replaced(kAcr401, "+", "+", "")},
+                    choose401});
+    list.push_back({"pr_acr402_01",
+                    ledgerParams,
+                    std::string(kUnits) + std::string(kMoves) + std::string(kAcr402),
+                    unitConstants,
+                    {},
+                    nullptr});
+    list.push_back({"pr_acr403_01",
+                    balanceParams,
+                    std::string(kUnits) + std::string(kMoves) + std::string(kAcr403),
+                    unitConstants,
+                    {},
+                    nullptr});
+    list.push_back({"pr_acr404_01",
+                    ledgerParams,
+                    std::string(kUnits) + std::string(kMovesInDetail) + std::string(kAcr404),
+                    unitConstants,
+                    {},
+                    nullptr});
     return list;
 }
 

@@ -27,6 +27,15 @@ struct Procedure {
     std::vector<ProcedureParam> params;  // in declared order
     std::string sql;                     // ASCII; parameters as :name
     Params constants;                    // non-ASCII constants the body needs, bound as :k_...
+    // Other forms of the same statement, each steering the planner to another index; `choose`
+    // picks one from the converted arguments (0 = `sql`, n = variants[n - 1]).
+    std::vector<std::string> variants;
+    std::size_t (*choose)(const Params& bound) = nullptr;
+
+    const std::string& sqlFor(const Params& bound) const {
+        const std::size_t n = choose ? choose(bound) : 0;
+        return n == 0 || n > variants.size() ? sql : variants[n - 1];
+    }
 };
 
 // nullptr when no procedure has this name (compared without case).

@@ -135,7 +135,7 @@ class SqliteTransaction final : public Transaction {
             session_->fail(std::move(err));
             return nullptr;
         }
-        return select(proc->sql, bound, types);
+        return select(proc->sqlFor(bound), bound, types);
     }
 
     std::optional<Value> lookup(std::string_view sql, const Params& args, ValueType type) override {
@@ -269,8 +269,8 @@ std::unique_ptr<Transaction> openSqliteReadOnly(const std::string& path, std::st
     }
     // No memory-mapped reads: a file truncated or replaced in place while mapped would end the program
     // with SIGBUS instead of an error the window can report. The file is never written.
-    if (sqlite3_exec(raw, "PRAGMA query_only=1; PRAGMA mmap_size=0; PRAGMA cache_size=-32768",
-                     nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (sqlite3_exec(raw, "PRAGMA query_only=1; PRAGMA mmap_size=0; PRAGMA cache_size=-32768", nullptr,
+                     nullptr, nullptr) != SQLITE_OK) {
         error = prefix + gbk("（") + db::errorText(raw) + gbk("）");
         return nullptr;
     }

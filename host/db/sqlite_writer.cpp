@@ -41,7 +41,9 @@ class Writer final : public BulkWriter {
     bool finish() override {
         if (indexesPending_ && !script(schemaIndexes())) return false;
         indexesPending_ = false;
-        return script("ANALYZE");
+        // No ANALYZE: the procedures fix their join order themselves, and with table statistics the
+        // planner adds Bloom filters that scan a whole table to answer a one-supplier query.
+        return true;
     }
 
     bool script(std::string_view sql) {

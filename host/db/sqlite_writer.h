@@ -13,7 +13,7 @@ class BulkWriter : public SqliteWriter {
     // `withIndexes` false leaves the indexes to finish(); bulk settings (no journal, no sync) are on.
     static std::unique_ptr<BulkWriter> open(const std::string& path, bool withIndexes, bool bulk,
                                             std::string& error);
-    // Creates the indexes (when deferred) and gathers planner statistics.
+    // Creates the indexes when they were deferred.
     virtual bool finish() = 0;
 };
 

@@ -1,6 +1,7 @@
 // The stored procedures of the SQLite backend against the hand-computed fixture (fixture.h).
 #include <gtest/gtest.h>
 
+#include "host/db/procedures.h"
 #include "tests/db/fixture.h"
 
 namespace acp::test {
@@ -102,6 +103,39 @@ TEST_F(Procedures, DocumentRangesIncludeBothEnds) {
         {"receivable side", {{"as_sfbs", "1"}}, {"YS0000000001", "YF0000000001"}},
     };
     for (const auto& c : cases) EXPECT_EQ(numbers401(with(open401(), c.changes)), c.expected) << c.what;
+}
+
+// The statement form chosen for the arguments reads the index of the range that narrows the query.
+TEST_F(Procedures, DocumentQueriesUseTheIndexOfTheirNarrowRange) {
+    struct Case {
+        const char* what;
+        Params changes;
+        const char* index;
+    };
+    const std::vector<Case> cases{
+        {"open ranges", {}, "PRIMARY KEY (csfbs=? AND cdwdm>? AND cdwdm<?)"},
+        {"supplier range",
+         {{"as_khdm1", "000002"}, {"as_khdm2", "000002"}},
+         "PRIMARY KEY (csfbs=? AND cdwdm>? AND cdwdm<?)"},
+        {"number range",
+         {{"as_djdm1", "YF0000000002"}, {"as_djdm2", "YF0000000002"}},
+         "INDEX acpb11c_djh (csfbs=? AND cdjh>? AND cdjh<?)"},
+        {"date range",
+         {{"as_djrq1", "2026/01/15"}, {"as_djrq2", "2026/01/15"}},
+         "INDEX acpb11c_djrq (csfbs=? AND ddjrq>? AND ddjrq<?)"},
+    };
+    const db::Procedure* proc = db::findProcedure("pr_acr401_01");
+    ASSERT_TRUE(proc);
+    for (const auto& c : cases) {
+        Params bound;
+        ASSERT_EQ(db::prepareArguments(*proc, with(open401(), c.changes), bound), "");
+        std::string plan;
+        for (auto& r : rows(t_->select("EXPLAIN QUERY PLAN " + proc->sqlFor(bound), bound,
+                                       {VT::Long, VT::Long, VT::Long, VT::Text})))
+            plan += text(r[3]) + "\n";
+        EXPECT_NE(plan.find("SEARCH a USING " + std::string(c.index)), std::string::npos) << c.what << "\n"
+                                                                                          << plan;
+    }
 }
 
 TEST_F(Procedures, DocumentRowsCarryTheJoinedNames) {
