@@ -1,0 +1,299 @@
+#pragma once
+// Shared pieces of the scale benchmarks (bench/suite_*.cpp): the inquiries driven through their
+// real windows by a presenter that fills the query-range dialog and presses OK, the procedure
+// calls they make recorded on the way to sqlca, and the bare SQLite C API stepping the same SQL.
+// Each program prints one "RESULT" line per figure for bench/run to collect.
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/host_setup.h"
+#include "host/db/procedures.h"
+#include "host/db/sqlite_util.h"
+#include "host/runtime/controls.h"
+#include "host/runtime/dataview/dataview.h"
+#include "host/runtime/dataview/grid_model.h"
+#include "host/runtime/presenter.h"
+#include "host/runtime/session.h"
+#include "host/runtime/text.h"
+#include "host/runtime/window.h"
+
+namespace acp::bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double since(Clock::time_point t) {
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+[[noreturn]] inline void fail(const std::string& what) {
+    std::fprintf(stderr, "bench: %s\n", what.c_str());
+    std::exit(1);
+}
+
+// Timed rounds per figure: ACP_BENCH_ROUNDS, default 3; the best round counts.
+inline int rounds() {
+    const char* r = std::getenv("ACP_BENCH_ROUNDS");
+    const int n = r ? std::atoi(r) : 3;
+    return std::clamp(n, 1, 50);
+}
+
+// One line per figure: label, measured value, goal (the value must not exceed it), details.
+inline void result(const std::string& label, double value, double goal, const std::string& details) {
+    std::printf("RESULT\t%s\t%.3f\t%.2f\t%s\t%s\n", label.c_str(), value, goal, value <= goal ? "ok" : "MISS",
+                details.c_str());
+    std::fflush(stdout);
+}
+
+// Passes everything on to the real transaction and keeps the last procedure call's name and
+// arguments, so the bare side can step exactly what the window asked for. Cursors are the real
+// ones: nothing is added per row.
+class RecordingTransaction : public Transaction {
+  public:
+    explicit RecordingTransaction(Transaction& inner) : inner_(inner) {}
+    std::unique_ptr<Cursor> select(std::string_view sql, const Params& args,
+                                   const std::vector<ValueType>& types) override {
+        return inner_.select(sql, args, types);
+    }
+    std::unique_ptr<Cursor> call(std::string_view procedure, const Params& params,
+                                 const std::vector<ValueType>& types) override {
+        calls.emplace_back(std::string(procedure), params);
+        return inner_.call(procedure, params, types);
+    }
+    std::optional<Value> lookup(std::string_view sql, const Params& args, ValueType type) override {
+        return inner_.lookup(sql, args, type);
+    }
+    const DbStatus& status() const override { return inner_.status(); }
+
+    std::vector<std::pair<std::string, Params>> calls;
+
+  private:
+    Transaction& inner_;
+};
+
+// Runs the modal windows without a person: a query-range dialog gets its criteria typed in and OK
+// pressed (the clock starts there), the print preview runs `onPreview`; every other modal window
+// and anything still open afterwards is closed. Message boxes are kept and answered with OK.
+class BenchPresenter : public Presenter {
+  public:
+    std::function<void(Window&)> fillDialog;  // types the criteria
+    std::string okButton;
+    std::function<void(Window&)> onPreview;
+    Clock::time_point okPressed;
+    std::vector<std::string> messages;  // UTF-8
+
+    void runModal(Window& w) override {
+        if (w.className() == "w_sys_dwpreview") {
+            if (onPreview) onPreview(w);
+        } else if (!okButton.empty() && w.control(okButton)) {
+            if (fillDialog) fillDialog(w);
+            auto* ok = dynamic_cast<CommandButton*>(w.control(okButton));
+            if (!ok) fail("no button " + okButton + " in " + w.className());
+            okPressed = Clock::now();
+            ok->click();
+        }
+        if (!w.isClosed()) w.closeWindow();
+    }
+    void showSheet(Window&) override {}
+    void windowClosed(Window&) override {}
+    int messageBox(const std::string& caption, const std::string& text) override {
+        messages.push_back(utf8(caption) + ": " + utf8(text));
+        return 1;
+    }
+    void focusChanged(Window&, Control&) override {}
+    bool print(DataView&, bool) override { return false; }
+};
+
+// Types `text` (UTF-8) into the named control as a user would.
+inline void type(Window& w, const std::string& control, const std::string& text) {
+    Control* c = w.control(control);
+    if (!c) fail("no control " + control + " in " + w.className());
+    c->typeText(gbk(text));
+}
+
+// What a user waits for once the rows are in: the headers, the footer and summary lines and the
+// first screen of rows, formatted through the grid model. Returns the characters formatted.
+inline std::size_t formatFirstScreen(const DataView& view, long rows = 40) {
+    const GridModel& grid = view.grid();
+    std::size_t n = 0;
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        n += grid.header(c).size() + grid.footer(c).size() + grid.summary(c).size();
+        for (long r = 1; r <= rows && r <= grid.rowCount(); ++r) n += grid.cell(r, c).size();
+    }
+    return n;
+}
+
+// An inquiry as the user runs it: the result window, its dialog's OK button and the criteria.
+struct Inquiry {
+    std::string window;
+    std::string okButton;
+    std::function<void(Window&)> fill;
+};
+
+// The module's host on one database, with sqlca recording the procedure calls.
+struct Run {
+    BenchPresenter presenter;                        // outlives the session built on it
+    std::unique_ptr<RecordingTransaction> recorder;  // outlives the session that uses it
+    Host host;
+    Session* session = nullptr;
+
+    explicit Run(const std::string& dbPath) {
+        if (std::string e = host.prepare(dbPath); !e.empty()) fail(e);
+        session = &host.start(presenter);
+        recorder = std::make_unique<RecordingTransaction>(*session->sqlca);
+        session->sqlca = recorder.get();
+    }
+    ~Run() {
+        for (Window* w : session->openWindows())
+            if (!w->isClosed()) w->closeWindow();
+    }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+};
+
+inline DataView& dataView(Window& w, const std::string& control) {
+    auto* view = dynamic_cast<DataView*>(w.control(control));
+    if (!view) fail("no data view " + control + " in " + w.className());
+    return *view;
+}
+
+struct InquiryTiming {
+    double seconds = 0;  // OK pressed .. first screen formatted
+    long rows = 0;
+    std::string procedure;
+    Params params;  // the procedure call as the window made it
+};
+
+// Opens the inquiry's window on `run`, confirms its dialog and formats the first screen of dw_1.
+// The window stays open (the caller may go on, e.g. to the preview).
+inline Window& openInquiry(Run& run, const Inquiry& q, InquiryTiming& timing) {
+    run.presenter.okButton = q.okButton;
+    run.presenter.fillDialog = q.fill;
+    run.recorder->calls.clear();
+    Window* w = run.session->open(q.window);
+    if (!w) {
+        std::string why;
+        for (const auto& m : run.presenter.messages) why += " [" + m + "]";
+        fail(q.window + " did not open" + why);
+    }
+    DataView& list = dataView(*w, "dw_1");
+    const std::size_t chars = formatFirstScreen(list);
+    timing.seconds = since(run.presenter.okPressed);
+    timing.rows = list.rowCount();
+    if (chars == 0) fail(q.window + ": nothing formatted");
+    for (const auto& [name, params] : run.recorder->calls)
+        if (name.rfind("pr_acr40", 0) == 0) timing.procedure = name, timing.params = params;
+    if (timing.procedure.empty()) fail(q.window + ": no procedure call seen");
+    return *w;
+}
+
+// The bare SQLite C API on one database file, set up as the backend sets up its connection.
+class BareSqlite {
+  public:
+    explicit BareSqlite(const std::string& path) {
+        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK)
+            fail("cannot open " + path);
+        db::registerFunctions(db_);  // the like() and space() the procedures' SQL calls
+        sqlite3_exec(db_, "PRAGMA query_only=1; PRAGMA mmap_size=1073741824; PRAGMA cache_size=-32768",
+                     nullptr, nullptr, nullptr);
+    }
+    ~BareSqlite() { sqlite3_close(db_); }
+    BareSqlite(const BareSqlite&) = delete;
+    BareSqlite& operator=(const BareSqlite&) = delete;
+
+    struct Pass {
+        double seconds = 0;
+        long rows = 0;
+        long long rawBytes = 0;  // text bytes, 8 per other non-null value
+        long long checksum = 0;
+    };
+
+    // Prepares the procedure's SQL from the backend's registry, binds the converted arguments,
+    // steps every row and reads every column.
+    Pass call(const std::string& procedure, const Params& params) {
+        const db::Procedure* proc = db::findProcedure(procedure);
+        if (!proc) fail("no procedure " + procedure);
+        Params bound;
+        if (std::string e = db::prepareArguments(*proc, params, bound); !e.empty()) fail(utf8(e));
+        Pass p;
+        const auto start = Clock::now();
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db_, proc->sql.c_str(), static_cast<int>(proc->sql.size()), &stmt, nullptr) !=
+            SQLITE_OK)
+            fail(sqlite3_errmsg(db_));
+        if (std::string e = db::bindNamed(stmt, bound); !e.empty()) fail(utf8(e));
+        const int n = sqlite3_column_count(stmt);
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            ++p.rows;
+            for (int i = 0; i < n; ++i) {
+                switch (sqlite3_column_type(stmt, i)) {
+                    case SQLITE_INTEGER:
+                        p.checksum += sqlite3_column_int64(stmt, i);
+                        p.rawBytes += 8;
+                        break;
+                    case SQLITE_FLOAT:
+                        p.checksum += static_cast<long long>(sqlite3_column_double(stmt, i));
+                        p.rawBytes += 8;
+                        break;
+                    case SQLITE_TEXT: {
+                        const unsigned char* t = sqlite3_column_text(stmt, i);
+                        const int bytes = sqlite3_column_bytes(stmt, i);
+                        p.checksum += bytes ? t[0] : 0;
+                        // A date-time is stored as text but held as a date: 8 bytes.
+                        p.rawBytes += bytes == 19 && t[4] == '-' && t[13] == ':' ? 8 : bytes;
+                        break;
+                    }
+                    default:
+                        break;
+                }
+            }
+        }
+        if (rc != SQLITE_DONE) fail(sqlite3_errmsg(db_));
+        sqlite3_finalize(stmt);
+        p.seconds = since(start);
+        return p;
+    }
+
+  private:
+    sqlite3* db_ = nullptr;
+};
+
+// The database paths: ACP_BENCH_DB50 (about 1,000,000 documents) and ACP_BENCH_DB5 (about 100,000).
+inline std::string dbPath(const char* variable) {
+    const char* p = std::getenv(variable);
+    if (!p || !*p) fail(std::string(variable) + " is not set (bench/run sets it)");
+    return p;
+}
+
+// The three inquiries with every range open over both accounting years.
+inline Inquiry payablesAll() {
+    return {"w_acp401", "cb_1", [](Window& w) {
+                type(w, "djrqbegin", "");
+                type(w, "djrqend", "");
+            }};
+}
+inline Inquiry ledgerAll() {
+    return {"w_acp402", "st_6", [](Window& w) {
+                type(w, "rq1", "2025/01");
+                type(w, "rq2", "2026/12");
+            }};
+}
+inline Inquiry balanceAll() {
+    return {"w_acp403", "st_6", [](Window& w) {
+                type(w, "rq1", "2025/01");
+                type(w, "rq2", "2026/12");
+            }};
+}
+
+}  // namespace acp::bench

@@ -1,0 +1,74 @@
+// Each inquiry from OK in its query-range dialog to the grid ready (retrieval, aggregates, the first
+// screen formatted through the grid model) against the bare SQLite C API stepping the same procedure
+// with the same arguments and reading every column: goal at most 1.3x. Then the growth of each
+// inquiry's time from about 100,000 to about 1,000,000 documents: goal at most 11x.
+//
+// Databases: ACP_BENCH_DB50 (scale 50) and ACP_BENCH_DB5 (scale 5); bench/run builds and sets them.
+#include "bench/suite_harness.h"
+
+namespace acp::bench {
+namespace {
+
+struct Measured {
+    double ours = 1e9, bare = 1e9;
+    long rows = 0, bareRows = 0;
+};
+
+Measured measure(const std::string& path, const Inquiry& q, bool withBare) {
+    Measured m;
+    std::string procedure;
+    Params params;
+    {  // warm-up: the file's pages in the cache, and the call the window makes
+        Run run(path);
+        InquiryTiming t;
+        openInquiry(run, q, t);
+        procedure = t.procedure;
+        params = t.params;
+    }
+    std::unique_ptr<BareSqlite> bare;
+    if (withBare) {
+        bare = std::make_unique<BareSqlite>(path);
+        bare->call(procedure, params);
+    }
+    for (int r = 0; r < rounds(); ++r) {
+        {
+            Run run(path);
+            InquiryTiming t;
+            openInquiry(run, q, t);
+            m.ours = std::min(m.ours, t.seconds);
+            m.rows = t.rows;
+        }  // the rows are freed outside the clock
+        if (bare) {
+            const BareSqlite::Pass p = bare->call(procedure, params);
+            m.bare = std::min(m.bare, p.seconds);
+            m.bareRows = p.rows;
+        }
+    }
+    return m;
+}
+
+}  // namespace
+}  // namespace acp::bench
+
+int main() {
+    using namespace acp::bench;
+    const std::string db50 = dbPath("ACP_BENCH_DB50"), db5 = dbPath("ACP_BENCH_DB5");
+    const std::pair<const char*, Inquiry> inquiries[] = {
+        {"w_acp401", payablesAll()}, {"w_acp402", ledgerAll()}, {"w_acp403", balanceAll()}};
+    for (const auto& [name, q] : inquiries) {
+        const Measured large = measure(db50, q, true);
+        if (large.rows != large.bareRows)
+            fail(std::string(name) + ": " + std::to_string(large.rows) + " rows in the grid, " +
+                 std::to_string(large.bareRows) + " from SQLite");
+        char details[160];
+        std::snprintf(details, sizeof details, "%ld rows: OK->grid %.3f s, bare SQLite %.3f s", large.rows,
+                      large.ours, large.bare);
+        result(std::string(name) + " OK->grid / bare SQLite (1M documents)", large.ours / large.bare, 1.3,
+               details);
+        const Measured small = measure(db5, q, false);
+        std::snprintf(details, sizeof details, "%ld -> %ld rows: %.3f s -> %.3f s", small.rows, large.rows,
+                      small.ours, large.ours);
+        result(std::string(name) + " growth 100k -> 1M documents", large.ours / small.ours, 11, details);
+    }
+    return 0;
+}

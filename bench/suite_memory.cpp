@@ -1,0 +1,152 @@
+// Peak memory of the document list with every range open (about 900,000 payable documents of the
+// scale-50 database) from OK to the grid ready, against the raw size of its values: the sum of the
+// values' own bytes, text lengths and 8 per number, decimal and date, nulls nothing. Goal at most 2x.
+//
+// Two measures: the heap (every live C++ allocation, counted by replaced operators new and delete,
+// plus SQLite's own allocator's high-water mark) and the anonymous resident set sampled every
+// millisecond (the database file's memory-mapped pages are file-backed and do not count).
+//
+// Database: ACP_BENCH_DB50; bench/run builds and sets it.
+#include <malloc.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <new>
+#include <thread>
+
+#include "bench/suite_harness.h"
+
+namespace {
+std::atomic<long long> g_live{0}, g_peak{0};
+void noteAlloc(void* p) {
+    if (!p) return;
+    const long long now = g_live += static_cast<long long>(malloc_usable_size(p));
+    long long peak = g_peak.load();
+    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
+    }
+}
+void noteFree(void* p) {
+    if (p) g_live -= static_cast<long long>(malloc_usable_size(p));
+}
+}  // namespace
+
+// The replaced operators pair malloc with free themselves.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t n) {
+    void* p = std::malloc(n ? n : 1);
+    if (!p) throw std::bad_alloc();
+    noteAlloc(p);
+    return p;
+}
+void* operator new[](std::size_t n) {
+    return operator new(n);
+}
+void operator delete(void* p) noexcept {
+    noteFree(p);
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    operator delete(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    operator delete(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    operator delete(p);
+}
+
+namespace acp::bench {
+namespace {
+
+// Resident anonymous bytes: resident minus file-backed pages (/proc/self/statm).
+long long anonymousResident() {
+    std::ifstream statm("/proc/self/statm");
+    long long size = 0, resident = 0, shared = 0;
+    statm >> size >> resident >> shared;
+    return (resident - shared) * sysconf(_SC_PAGESIZE);
+}
+
+class RssSampler {
+  public:
+    RssSampler() : base_(anonymousResident()), peak_(base_) {
+        thread_ = std::thread([this] {
+            while (!stop_) {
+                const long long now = anonymousResident();
+                if (now > peak_) peak_ = now;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+    ~RssSampler() { stop(); }
+    long long stop() {
+        if (thread_.joinable()) {
+            stop_ = true;
+            thread_.join();
+        }
+        return peak_ - base_;
+    }
+
+  private:
+    long long base_;
+    std::atomic<long long> peak_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+}  // namespace
+}  // namespace acp::bench
+
+int main() {
+    using namespace acp::bench;
+    const std::string db50 = dbPath("ACP_BENCH_DB50");
+    const Inquiry q = payablesAll();
+    std::string procedure;
+    acp::Params params;
+    {
+        Run run(db50);
+        InquiryTiming t;
+        openInquiry(run, q, t);
+        procedure = t.procedure;
+        params = t.params;
+    }
+    long long raw = 0;
+    long rawRows = 0;
+    {
+        BareSqlite bare(db50);
+        const BareSqlite::Pass p = bare.call(procedure, params);
+        raw = p.rawBytes;
+        rawRows = p.rows;
+    }
+    malloc_trim(0);
+
+    Run run(db50);
+    InquiryTiming t;
+    const long long before = g_live.load();
+    g_peak = before;
+    const long long sqliteBefore = sqlite3_memory_used();
+    sqlite3_memory_highwater(1);
+    long long rss = 0;
+    {
+        RssSampler sampler;
+        openInquiry(run, q, t);
+        rss = sampler.stop();
+    }
+    const long long heap = (g_peak.load() - before) + (sqlite3_memory_highwater(0) - sqliteBefore);
+    const long long kept = g_live.load() - before;
+    if (t.rows != rawRows) fail("rows differ: " + std::to_string(t.rows) + " / " + std::to_string(rawRows));
+
+    char details[240];
+    std::snprintf(details, sizeof details,
+                  "%ld rows, raw %.1f MB (%.1f B/row), heap peak %.1f MB (%.1f B/row), kept %.1f MB", t.rows,
+                  raw / 1e6, static_cast<double>(raw) / t.rows, heap / 1e6,
+                  static_cast<double>(heap) / t.rows, kept / 1e6);
+    result("document list heap peak / raw values (1M documents)", static_cast<double>(heap) / raw, 2,
+           details);
+    std::snprintf(details, sizeof details, "anonymous resident growth %.1f MB (%.1f B/row)", rss / 1e6,
+                  static_cast<double>(rss) / t.rows);
+    result("document list resident peak / raw values (1M documents)", static_cast<double>(rss) / raw, 2,
+           details);
+    return 0;
+}
