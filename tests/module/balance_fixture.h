@@ -11,8 +11,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <tuple>
-#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -39,14 +37,10 @@ using testing_module::traced;
 class BalanceDb : public testing_module::ModuleDb {
   protected:
     void populate() override {
-        for (auto [code, name] : {std::pair{"临时", "临时"}, {"普通", "普通"}, {"一级", "一级"}})
-            exec("INSERT INTO acr_gyslx (cgyslx, cgyslxsm) VALUES (:c, :n)",
-                 {{"c", gbk(code)}, {"n", gbk(name)}});
-        for (auto [code, name, cls] : {std::tuple{"S001", "华北钢材公司", "一级"},
-                                       {"S002", "江南纸业", "普通"},
-                                       {"S003", "东方电子", "临时"}})
-            exec("INSERT INTO sysc12 (cgysdm, cgysmc, cgyslx) VALUES (:c, :n, :l)",
-                 {{"c", code}, {"n", gbk(name)}, {"l", gbk(cls)}});
+        for (const char* cls : {"临时", "普通", "一级"}) supplierClass(cls);
+        supplier("S001", "华北钢材公司", "一级");
+        supplier("S002", "江南纸业", "普通");
+        supplier("S003", "东方电子", "临时");
         document(1, "P001", "2025-12-10", "S001", 100000);
         document(2, "P002", "2026-03-05", "S001", 50000);
         settlement("P001", "2026-04-01", 30000);

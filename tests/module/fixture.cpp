@@ -29,6 +29,15 @@ void ModuleDb::exec(const std::string& sql, const Params& params) {
     ASSERT_TRUE(writer_->exec(sql, params)) << sql << ": " << utf8(writer_->error());
 }
 
+void ModuleDb::supplierClass(const char* code) {
+    exec("INSERT INTO acr_gyslx (cgyslx, cgyslxsm) VALUES (:c, :c)", {{"c", gbk(code)}});
+}
+
+void ModuleDb::supplier(const char* code, const char* name, const char* cls) {
+    exec("INSERT INTO sysc12 (cgysdm, cgysmc, cgyslx) VALUES (:c, :n, :l)",
+         {{"c", code}, {"n", gbk(name)}, {"l", gbk(cls)}});
+}
+
 void ModuleDb::document(long id, const char* cdjh, const char* date, const char* supplier, long amount) {
     exec(
         "INSERT INTO acpb11c (id, cdjh, ddjrq, cdwdm, nje, nye, csfbs) "

@@ -24,6 +24,9 @@ class ModuleDb : public ::testing::Test {
     virtual void populate() {}
 
     void exec(const std::string& sql, const Params& params = {});
+    // A supplier class whose description is its code, and a supplier (texts in UTF-8).
+    void supplierClass(const char* code);
+    void supplier(const char* code, const char* name, const char* cls);
     // A payable document: a credit of `amount` hundredths on its date.
     void document(long id, const char* cdjh, const char* date, const char* supplier, long amount);
     // A payment of `debit` hundredths on the document `cdjh`.

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -27,13 +26,10 @@ using testing_module::traced;
 class LedgerDb : public testing_module::ModuleDb {
   protected:
     void populate() override {
-        for (const char* cls : {"临时", "外协", "一级"})
-            exec("INSERT INTO acr_gyslx (cgyslx, cgyslxsm) VALUES (:c, :c)", {{"c", gbk(cls)}});
-        for (auto [code, name, cls] : {std::tuple{"S001", "华北钢材公司", "一级"},
-                                       {"S002", "江南纸业", "外协"},
-                                       {"S003", "东方电子", "临时"}})
-            exec("INSERT INTO sysc12 (cgysdm, cgysmc, cgyslx) VALUES (:c, :n, :l)",
-                 {{"c", code}, {"n", gbk(name)}, {"l", gbk(cls)}});
+        for (const char* cls : {"临时", "外协", "一级"}) supplierClass(cls);
+        supplier("S001", "华北钢材公司", "一级");
+        supplier("S002", "江南纸业", "外协");
+        supplier("S003", "东方电子", "临时");
         document(1, "P001", "2026-01-10", "S001", 100000);
         settlement("P001", "2026-02-15", 40000);
         document(2, "P002", "2026-03-05", "S001", 50000);

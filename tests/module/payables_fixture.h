@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 
 #include "host/runtime/text.h"
 #include "tests/module/fixture.h"
@@ -39,9 +38,8 @@ class PayablesDb : public testing_module::ModuleDb {
         period("2024-01-01", "2024-12-31");
         exec("INSERT INTO bm_gr (cgrdm, cgrmc, cgrlbdm) VALUES ('Z01', :n, '11')", {{"n", "王芳"_gbk}});
         exec("INSERT INTO sys_czy (czdr, cczymc) VALUES ('Z01', :n)", {{"n", "王芳"_gbk}});
-        for (auto [code, name] : {std::pair{"S001", "华北钢材公司"}, {"S002", "江南纸业"}})
-            exec("INSERT INTO sysc12 (cgysdm, cgysmc, cgyslx) VALUES (:c, :n, '01')",
-                 {{"c", code}, {"n", gbk(name)}});
+        supplier("S001", "华北钢材公司", "01");
+        supplier("S002", "江南纸业", "01");
     }
 
     void add(const Document& d) {
