@@ -8,6 +8,8 @@
 #include <map>
 #include <string>
 #include <tuple>
+
+#include <unistd.h>
 #include <vector>
 
 #include "host/db/sqlite.h"
@@ -336,7 +338,7 @@ bool writeDemoDatabase(const std::string& path, int scale, std::string& error,
         return false;
     }
     // Built beside the target and moved into place, so a failed run never leaves a half database.
-    const std::string temp = path + ".part";
+    const std::string temp = path + ".part." + std::to_string(::getpid());
     bool ok = false;
     {
         auto writer = db::BulkWriter::open(temp, false, true, error);

@@ -123,7 +123,8 @@ TEST(DemoDatabase, IsDeterministic) {
     ASSERT_TRUE(writeDemoDatabase((dir / "a.sqlite").string(), 1, err)) << utf8(err);
     ASSERT_TRUE(writeDemoDatabase((dir / "b.sqlite").string(), 1, err)) << utf8(err);
     EXPECT_EQ(readFile(dir / "a.sqlite"), readFile(dir / "b.sqlite"));
-    EXPECT_FALSE(std::filesystem::exists(dir / "a.sqlite.part"));
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << entry.path();
 }
 
 TEST(DemoDatabase, UnwritablePlaceFailsWithAMessage) {
