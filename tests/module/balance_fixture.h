@@ -29,12 +29,9 @@
 
 namespace acp::testing_balance {
 
-using testing_module::events;
-using testing_module::openSupplierBound;
-using testing_module::retrievals;
-using testing_module::traced;
+using namespace testing_module;
 
-class BalanceDb : public testing_module::ModuleDb {
+class BalanceDb : public ModuleDb {
   protected:
     void populate() override {
         for (const char* cls : {"临时", "普通", "一级"}) supplierClass(cls);

@@ -17,13 +17,9 @@
 
 namespace acp::testing_ledger {
 
-using testing_module::events;
-using testing_module::messages;
-using testing_module::openSupplierBound;
-using testing_module::retrievals;
-using testing_module::traced;
+using namespace testing_module;
 
-class LedgerDb : public testing_module::ModuleDb {
+class LedgerDb : public ModuleDb {
   protected:
     void populate() override {
         for (const char* cls : {"临时", "外协", "一级"}) supplierClass(cls);

@@ -30,9 +30,9 @@ struct Settlement {
     const char* czcbs = "0";
 };
 
-using testing_module::events;
+using namespace testing_module;
 
-class PayablesDb : public testing_module::ModuleDb {
+class PayablesDb : public ModuleDb {
   protected:
     void populate() override {
         period("2024-01-01", "2024-12-31");
