@@ -35,7 +35,8 @@ public:
 
     friend Decimal operator+(Decimal a, Decimal b);
     friend Decimal operator-(Decimal a, Decimal b);
-    Decimal operator-() const { return Decimal(-units_, scale_); }
+    // The lowest mantissa has no opposite; it saturates like the arithmetic.
+    Decimal operator-() const { return Decimal(units_ == INT64_MIN ? INT64_MAX : -units_, scale_); }
     Decimal& operator+=(Decimal b) { return *this = *this + b; }
     Decimal& operator-=(Decimal b) { return *this = *this - b; }
     // Rates: a / b as a double; nullopt when b is zero.

@@ -195,7 +195,7 @@ std::string formatNumber(const Value& v, std::string_view pattern) {
         std::string_view neg = pattern.substr(semi + 1);
         if (negative && isNumberPattern(neg)) {
             Value abs = v.isDecimal() ? Value(-v.decimal())
-                        : v.isLong()  ? Value(-v.integer())
+                        : v.isLong()  ? Value(-Decimal::fromInt(v.integer()))
                                       : Value(-v.number());
             return formatNumberSection(abs, neg, true);
         }

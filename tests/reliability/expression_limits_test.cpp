@@ -51,6 +51,12 @@ TEST(ExpressionLimits, ArithmeticBeyondTheRangeKeepsSignAndMagnitude) {
     }
 }
 
+TEST(ExpressionLimits, NegatingTheLowestLongGivesItsOppositeAsADecimal) {
+    Value v = evaluate("-(0 - 4611686018427387904 - 4611686018427387904)");
+    ASSERT_TRUE(v.isDecimal());
+    EXPECT_EQ(v.decimal().units(), INT64_MAX);
+}
+
 TEST(ExpressionLimits, ArithmeticWithinTheRangeStaysExact) {
     EXPECT_EQ(compareValues(evaluate("3037000499 * 3037000499"), Value(std::int64_t{9223372030926249001})),
               0);

@@ -23,6 +23,13 @@ TEST(AmountLimits, SumsAndDifferencesBeyondTheRangeSaturateInsteadOfWrapping) {
     EXPECT_EQ((-(-kHuge - kHuge)).units(), INT64_MAX);  // negating a saturated value stays in range
 }
 
+TEST(AmountLimits, TheLowestMantissaNegatesToTheHighest) {
+    EXPECT_EQ((-Decimal(INT64_MIN, 2)).units(), INT64_MAX);
+    EXPECT_EQ(formatValue(Value(Decimal(INT64_MIN, 2)), "#,##0.00;(#,##0.00)"),
+              "(92,233,720,368,547,758.07)");
+    EXPECT_EQ(formatValue(Value(std::int64_t{INT64_MIN}), "0;(0)"), "(9223372036854775807)");
+}
+
 TEST(AmountLimits, ComparingAcrossScalesIsExactForLargeMantissas) {
     const Decimal big(400000000000000000, 0);
     EXPECT_GT(big, Decimal(1, 2));

@@ -593,6 +593,7 @@ Value Expression::eval(int index, const EvalEnv& env, long row) const {
         case Op::Neg: {
             Value v = numeric(eval(n.a, env, row));
             if (v.isDecimal()) return -v.decimal();
+            if (v.isLong() && v.integer() == INT64_MIN) return -Decimal::fromInt(v.integer());
             if (v.isLong()) return -v.integer();
             if (v.isDouble()) return -v.number();
             return {};
