@@ -157,6 +157,8 @@ struct MaskCase {
     nlohmann::json expected;  // the retrieval argument as traced
 };
 
+constexpr const char* kFortyNines = "9999999999999999999999999999999999999999";
+
 TEST_F(DialogInputTest, MaskedBoxesKeepOnlyWhatTheirMaskAllows) {
     auto t = [](const char* s) { return traceText(s); };
     const MaskCase cases[] = {
@@ -169,7 +171,7 @@ TEST_F(DialogInputTest, MaskedBoxesKeepOnlyWhatTheirMaskAllows) {
         {&kPayables, "djjebegin", 4, "-5", "-5.00"},
         {&kPayables, "djjeend", 5, "99999999.99", "-1"},  // above 9999999.99: refused, the box stays empty
         {&kPayables, "djjeend", 5, "9999999.99", "9999999.99"},
-        {&kPayables, "djjeend", 5, std::string(40, '9').c_str(), "-1"},
+        {&kPayables, "djjeend", 5, kFortyNines, "-1"},
         {&kPayables, "djyebegin", 6, "'; drop table acpb11c; --", "11.00"},  // the digits of the text
         {&kPayables, "djyeend", 7, "/*", "-1"},
         {&kPayables, "djyeend", 7, "%", "-1"},
@@ -199,7 +201,7 @@ TEST_F(DialogInputTest, MaskedBoxesKeepOnlyWhatTheirMaskAllows) {
         {&kBalance, "ye1", 5, "abc", "-999999999999.99"},
         {&kBalance, "ye1", 5, "-12.345", "-12.34"},
         {&kBalance, "ye2", 6, "'; drop table acpb11c; --", "11.00"},
-        {&kBalance, "ye2", 6, std::string(40, '9').c_str(), "999999999999.99"},
+        {&kBalance, "ye2", 6, kFortyNines, "999999999999.99"},
     };
     for (const auto& c : cases) {
         Outcome o = confirm(*c.dialog, "type " + std::string(c.field) + " " + word(c.typed) + "\n");
