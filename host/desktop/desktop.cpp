@@ -8,11 +8,14 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTimer>
 #include <cstdlib>
 #include <iostream>
 #include <set>
 
+#include "host/desktop/grid.h"
 #include "host/desktop/main_window.h"
 #include "host/desktop/presenter.h"
 #include "host/desktop/qt_text.h"
@@ -114,6 +117,18 @@ class Tour : public QObject {
         QTimer::singleShot(400, this, [this, sheet] {
             save(main_.grab(), current_);
             auto* view = sheet->findChild<WindowView*>();
+            // The lock command with the third column current, the list scrolled to its right end.
+            if (GridView* grid = view ? view->activeGrid() : nullptr;
+                grid && grid->model()->columnCount() > 2) {
+                grid->table()->setCurrentIndex(grid->model()->index(0, 2));
+                for (QAction* a : view->commandActions())
+                    if (a->objectName() == "command_4") a->trigger();
+                grid->table()->horizontalScrollBar()->setValue(
+                    grid->table()->horizontalScrollBar()->maximum());
+                QCoreApplication::processEvents();
+                save(main_.grab(), current_ + "_locked");
+                grid->table()->horizontalScrollBar()->setValue(0);
+            }
             // The drill-down of the first row, where the window has one.
             if (view && view->window())
                 if (auto* list = dynamic_cast<DataViewControl*>(view->window()->control("dw_1"));

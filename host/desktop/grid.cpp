@@ -244,6 +244,14 @@ GridView::GridView(DataView& view, QWidget* parent)
     frozen_->setSelectionBehavior(QAbstractItemView::SelectRows);
     frozen_->setWordWrap(false);
     frozen_->setStyleSheet("QTableView { border: none; border-right: 2px solid palette(mid); }");
+    frozen_->horizontalHeader()->setHighlightSections(false);
+    // The frozen part never has the focus; its selected row looks like the rest of the row.
+    QPalette frozenPalette = frozen_->palette();
+    frozenPalette.setColor(QPalette::Inactive, QPalette::Highlight,
+                           frozenPalette.color(QPalette::Active, QPalette::Highlight));
+    frozenPalette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                           frozenPalette.color(QPalette::Active, QPalette::HighlightedText));
+    frozen_->setPalette(frozenPalette);
     setUniformRows(frozen_);
     frozen_->hide();
 
@@ -272,6 +280,11 @@ GridView::GridView(DataView& view, QWidget* parent)
             &QScrollBar::setValue);
     connect(table_->horizontalScrollBar(), &QScrollBar::valueChanged, summary_->horizontalScrollBar(),
             &QScrollBar::setValue);
+    // The totals strip scrolls as far as the grid: it reserves the room of the grid's vertical bar.
+    connect(table_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int min, int max) {
+        summary_->setVerticalScrollBarPolicy(max > min ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        summary_->verticalScrollBar()->setEnabled(false);
+    });
     connect(table_->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int section, int, int size) {
                 summary_->setColumnWidth(section, size);
