@@ -11,6 +11,10 @@ struct FormatCase {
     const char* expected;
 };
 
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    *os << '"' << c.pattern << "\" -> \"" << c.expected << '"';
+}
+
 class FormatValue : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(FormatValue, ShowsTheValueThroughThePattern) {

@@ -203,42 +203,79 @@ void DataView::State::ensureAggregates() const {
         rows->breaks(a.groupColumn, rows->primary, groupStarts[a.groupColumn]);
     }
     const std::vector<long> whole = {1};
+    auto fastColumn = [&](const AggregateDef& a) {
+        const int col = a.arg.plainColumn();
+        return col >= 0 && view->columnTypes[static_cast<std::size_t>(col)] == ValueType::Decimal ? col : -1;
+    };
+
+    // Aggregates of plain decimal columns need nothing but the store: all of them in one pass, their
+    // units added straight from the column chunks.
+    struct Fast {
+        int slot, col;
+        bool cumulative, grouped;
+        const std::vector<long>* groups;
+        std::size_t nextGroup = 1;
+        long nextBreak = 0;  // the row where the next group starts, 0 when none
+        std::int64_t units = 0;
+        const std::int64_t* fixed = nullptr;
+        const std::uint64_t* nulls = nullptr;
+    };
+    std::vector<Fast> fast;
     for (int slot : view->aggregateOrder) {
         const AggregateDef& a = view->aggregates[static_cast<std::size_t>(slot)];
+        if (int col = fastColumn(a); col >= 0)
+            fast.push_back({slot, col, a.kind == AggregateKind::CumulativeSum, a.group > 0,
+                            a.group > 0 ? &groupStarts[a.groupColumn] : &whole});
+    }
+    if (!fast.empty()) {
+        for (Fast& f : fast) f.nextBreak = f.groups->size() > 1 ? (*f.groups)[1] : 0;
+        std::uint32_t loaded = ~0u;
+        for (long r = 1; r <= n; ++r) {
+            const std::uint32_t p = rows->primary[static_cast<std::size_t>(r - 1)];
+            if ((p >> RowSet::kChunkBits) != loaded) {
+                loaded = p >> RowSet::kChunkBits;
+                for (Fast& f : fast) {
+                    f.fixed = rows->fixedChunk(f.col, loaded);
+                    f.nulls = rows->nullChunk(f.col, loaded);
+                }
+            }
+            const std::uint32_t i = p & (RowSet::kChunk - 1);
+            const bool checkpoint = r % kCheckpoint == 0;
+            for (Fast& f : fast) {
+                if (r == f.nextBreak) {
+                    if (!f.cumulative) aggs[static_cast<std::size_t>(f.slot)].raw.push_back(f.units);
+                    f.units = 0;
+                    ++f.nextGroup;
+                    f.nextBreak = f.nextGroup < f.groups->size() ? (*f.groups)[f.nextGroup] : 0;
+                }
+                if (!((f.nulls[i >> 6] >> (i & 63)) & 1)) f.units += f.fixed[i];
+                if (f.cumulative && checkpoint) aggs[static_cast<std::size_t>(f.slot)].raw.push_back(f.units);
+            }
+        }
+        for (Fast& f : fast) {
+            AggResult& out = aggs[static_cast<std::size_t>(f.slot)];
+            out.scale = rows->decimalScale(f.col);
+            if (f.grouped && !f.cumulative && n > 0) out.raw.push_back(f.units);
+            out.total = (f.cumulative || f.grouped) ? Value() : Value(Decimal(f.units, out.scale));
+        }
+    }
+
+    // The others evaluate their argument per row, in dependency order.
+    for (int slot : view->aggregateOrder) {
+        const AggregateDef& a = view->aggregates[static_cast<std::size_t>(slot)];
+        if (fastColumn(a) >= 0) continue;
         AggResult& out = aggs[static_cast<std::size_t>(slot)];
-        const int col = a.arg.plainColumn();
-        const bool fastDecimal =
-            col >= 0 && view->columnTypes[static_cast<std::size_t>(col)] == ValueType::Decimal;
         const bool cumulative = a.kind == AggregateKind::CumulativeSum;
         const std::vector<long>& groups = a.group > 0 ? groupStarts[a.groupColumn] : whole;
         Accumulator acc;
-        acc.scale = fastDecimal ? rows->decimalScale(col) : 0;
         std::vector<std::int64_t>* stored = (cumulative || a.group > 0) ? &out.raw : nullptr;
         for (std::size_t g = 0; g < groups.size() && n > 0; ++g) {
             const long first = groups[g], last = g + 1 < groups.size() ? groups[g + 1] - 1 : n;
             acc.units = 0;
             acc.d = 0;
-            if (fastDecimal) {
-                // A plain decimal column: its units added straight from the row store.
-                std::uint32_t loaded = ~0u;
-                const std::int64_t* fixed = nullptr;
-                const std::uint64_t* nulls = nullptr;
-                for (long r = first; r <= last; ++r) {
-                    const std::uint32_t p = rows->primary[static_cast<std::size_t>(r - 1)];
-                    if ((p >> RowSet::kChunkBits) != loaded) {
-                        loaded = p >> RowSet::kChunkBits;
-                        fixed = rows->fixedChunk(col, loaded);
-                        nulls = rows->nullChunk(col, loaded);
-                    }
-                    const std::uint32_t i = p & (RowSet::kChunk - 1);
-                    if (!((nulls[i >> 6] >> (i & 63)) & 1)) acc.units += fixed[i];
-                    if (cumulative && r % kCheckpoint == 0) out.raw.push_back(acc.units);
-                }
-            } else {
-                for (long r = first; r <= last; ++r) {
-                    acc.add(a.arg.evaluate(env, r), stored);
-                    if (cumulative && r % kCheckpoint == 0) out.raw.push_back(acc.raw());
-                }
+            for (long r = first; r <= last; ++r) {
+                acc.add(a.arg.evaluate(env, r), stored);
+                if (cumulative && r % kCheckpoint == 0) out.raw.push_back(acc.raw());
             }
             if (!cumulative && a.group > 0) out.raw.push_back(acc.raw());
         }

@@ -33,9 +33,9 @@ void RowSet::newChunks() {
         ch.nulls = std::make_unique<std::uint64_t[]>(kNullWords);
         std::memset(ch.nulls.get(), 0xFF, kNullWords * sizeof(std::uint64_t));  // null until filled
         if (c.type == ValueType::Text)
-            ch.ends = std::make_unique<std::uint32_t[]>(kChunk);
+            ch.ends = std::make_unique_for_overwrite<std::uint32_t[]>(kChunk);  // set as rows come
         else
-            ch.fixed = std::make_unique<std::int64_t[]>(kChunk);
+            ch.fixed = std::make_unique_for_overwrite<std::int64_t[]>(kChunk);  // read only where not null
         c.chunks.push_back(std::move(ch));
     }
 }
@@ -57,7 +57,8 @@ std::uint32_t RowSet::append() {
 void RowSet::raiseScale(Column& c, int scale) {
     const std::int64_t f = kPow10[scale - c.scale];
     for (auto& ch : c.chunks)
-        for (std::uint32_t i = 0; i < kChunk; ++i) ch.fixed[i] *= f;
+        for (std::uint32_t i = 0; i < kChunk; ++i)
+            if (!((ch.nulls[i >> 6] >> (i & 63)) & 1)) ch.fixed[i] *= f;  // null cells hold no value
     c.scale = scale;
 }
 
