@@ -649,6 +649,16 @@ bool WindowView::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
             const int k = key->key();
+            if (kind == ControlKind::DataView && (k == Qt::Key_Return || k == Qt::Key_Enter)) {
+                // Enter on a list row answers the window's default button (a pick list's OK).
+                for (Control* other : window_->controls())
+                    if (auto* b = dynamic_cast<CommandButton*>(other);
+                        b && b->isDefault && b->visible() && b->enabled()) {
+                        presenter_.dispatch(*window_, [b] { b->click(); });
+                        return true;
+                    }
+                return false;
+            }
             if (kind == ControlKind::DataView || kind == ControlKind::Toolbar ||
                 kind == ControlKind::GroupBox) {
                 if (k == Qt::Key_Escape) {

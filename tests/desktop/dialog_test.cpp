@@ -3,6 +3,7 @@
 // controls follow on screen, long retrievals show a progress dialog that can cancel.
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -235,6 +236,17 @@ TEST_F(DialogTest, PickListChoiceFillsTheLookupBox) {
         EXPECT_EQ(supplier->text(), "S002");
         // Picking is not Enter: the focus stays in the box.
         EXPECT_TRUE(w.supplier.hasFocus());
+        // The keyboard way: Down to the next row, Enter answers the list's OK.
+        onShown([&](Window&, QDialog& listDialog) {
+            auto* table = listDialog.findChild<QTableView*>();
+            ASSERT_TRUE(table);
+            table->setFocus();
+            QTest::keyClick(table, Qt::Key_Up);
+            QTest::keyClick(table, Qt::Key_Return);
+        });
+        QTest::keyClick(supplier, Qt::Key_F2);
+        EXPECT_EQ(w.supplier.text(), "S001");
+        EXPECT_TRUE(w.supplier.hasFocus());
     });
     EXPECT_EQ(listTitle, QStringLiteral("代码选择"));
 }
@@ -300,6 +312,59 @@ TEST_F(DialogTest, LongRetrievalShowsProgressKeepsTheControlsOwnHandlerAndCanCan
     EXPECT_EQ(w->ownCalls, 3);
     // The event is over: the dialog is gone.
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    w->closeWindow();
+}
+
+// A window with a one-row criteria strip: its drop-down column lists the child view's names and
+// stores the chosen code.
+class StripWindow : public Window {
+  public:
+    explicit StripWindow(Session& s) : Window(s, "w_test_strip"), dw_2(*this, "dw_2", "d_test_strip") {
+        dw_2.geometry = {30, 130, 3000, 90};
+        dw_2.on("itemchanged", [this](EventArgs& e) { chosen = e.column + "=" + e.data; });
+    }
+    uo_dw_d dw_2;
+    std::string chosen;
+};
+
+TEST_F(DialogTest, StripDropDownListsTheChildViewAndHandsTheChosenCodeToItemchanged) {
+    ViewDef child;
+    child.name = "d_test_names";
+    child.columns = {{"code", ValueType::Text, 6}, {"name", ValueType::Text, 20}};
+    ViewDef strip;
+    strip.name = "d_test_strip";
+    strip.columns = {{"ckhmc", ValueType::Text, 20}};
+    DetailItem pick;
+    pick.label = "供应商名称";
+    pick.name = "ckhmc";
+    pick.edit = EditStyle::DropDown;
+    pick.dropdown = {"d_test_names", "name", "code"};
+    strip.detail = {pick};
+    ASSERT_EQ(catalog.add(child), "");
+    ASSERT_EQ(catalog.add(strip), "");
+    session->registerWindow("w_test_strip", [](Session& s) { return std::make_unique<StripWindow>(s); });
+    auto* w = dynamic_cast<StripWindow*>(session->open("w_test_strip"));
+    ASSERT_TRUE(w);
+    DataView* names = w->dw_2.getChild("ckhmc");
+    ASSERT_TRUE(names);
+    for (auto [code, name] : {std::pair{"S001", "华北钢材公司"}, {"S002", "江南纸业"}}) {
+        const long r = names->insertRow(0);
+        names->setItem(r, "code", Value(std::string(code)));
+        names->setItem(r, "name", Value(gbk(name)));
+    }
+    w->dw_2.insertRow(0);
+    presenter.refreshAll();
+    WindowView* view = presenter.viewOf(*w);
+    ASSERT_TRUE(view);
+    auto* combo = view->findChild<QComboBox*>();
+    ASSERT_TRUE(combo);
+    ASSERT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->itemText(1), QStringLiteral("江南纸业"));
+    EXPECT_EQ(combo->currentIndex(), -1);
+    emit combo->activated(1);
+    EXPECT_EQ(w->chosen, "ckhmc=S002");
+    EXPECT_EQ(trim(w->dw_2.getItemString(1, "ckhmc").value_or("")), "S002");
+    EXPECT_EQ(combo->currentIndex(), 1);
     w->closeWindow();
 }
 
