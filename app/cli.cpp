@@ -100,13 +100,16 @@ int runCli(int argc, char** argv) {
     app.require_subcommand(0, 1);
     std::string desktopDb;
     app.add_option("--db", desktopDb,
-                   "database for the desktop: PATH or sqlite:PATH (default: the demo database)");
+                   "database for the desktop: PATH, sqlite:PATH or tds://USER@HOST[:PORT]/DATABASE "
+                   "(password from ACP_DB_PASSWORD; default: the demo database)");
 
     auto* run =
         app.add_subcommand("run", "drive the windows from a script of user actions, without a display");
     std::string script, runDb, trace;
     run->add_option("--script", script, "the script (UTF-8, one action a line)")->required();
-    run->add_option("--db", runDb, "database: PATH or sqlite:PATH (default: the demo database)");
+    run->add_option("--db", runDb,
+                    "database: PATH, sqlite:PATH or tds://USER@HOST[:PORT]/DATABASE "
+                    "(password from ACP_DB_PASSWORD; default: the demo database)");
     run->add_option("--trace", trace, "write the trace as JSON lines to this file");
 
     auto* demo = app.add_subcommand("demo-db", "write the demo database");

@@ -15,9 +15,10 @@ std::string defaultDemoPath();
 std::string createDemoDatabase(const std::string& path, int scale,
                                const std::function<void(int percent)>& progress = {});
 
-// Resolves the --db argument to a SQLite file: "" means the demo database (created if missing),
-// "PATH" and "sqlite:PATH" name a file. Other kinds of URL are refused; an error never repeats the
-// URL, which may carry a password. "" or the error (UTF-8).
+// Resolves the --db argument: "" means the demo database (created if missing), "PATH" and
+// "sqlite:PATH" name a SQLite file, tds://USER@HOST[:PORT]/DATABASE a server (checked, kept as the
+// URL; the password comes from ACP_DB_PASSWORD). Other kinds of URL are refused; an error never
+// repeats the URL, which may carry a password. "" or the error (UTF-8).
 std::string resolveDatabase(const std::string& url, std::string& path,
                             const std::function<void(int percent)>& progress = {});
 
