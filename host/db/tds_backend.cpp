@@ -338,9 +338,20 @@ bool encode(DBPROCESS* proc, const RpcParam& p, Encoded& e) {
     auto raw = [&e](const void* data, std::size_t n) { e.bytes.assign(static_cast<const char*>(data), n); };
     switch (p.type.kind) {
         case SqlKind::VarChar:
-        case SqlKind::NVarChar:
+            // As binary: the library would send text as Unicode, and the bytes that no decoder
+            // takes (the open upper ends 0xFE 0xA0 ...) would not arrive. The server converts the
+            // bytes to the declared varchar unchanged. An empty value would go as null, so it goes
+            // as one blank, which compares equal to the empty text.
             if (!v.isText()) return false;
-            e.type = p.type.kind == SqlKind::VarChar ? SYBVARCHAR : SYBNVARCHAR;
+            e.type = SYBVARBINARY;
+            e.bytes = v.text().empty() ? std::string(" ") : v.text();
+            e.datalen = static_cast<DBINT>(e.bytes.size());
+            return true;
+        case SqlKind::NVarChar:
+            // The library sends a text parameter as Unicode (nvarchar), as sp_executesql wants its
+            // statement; the statements are ASCII, so nothing is lost on the way.
+            if (!v.isText()) return false;
+            e.type = SYBVARCHAR;
             e.bytes = v.text();
             e.datalen = static_cast<DBINT>(e.bytes.size());
             return true;
@@ -671,7 +682,10 @@ std::unique_ptr<Transaction> openTds(const TdsUrl& url, const TdsSettings& setti
     DBSETLUSER(login, url.user.c_str());
     DBSETLPWD(login, password);
     DBSETLAPP(login, "acp");
-    DBSETLCHARSET(login, "GBK");
+    // The client character set is GB18030, the library's name for the Chinese code page of the
+    // server's columns: GBK bytes are valid GB18030 with the same meaning, so text passes both ways
+    // unchanged, and the open upper ends (0xFE 0xA0 ...), which a strict GBK decoder rejects, too.
+    DBSETLCHARSET(login, "GB18030");
     DBSETLDBNAME(login, url.database.c_str());
     // Protocol 7.4 only: the older protocols send the password as plain text, and an automatic
     // fall-back would do so to any listener that does not answer the first attempt.
