@@ -72,7 +72,7 @@ TEST_F(BalanceDetailAlone, RecomputesTheMovementRowsOfItsReadOnlyLines) {
     record.rq1 = std::string("202601");
     record.rq2 = std::string("202612");
     bool seen = false;
-    onModal = [&](Window& w) {
+    presenter.onModal = [&](Window& w) {
         auto* detail = dynamic_cast<w_acp403_02*>(&w);
         ASSERT_TRUE(detail);
         seen = true;

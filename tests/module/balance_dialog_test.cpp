@@ -205,7 +205,7 @@ class BalanceDialogAlone : public BalanceHost {
   protected:
     // Opens w_acp403_01 with `record`; returns the record it handed back.
     us_acr402_01 openDialog(const us_acr402_01& record, std::function<void(w_acp403_01&)> act) {
-        onModal = [&act](Window& w) {
+        presenter.onModal = [&act](Window& w) {
             if (auto* dialog = dynamic_cast<w_acp403_01*>(&w)) act(*dialog);
         };
         Session& s = start();
@@ -225,7 +225,7 @@ TEST_F(BalanceDialogAlone, OkWithoutAnObjectAsksForOneAndKeepsTheDialogOpen) {
         d.st_7.click();
     });
     EXPECT_TRUE(stayedOpen);
-    EXPECT_EQ(messages, std::vector<std::string>{"请选择【 供应商对象 】!"});
+    EXPECT_EQ(presenter.messageTexts, std::vector<std::string>{"请选择【 供应商对象 】!"_gbk});
     EXPECT_EQ(back.kg, 0);
     EXPECT_EQ(back.qx, 0);
     EXPECT_EQ(back.dx, std::string());
@@ -237,7 +237,7 @@ TEST_F(BalanceDialogAlone, ALookUpWithoutAnObjectAsksForOne) {
         d.dm1.typeText("S001");
         d.dm1.pressKey(kKeyEnter);
     });
-    EXPECT_EQ(messages, std::vector<std::string>{"请输入【 客户对象 】！"});
+    EXPECT_EQ(presenter.messageTexts, std::vector<std::string>{"请输入【 客户对象 】！"_gbk});
 }
 
 TEST_F(BalanceDialogAlone, AReceivedRangeIsShownOnlyOnAReopening) {

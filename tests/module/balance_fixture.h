@@ -8,23 +8,13 @@
 //   S003 东方电子     (class 临时): no movements, every amount 0.00
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "host/db/sqlite.h"
-#include "host/runtime/dataview/catalog.h"
-#include "host/runtime/presenter.h"
 #include "host/runtime/session.h"
 #include "host/runtime/text.h"
 #include "host/runtime/window.h"
-#include "host/services/host_views.h"
-#include "host/services/host_windows.h"
-#include "module/dataviews/dataviews.h"
-#include "module/supplier_balance/supplier_balance.h"
 #include "tests/module/fixture.h"
 
 namespace acp::testing_balance {
@@ -48,52 +38,18 @@ class BalanceDb : public ModuleDb {
 };
 
 // The module's windows in this process on the test database, without the script runner: a test
-// plays the user's part in each modal window through onModal; a modal window it leaves open is
-// closed by its close box. Message boxes are recorded and acknowledged.
-class BalanceHost : public BalanceDb, public Presenter {
+// plays the user's part in each modal window through presenter.onModal.
+class BalanceHost : public BalanceDb {
   protected:
     Session& start() {
         finish();
-        session_.reset();
-        std::string error;
-        db_ = openSqliteReadOnly(path_, error);
-        EXPECT_TRUE(db_) << utf8(error);
-        if (catalog_.find("d_acp403_01") == nullptr) {
-            EXPECT_EQ(addModuleViews(catalog_), "");
-            EXPECT_EQ(addHostViews(catalog_), "");
-        }
-        session_ = std::make_unique<Session>(catalog_, *this);
-        session_->sqlca = db_.get();
-        registerHostWindows(*session_);
-        registerBalanceWindows(*session_);
-        return *session_;
-    }
-    void TearDown() override {
-        session_.reset();
-        db_.reset();
-        BalanceDb::TearDown();
+        return host_.start(path_, presenter);
     }
 
-    void runModal(Window& window) override {
-        if (onModal) onModal(window);
-        if (!window.isClosed()) window.closeWindow();
-    }
-    void showSheet(Window&) override {}
-    void windowClosed(Window&) override {}
-    int messageBox(const std::string&, const std::string& text) override {
-        messages.push_back(utf8(text));
-        return 1;
-    }
-    void focusChanged(Window&, Control&) override {}
-    bool print(DataView&, bool) override { return true; }
-
-    std::function<void(Window&)> onModal;
-    std::vector<std::string> messages;
+    TestPresenter presenter;
 
   private:
-    Catalog catalog_;
-    std::unique_ptr<Transaction> db_;
-    std::unique_ptr<Session> session_;
+    InProcessHost host_;
 };
 
 // The arguments of d_acp403_01 for a code range, months and bounds (bounds as exact decimal texts).

@@ -299,7 +299,7 @@ namespace {
 class BalanceReportAlone : public BalanceHost {
   protected:
     w_acp403& openReport(std::function<void(w_acp403_01&)> fill = {}) {
-        onModal = [this, fill](Window& w) {
+        presenter.onModal = [this, fill](Window& w) {
             ++modals;
             if (auto* dialog = dynamic_cast<w_acp403_01*>(&w)) {
                 if (fill) fill(*dialog);

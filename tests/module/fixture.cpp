@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "host/runtime/dataview/dataview.h"
 #include "host/runtime/text.h"
+#include "host/runtime/window.h"
 
 namespace acp::testing_module {
 
@@ -67,6 +69,30 @@ void ModuleDb::finish() {
 ScriptResult ModuleDb::run(const std::string& script) {
     finish();
     return runScript(script, path_);
+}
+
+void TestPresenter::runModal(Window& window) {
+    if (onModal) onModal(window);
+    if (!window.isClosed()) window.closeWindow();
+}
+
+int TestPresenter::messageBox(const std::string&, const std::string& text) {
+    messageTexts.push_back(text);
+    return 1;
+}
+
+bool TestPresenter::print(DataView& view, bool) {
+    printed.push_back(view.dataObject());
+    return true;
+}
+
+Session& InProcessHost::start(const std::string& dbPath, Presenter& presenter) {
+    if (!prepared_) {
+        const std::string error = host_.prepare(dbPath);
+        if (!error.empty()) throw std::runtime_error(error);
+        prepared_ = true;
+    }
+    return host_.start(presenter);
 }
 
 std::vector<nlohmann::json> events(const ScriptResult& r, const std::string& kind, const std::string& field,

@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "app/host_setup.h"
 #include "app/script_runner.h"
 #include "host/db/sqlite.h"
+#include "host/runtime/presenter.h"
 
 namespace acp::testing_module {
 
@@ -41,6 +44,34 @@ class ModuleDb : public ::testing::Test {
   private:
     std::unique_ptr<SqliteWriter> writer_;
     bool periodWritten_ = false;
+};
+
+// Plays the user's part in an in-process session: each modal window is handed to onModal, and one
+// it leaves open is closed by its close box. Message boxes are acknowledged; they and prints are
+// recorded.
+class TestPresenter : public Presenter {
+  public:
+    std::function<void(Window&)> onModal;
+    std::vector<std::string> messageTexts;  // GBK
+    std::vector<std::string> printed;       // data objects
+
+    void runModal(Window& window) override;
+    void showSheet(Window&) override {}
+    void windowClosed(Window&) override {}
+    int messageBox(const std::string& caption, const std::string& text) override;
+    void focusChanged(Window&, Control&) override {}
+    bool print(DataView& view, bool showCancelDialog) override;
+};
+
+// The module's windows in this process on a test database, without the script runner.
+class InProcessHost {
+  public:
+    // A new session on the database at `dbPath` (opened at the first start) through `presenter`.
+    Session& start(const std::string& dbPath, Presenter& presenter);
+
+  private:
+    Host host_;
+    bool prepared_ = false;
 };
 
 // The events of one kind, optionally only those whose `field` is `value`.

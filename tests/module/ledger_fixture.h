@@ -7,12 +7,16 @@
 //   S003 东方电子     (class 临时): none
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "host/runtime/text.h"
+#include "host/runtime/window.h"
 #include "tests/module/fixture.h"
 
 namespace acp::testing_ledger {
@@ -41,49 +45,25 @@ inline nlohmann::json ledgerArgs(const std::string& dx, const std::string& dm1, 
         {traced(dx), traced(dm1), traced(dm2), traced(rq1), traced(rq2), traced("2")});
 }
 
-}  // namespace acp::testing_ledger
-
-#include <deque>
-#include <functional>
-
-#include "app/host_setup.h"
-#include "host/runtime/dataview/dataview.h"
-#include "host/runtime/presenter.h"
-
-namespace acp::testing_ledger {
-
 // Drives the windows from C++ where a script cannot look: each modal window runs the next queued
-// step, which must close it; message boxes and prints are recorded.
-class StepPresenter : public Presenter {
+// step, which must close it.
+class StepPresenter : public TestPresenter {
   public:
     std::deque<std::function<void(Window&)>> steps;
-    std::vector<std::string> messageTexts;  // GBK
-    std::vector<std::string> printed;       // data objects
     std::string failure;
 
-    void runModal(Window& window) override {
-        if (steps.empty()) {
-            failure = "no step for the modal window " + window.className();
-        } else {
+    StepPresenter() {
+        onModal = [this](Window& window) {
+            if (steps.empty()) {
+                failure = "no step for the modal window " + window.className();
+                return;
+            }
             auto step = std::move(steps.front());
             steps.pop_front();
             step(window);
-        }
-        if (!window.isClosed()) {
-            if (failure.empty()) failure = "the step left " + window.className() + " open";
-            window.closeWindow();
-        }
-    }
-    void showSheet(Window&) override {}
-    void windowClosed(Window&) override {}
-    int messageBox(const std::string&, const std::string& text) override {
-        messageTexts.push_back(text);
-        return 1;
-    }
-    void focusChanged(Window&, Control&) override {}
-    bool print(DataView& view, bool) override {
-        printed.push_back(view.dataObject());
-        return true;
+            if (!window.isClosed() && failure.empty())
+                failure = "the step left " + window.className() + " open";
+        };
     }
 };
 
@@ -99,13 +79,11 @@ class LedgerHost : public LedgerDb {
   protected:
     Session& start() {
         finish();
-        const std::string error = host.prepare(path_);
-        if (!error.empty()) throw std::runtime_error(error);
-        return host.start(presenter);
+        return host.start(path_, presenter);
     }
 
     StepPresenter presenter;
-    Host host;
+    InProcessHost host;
 };
 
 }  // namespace acp::testing_ledger
