@@ -134,6 +134,11 @@ class Tour : public QObject {
                 if (auto* list = dynamic_cast<DataViewControl*>(view->window()->control("dw_1"));
                     list && list->rowCount() > 0)
                     presenter_.dispatch(*view->window(), [list] { list->doubleClickRow(1); });
+            // The numbered commands after the first (pop-ups, detail), then preview, print and the
+            // filter-and-sort window, each answered by answer().
+            if (view)
+                for (QAction* a : view->commandActions())
+                    if (a->objectName().startsWith("ue_cus_") && a->objectName() != "ue_cus_1") a->trigger();
             // Preview, print and the filter-and-sort window, each answered by answer().
             for (const char* command : {"command_1", "command_2", "command_3"})
                 if (view)

@@ -8,6 +8,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -189,6 +190,7 @@ int DesktopPresenter::messageBox(const std::string& caption, const std::string& 
     endProgress();
     QMessageBox box(QMessageBox::Information, qtext(caption), qtext(text), QMessageBox::Ok, activeWidget());
     box.setObjectName("messagebox");
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
     QTimer::singleShot(0, &box, [this, &box] {
         if (onMessageShown) onMessageShown(box);
     });

@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -447,7 +448,12 @@ void WindowView::layoutAsForm() {
     natural_ = window_->width > 0 && window_->height > 0
                    ? QSize(px(window_->width, kScaleX), px(window_->height, kScaleY))
                    : QSize();
-    natural_ = natural_.expandedTo(hasGrid ? QSize(720, 420) : QSize(340, 0));
+    // A window with a list is as wide as the list's columns (within reason).
+    int listWidth = 0;
+    for (GridView* g : grids())
+        listWidth = std::max(listWidth, g->table()->horizontalHeader()->length() +
+                                            g->table()->verticalHeader()->sizeHint().width() + 48);
+    natural_ = natural_.expandedTo(hasGrid ? QSize(std::clamp(listWidth, 720, 1200), 420) : QSize(340, 0));
 }
 
 QSize WindowView::sizeHint() const {
