@@ -21,6 +21,7 @@
 
 #include "host/db/tds.h"
 #include "host/runtime/text.h"
+#include "tests/db/tds_test_support.h"
 
 namespace acp {
 namespace {
@@ -28,33 +29,11 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kPassword = "Pw-7f3e91-unique";
+using tdstest::kPassword;
 
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        value ? ::setenv(name, value, 1) : ::unsetenv(name);
-    }
-    ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+using tdstest::ScopedEnv;
 
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
-// A socket on 127.0.0.1 with a port of its own choosing.
-int loopbackSocket(int& port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return -1;
-    socklen_t n = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-    port = ntohs(a.sin_port);
-    return fd;
-}
+using tdstest::loopbackSocket;
 
 // A loopback listener run by a thread of the test: it accepts, records what arrives and answers
 // each peer's first packet with `firstReply` (nothing when empty). It stops when destroyed, and by
@@ -117,13 +96,11 @@ class LoopbackPeer {
     std::string received_;
 };
 
-// The answer to the first handshake packet: a version and "encryption not supported".
+// The first handshake packet's answer as a whole packet.
 std::string handshakeWithoutEncryption() {
-    const unsigned char payload[] = {0x00, 0x00, 0x0B, 0x00, 0x06, 0x01, 0x00, 0x11, 0x00,
-                                     0x01, 0xFF, 0x0F, 0x00, 0x07, 0xD0, 0x00, 0x00, 0x02};
-    std::string packet = {0x04, 0x01, 0x00, static_cast<char>(8 + sizeof payload), 0x00, 0x00, 0x01, 0x00};
-    packet.append(reinterpret_cast<const char*>(payload), sizeof payload);
-    return packet;
+    const std::string payload = tdstest::handshakePayloadWithoutEncryption();
+    std::string packet = {0x04, 0x01, 0x00, static_cast<char>(8 + payload.size()), 0x00, 0x00, 0x01, 0x00};
+    return packet + payload;
 }
 
 // The types of the protocol packets in `bytes` (each starts with its type and its length).

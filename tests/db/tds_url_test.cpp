@@ -6,22 +6,12 @@
 
 #include "host/db/tds.h"
 #include "host/runtime/text.h"
+#include "tests/db/tds_test_support.h"
 
 namespace acp {
 namespace {
 
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        value ? ::setenv(name, value, 1) : ::unsetenv(name);
-    }
-    ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using tdstest::ScopedEnv;
 
 TEST(TdsUrl, NamesTheUserHostPortAndDatabase) {
     TdsUrl u;

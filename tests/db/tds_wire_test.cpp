@@ -24,6 +24,7 @@
 
 #include "host/db/tds.h"
 #include "host/runtime/text.h"
+#include "tests/db/tds_test_support.h"
 
 namespace acp {
 namespace {
@@ -31,20 +32,9 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kPassword = "Pw-7f3e91-unique";
+using tdstest::kPassword;
 
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        value ? ::setenv(name, value, 1) : ::unsetenv(name);
-    }
-    ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using tdstest::ScopedEnv;
 
 // ---- bytes ---------------------------------------------------------------------------------
 
@@ -356,9 +346,7 @@ std::string loginAnswer() {
 }
 
 std::string preloginAnswer() {
-    const unsigned char payload[] = {0x00, 0x00, 0x0B, 0x00, 0x06, 0x01, 0x00, 0x11, 0x00,
-                                     0x01, 0xFF, 0x0F, 0x00, 0x07, 0xD0, 0x00, 0x00, 0x02};
-    return std::string(reinterpret_cast<const char*>(payload), sizeof payload);
+    return tdstest::handshakePayloadWithoutEncryption();
 }
 
 // ---- the peer ------------------------------------------------------------------------------
@@ -375,14 +363,7 @@ class Peer {
   public:
     explicit Peer(std::function<Reply(const Rpc&)> onCall, bool answersCancel = true)
         : onCall_(std::move(onCall)), answersCancel_(answersCancel) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t n = sizeof a;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n);
-        port_ = ntohs(a.sin_port);
+        fd_ = tdstest::loopbackSocket(port_);
         ::listen(fd_, 4);
         thread_ = std::thread([this] { serve(); });
     }

@@ -1,0 +1,54 @@
+#pragma once
+// Helpers of the server backend's tests: environment variables set for one test, loopback
+// sockets, and the handshake answer of a peer without encryption.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace acp::tdstest {
+
+// A password no output may ever show.
+inline constexpr const char* kPassword = "Pw-7f3e91-unique";
+
+// Sets (or, with nullptr, removes) an environment variable and puts the old value back.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// A socket bound to 127.0.0.1 on a port of the system's choosing; -1 on failure.
+inline int loopbackSocket(int& port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return -1;
+    socklen_t n = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+    port = ntohs(a.sin_port);
+    return fd;
+}
+
+// The payload answering the client's first handshake packet: a version and "encryption not
+// supported".
+inline std::string handshakePayloadWithoutEncryption() {
+    const unsigned char payload[] = {0x00, 0x00, 0x0B, 0x00, 0x06, 0x01, 0x00, 0x11, 0x00,
+                                     0x01, 0xFF, 0x0F, 0x00, 0x07, 0xD0, 0x00, 0x00, 0x02};
+    return std::string(reinterpret_cast<const char*>(payload), sizeof payload);
+}
+
+}  // namespace acp::tdstest
