@@ -66,7 +66,8 @@ class TestPresenter : public Presenter {
 // The module's windows in this process on a test database, without the script runner.
 class InProcessHost {
   public:
-    // A new session on the database at `dbPath` (opened at the first start) through `presenter`.
+    // A new session on the database at `dbPath` through `presenter`. The database is opened at the
+    // first start; one that cannot be opened throws.
     Session& start(const std::string& dbPath, Presenter& presenter);
 
   private:

@@ -2,7 +2,6 @@
 // numbers it does not know.
 #include <gtest/gtest.h>
 
-#include "app/host_setup.h"
 #include "app/script_session.h"
 #include "host/runtime/text.h"
 #include "module/payables_inquiry/w_acp401.h"
@@ -20,15 +19,14 @@ class PayablesFrame : public PayablesDb {
     // Runs `script` and returns the inquiry window it leaves open (nullptr when there is none).
     w_acp401* openInquiry(const std::string& script) {
         finish();
-        EXPECT_EQ(host_.prepare(path_), "");
-        session_ = &host_.start(runner_.presenter());
+        session_ = &host_.start(path_, runner_.presenter());
         result_ = runner_.run(script, *session_);
         EXPECT_EQ(result_.exitCode, 0) << result_.message;
         return dynamic_cast<w_acp401*>(session_->topmost());
     }
 
     ScriptRunner runner_;  // outlives the session built on its presenter
-    Host host_;
+    testing_module::InProcessHost host_;
     Session* session_ = nullptr;
     ScriptResult result_;
 };
