@@ -230,7 +230,8 @@ QWidget* WindowView::makeWidget(Control& c) {
                 pick->setToolTip(QStringLiteral("选择（F2 或双击）"));
                 connect(pick, &QAction::triggered, this, [this, &c] {
                     if (const Item* it = itemOf(widgetOf(c))) syncText(*it);
-                    presenter_.dispatch(c.window(), [&c] { static_cast<uo_singleedit&>(c).pick(); });
+                    if (window_)
+                        presenter_.dispatch(*window_, [&c] { static_cast<uo_singleedit&>(c).pick(); });
                 });
             }
             connect(edit, &QLineEdit::textEdited, this, [this, edit] {
@@ -263,14 +264,14 @@ QWidget* WindowView::makeWidget(Control& c) {
             connect(combo, &QComboBox::activated, this, [this, &list](int index) {
                 if (index < 0 || index >= static_cast<int>(list.items.size())) return;
                 const std::string choice = list.items[static_cast<std::size_t>(index)];
-                presenter_.dispatch(list.window(), [&list, choice] { list.choose(choice); });
+                if (window_) presenter_.dispatch(*window_, [&list, choice] { list.choose(choice); });
             });
             return combo;
         }
         case ControlKind::CheckBox: {
             auto* box = new QCheckBox(this);
             connect(box, &QCheckBox::clicked, this, [this, &c] {
-                presenter_.dispatch(c.window(), [&c] { static_cast<uo_checkbox&>(c).click(); });
+                if (window_) presenter_.dispatch(*window_, [&c] { static_cast<uo_checkbox&>(c).click(); });
             });
             return box;
         }
@@ -278,7 +279,7 @@ QWidget* WindowView::makeWidget(Control& c) {
             auto* radio = new QRadioButton(this);
             radio->setAutoExclusive(false);
             connect(radio, &QRadioButton::clicked, this, [this, &c] {
-                presenter_.dispatch(c.window(), [&c] { static_cast<uo_radiobutton&>(c).click(); });
+                if (window_) presenter_.dispatch(*window_, [&c] { static_cast<uo_radiobutton&>(c).click(); });
             });
             return radio;
         }
@@ -287,7 +288,7 @@ QWidget* WindowView::makeWidget(Control& c) {
             button->setAutoDefault(false);
             button->setDefault(false);
             connect(button, &QPushButton::clicked, this, [this, &c] {
-                presenter_.dispatch(c.window(), [&c] { static_cast<CommandButton&>(c).click(); });
+                if (window_) presenter_.dispatch(*window_, [&c] { static_cast<CommandButton&>(c).click(); });
             });
             return button;
         }
@@ -296,17 +297,18 @@ QWidget* WindowView::makeWidget(Control& c) {
             if (isStrip(c)) {
                 auto* strip = new StripView(control, this);
                 strip->onChange = [this, &control](const std::string& column, const std::string& value) {
-                    presenter_.dispatch(control.window(),
-                                        [&control, column, value] { control.changeCell(1, column, value); });
+                    if (window_)
+                        presenter_.dispatch(
+                            *window_, [&control, column, value] { control.changeCell(1, column, value); });
                 };
                 return strip;
             }
             auto* grid = new GridView(control, this);
             grid->onRowClicked = [this, &control](long row) {
-                presenter_.dispatch(control.window(), [&control, row] { control.clickRow(row); });
+                if (window_) presenter_.dispatch(*window_, [&control, row] { control.clickRow(row); });
             };
             grid->onRowDoubleClicked = [this, &control](long row) {
-                presenter_.dispatch(control.window(), [&control, row] { control.doubleClickRow(row); });
+                if (window_) presenter_.dispatch(*window_, [&control, row] { control.doubleClickRow(row); });
             };
             grid->table()->installEventFilter(this);
             return grid;
