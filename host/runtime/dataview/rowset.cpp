@@ -161,19 +161,20 @@ std::uint32_t RowSet::appendFrom(const Cursor& cursor, int columns) {
     ++version;
     const std::size_t n = static_cast<std::size_t>(std::max(0, std::min(columns, columnCount())));
     const std::uint64_t bit = std::uint64_t{1} << (i & 63);
-    for (std::size_t k = 0; k < cols_.size(); ++k) {
+    for (std::size_t k = 0; k < n; ++k) {
         Column& c = cols_[k];
         Chunk& ch = c.chunks.back();
-        const Value v = k < n ? cursor.get(static_cast<int>(k)) : Value();
-        if (c.type == ValueType::Text) ch.ends[i] = ch.arena.size();  // empty until a text comes
-        if (v.isNull()) continue;
+        const Value v = cursor.get(static_cast<int>(k));
         switch (c.type) {
             case ValueType::Text:
-                if (!v.isText()) break;
-                ch.arena.append(v.text());
-                ch.ends[i] = ch.arena.size();
-                ch.nulls[i >> 6] &= ~bit;
-                continue;
+                if (v.isText()) {
+                    ch.arena.append(v.text());
+                    ch.nulls[i >> 6] &= ~bit;
+                    ch.ends[i] = ch.arena.size();
+                    continue;
+                }
+                ch.ends[i] = ch.arena.size();  // empty: null, or converted below
+                break;
             case ValueType::Decimal:
                 if (!v.isDecimal() || v.decimal().scale() != c.scale) break;
                 ch.fixed[i] = v.decimal().units();
@@ -187,12 +188,16 @@ std::uint32_t RowSet::appendFrom(const Cursor& cursor, int columns) {
             default:
                 break;
         }
+        if (v.isNull()) continue;
         // Other kinds and scales: converted, then stored the general way.
         if (ofType(v, c.type))
             store(c, ch, i, v);
         else if (Value w = v.as(c.type); !w.isNull())
             store(c, ch, i, w);
     }
+    for (std::size_t k = n; k < cols_.size(); ++k)  // columns the cursor does not have stay null
+        if (cols_[k].type == ValueType::Text)
+            cols_[k].chunks.back().ends[i] = cols_[k].chunks.back().arena.size();
     return row;
 }
 
