@@ -1,8 +1,8 @@
 #pragma once
 // The server backend over FreeTDS db-lib, named by tds://USER@HOST[:PORT]/DATABASE. The password
 // comes from the environment variable ACP_DB_PASSWORD only: a URL that carries one is refused, and
-// no error text, log or trace ever holds it. Text travels as GBK (the client character set), so
-// values stay the GBK bytes the rest of the system holds.
+// no error text, log or trace ever holds it. Text arguments travel as their GBK bytes and result
+// text comes back as GBK bytes (GB18030, the client character set, reads them unchanged).
 #include <memory>
 #include <string>
 #include <string_view>

@@ -30,10 +30,8 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 using tdstest::kPassword;
-
-using tdstest::ScopedEnv;
-
 using tdstest::loopbackSocket;
+using tdstest::ScopedEnv;
 
 // A loopback listener run by a thread of the test: it accepts, records what arrives and answers
 // each peer's first packet with `firstReply` (nothing when empty). It stops when destroyed, and by

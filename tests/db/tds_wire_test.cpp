@@ -33,7 +33,6 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 using tdstest::kPassword;
-
 using tdstest::ScopedEnv;
 
 // ---- bytes ---------------------------------------------------------------------------------
@@ -570,9 +569,11 @@ TEST_F(TdsWire, ASelectGoesThroughSpExecutesqlWithTheStatementAsUnicodeText) {
     });
     auto t = open(peer);
     ASSERT_NE(t, nullptr);
-    auto cursor =
-        t->select("SELECT id, ddjrq FROM acpb11c WHERE csfbs = '2' AND cdjh = :djh AND nje >= :x",
-                  {{"djh", "AP0001"}, {"x", Decimal(-1, 0)}}, {ValueType::Long, ValueType::DateTime});
+    auto cursor = t->select(
+        "SELECT id, ddjrq FROM acpb11c WHERE csfbs = '2' AND cdjh = :djh AND nje >= :x AND ddjrq >= :d AND "
+        "id > :n",
+        {{"djh", "AP0001"}, {"x", Decimal(-1, 0)}, {"d", DateTime{2000, 1, 1, 13, 30, 15}}, {"n", 7}},
+        {ValueType::Long, ValueType::DateTime});
     ASSERT_NE(cursor, nullptr) << utf8(t->status().text);
     ASSERT_TRUE(cursor->next());
     EXPECT_EQ(cursor->get(0), Value(std::int64_t{42}));
@@ -583,11 +584,22 @@ TEST_F(TdsWire, ASelectGoesThroughSpExecutesqlWithTheStatementAsUnicodeText) {
     const Rpc rpc = peer.calls().at(0);
     ASSERT_TRUE(rpc.parsed) << rpc.unknown << " after " << rpc.params.size();
     EXPECT_TRUE(rpc.procedure == "sp_executesql" || rpc.procedure == "#10") << rpc.procedure;
-    ASSERT_EQ(rpc.params.size(), 4u);
+    ASSERT_EQ(rpc.params.size(), 6u);
     EXPECT_EQ(rpc.params[0].type, 0xE7u) << "the statement as nvarchar";
     EXPECT_EQ(rpc.params[0].text(),
-              "SELECT id, ddjrq FROM acpb11c WHERE csfbs = '2' AND cdjh = @djh AND nje >= @x");
-    EXPECT_EQ(rpc.params[1].text(), "@djh varchar(8000), @x decimal(19,0)");
+              "SELECT id, ddjrq FROM acpb11c WHERE csfbs = '2' AND cdjh = @djh AND nje >= @x AND ddjrq >= @d "
+              "AND id > @n");
+    EXPECT_EQ(rpc.params[1].text(), "@djh varchar(8000), @x decimal(19,0), @d datetime, @n int");
+    // The date-time as days after 1900-01-01 and 1/300 s after midnight; the integer as 4 bytes.
+    std::string when;
+    u32(when, 36524);
+    u32(when, (13 * 3600 + 30 * 60 + 15) * 300);
+    EXPECT_TRUE(rpc.params[4].type == 0x3D || rpc.params[4].type == 0x6F) << rpc.params[4].type;
+    EXPECT_EQ(rpc.params[4].bytes, when);
+    std::string seven;
+    u32(seven, 7);
+    EXPECT_TRUE(rpc.params[5].type == 0x38 || rpc.params[5].type == 0x26) << rpc.params[5].type;
+    EXPECT_EQ(rpc.params[5].bytes, seven);
     EXPECT_EQ(rpc.params[2].name, "@djh");
     EXPECT_EQ(rpc.params[2].type, 0xA5u);
     EXPECT_EQ(rpc.params[2].bytes, "AP0001");
