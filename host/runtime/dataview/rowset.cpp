@@ -287,17 +287,28 @@ bool RowSet::inOrder(const std::vector<std::pair<int, bool>>& keys, std::uint32_
 
 bool RowSet::ordered(const std::vector<std::pair<int, bool>>& keys, std::uint32_t from,
                      std::uint32_t to) const {
+    // Per key, what one chunk needs: its raw arrays, fetched once per chunk.
     struct Key {
         const Column* c;
         bool ascending;
+        const std::uint64_t* nulls;
+        const std::uint32_t* ends;
+        const char* text;
+        const std::int64_t* fixed;
     };
     constexpr std::size_t kMaxKeys = 8;
     bool simple = keys.size() <= kMaxKeys;
     Key ks[kMaxKeys];
     for (std::size_t k = 0; simple && k < keys.size(); ++k) {
-        ks[k] = {&cols_[static_cast<std::size_t>(keys[k].first)], keys[k].second};
+        ks[k] = {&cols_[static_cast<std::size_t>(keys[k].first)],
+                 keys[k].second,
+                 nullptr,
+                 nullptr,
+                 nullptr,
+                 nullptr};
         simple = ks[k].c->overrides.empty();
     }
+    const std::size_t nk = keys.size();
     std::uint32_t r = from == 0 ? 1 : from;
     while (r < to) {
         const std::uint32_t first = r & (kChunk - 1);
@@ -308,25 +319,31 @@ bool RowSet::ordered(const std::vector<std::pair<int, bool>>& keys, std::uint32_
         }
         const std::uint32_t chunk = r >> kChunkBits;
         const std::uint32_t end = std::min(to, (chunk + 1) << kChunkBits);
+        for (std::size_t k = 0; k < nk; ++k) {
+            const Chunk& ch = ks[k].c->chunks[chunk];
+            ks[k].nulls = ch.nulls.get();
+            ks[k].ends = ch.ends.get();
+            ks[k].text = ch.arena.data();
+            ks[k].fixed = ch.fixed.get();
+        }
         for (; r < end; ++r) {
             const std::uint32_t i = r & (kChunk - 1), h = i - 1;
-            for (std::size_t k = 0; k < keys.size(); ++k) {
-                const Column& c = *ks[k].c;
-                const Chunk& ch = c.chunks[chunk];
-                const bool na = (ch.nulls[h >> 6] >> (h & 63)) & 1, nb = (ch.nulls[i >> 6] >> (i & 63)) & 1;
+            for (std::size_t k = 0; k < nk; ++k) {
+                const Key& key = ks[k];
+                const bool na = (key.nulls[h >> 6] >> (h & 63)) & 1, nb = (key.nulls[i >> 6] >> (i & 63)) & 1;
                 int res;
                 if (na || nb) {
                     res = na == nb ? 0 : (na ? -1 : 1);
-                } else if (c.type == ValueType::Text) {
-                    const std::uint32_t b0 = h == 0 ? 0 : ch.ends[h - 1], m = ch.ends[h], e = ch.ends[i];
-                    res = compareBytes(ch.arena.data() + b0, m - b0, ch.arena.data() + m, e - m);
-                } else if (c.type == ValueType::Number) {
-                    res = compareDoubles(ch.fixed[h], ch.fixed[i]);
+                } else if (key.ends) {
+                    const std::uint32_t b0 = h == 0 ? 0 : key.ends[h - 1], m = key.ends[h], e = key.ends[i];
+                    res = compareBytes(key.text + b0, m - b0, key.text + m, e - m);
+                } else if (key.c->type == ValueType::Number) {
+                    res = compareDoubles(key.fixed[h], key.fixed[i]);
                 } else {
-                    res = ch.fixed[h] < ch.fixed[i] ? -1 : (ch.fixed[i] < ch.fixed[h] ? 1 : 0);
+                    res = key.fixed[h] < key.fixed[i] ? -1 : (key.fixed[i] < key.fixed[h] ? 1 : 0);
                 }
                 if (res != 0) {
-                    if (ks[k].ascending ? res > 0 : res < 0) return false;
+                    if (key.ascending ? res > 0 : res < 0) return false;
                     break;
                 }
             }
