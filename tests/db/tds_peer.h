@@ -1,0 +1,470 @@
+#pragma once
+// A scripted peer on loopback for the server backend's tests. It speaks just enough of the wire
+// protocol to log a client in, record what each call sends and answer with rows, an error,
+// silence or a closed connection. It is a test double, not a database.
+#include <arpa/inet.h>
+#include <iconv.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "tests/db/tds_test_support.h"
+
+namespace acp::tdstest {
+
+using Clock = std::chrono::steady_clock;
+
+// ---- bytes ---------------------------------------------------------------------------------
+
+inline void u8(std::string& s, unsigned v) {
+    s += static_cast<char>(v & 0xFF);
+}
+inline void u16(std::string& s, unsigned v) {
+    u8(s, v), u8(s, v >> 8);
+}
+inline void u32(std::string& s, std::uint32_t v) {
+    u16(s, v & 0xFFFF), u16(s, v >> 16);
+}
+inline void u64(std::string& s, std::uint64_t v) {
+    u32(s, static_cast<std::uint32_t>(v)), u32(s, static_cast<std::uint32_t>(v >> 32));
+}
+
+inline std::string utf16(std::string_view utf8Text) {
+    iconv_t cd = iconv_open("UTF-16LE", "UTF-8");
+    std::string out(utf8Text.size() * 4 + 4, '\0');
+    char* in = const_cast<char*>(utf8Text.data());
+    std::size_t inLeft = utf8Text.size(), outLeft = out.size();
+    char* o = out.data();
+    iconv(cd, &in, &inLeft, &o, &outLeft);
+    iconv_close(cd);
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+inline std::string fromUtf16(std::string_view wide) {
+    iconv_t cd = iconv_open("UTF-8", "UTF-16LE");
+    std::string out(wide.size() * 2 + 4, '\0');
+    char* in = const_cast<char*>(wide.data());
+    std::size_t inLeft = wide.size(), outLeft = out.size();
+    char* o = out.data();
+    iconv(cd, &in, &inLeft, &o, &outLeft);
+    iconv_close(cd);
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+struct Reader {
+    std::string_view s;
+    std::size_t at = 0;
+    bool ok = true;
+    unsigned byte() { return at < s.size() ? static_cast<unsigned char>(s[at++]) : (ok = false, 0u); }
+    unsigned word() { return byte() | byte() << 8; }
+    std::uint32_t dword() { return word() | static_cast<std::uint32_t>(word()) << 16; }
+    std::string take(std::size_t n) {
+        if (at + n > s.size()) {
+            ok = false;
+            return {};
+        }
+        std::string r(s.substr(at, n));
+        at += n;
+        return r;
+    }
+};
+
+// ---- what the client sent ------------------------------------------------------------------
+
+struct Param {
+    std::string name;  // UTF-8, with @
+    unsigned type = 0;
+    bool null = false;
+    std::string bytes;  // the value as sent (UTF-16 for nvarchar)
+    unsigned precision = 0, scale = 0;
+    std::string text() const { return type == 0xE7 ? fromUtf16(bytes) : bytes; }
+};
+
+struct Rpc {
+    std::string procedure;  // name, or "#10" for a procedure sent by its number
+    std::vector<Param> params;
+    bool parsed = false;
+    unsigned unknown = 0;  // the type that stopped the parsing
+    const Param* find(const std::string& name) const {
+        for (const auto& p : params)
+            if (p.name == name) return &p;
+        return nullptr;
+    }
+};
+
+inline Rpc parseRpc(std::string_view payload) {
+    Rpc rpc;
+    Reader r{payload};
+    const std::uint32_t headers = r.dword();
+    r.at = headers;
+    const unsigned nameLength = r.word();
+    if (nameLength == 0xFFFF) {
+        rpc.procedure = "#" + std::to_string(r.word());
+    } else {
+        rpc.procedure = fromUtf16(r.take(nameLength * 2u));
+    }
+    r.word();  // option flags
+    while (r.ok && r.at < payload.size()) {
+        Param p;
+        p.name = fromUtf16(r.take(r.byte() * 2u));
+        r.byte();  // status
+        p.type = r.byte();
+        switch (p.type) {
+            case 0x26:
+            case 0x68:
+            case 0x6D:
+            case 0x6E:
+            case 0x6F: {  // nullable fixed types
+                r.byte();
+                const unsigned n = r.byte();
+                p.null = n == 0;
+                p.bytes = r.take(n);
+                break;
+            }
+            case 0x6A:
+            case 0x6C: {  // decimal, numeric
+                r.byte();
+                p.precision = r.byte();
+                p.scale = r.byte();
+                const unsigned n = r.byte();
+                p.null = n == 0;
+                p.bytes = r.take(n);
+                break;
+            }
+            case 0x30:
+                p.bytes = r.take(1);
+                break;
+            case 0x34:
+                p.bytes = r.take(2);
+                break;
+            case 0x38:
+                p.bytes = r.take(4);
+                break;
+            case 0x3D:
+            case 0x3E:
+            case 0x7F:
+                p.bytes = r.take(8);
+                break;
+            case 0xA5:
+            case 0xAD:  // varbinary, binary
+            case 0xA7:
+            case 0xAF:
+            case 0xE7:
+            case 0xEF: {  // varchar, char, nvarchar, nchar
+                const unsigned max = r.word();
+                if (p.type != 0xA5 && p.type != 0xAD) r.take(5);  // collation
+                if (max == 0xFFFF) {                              // (max): length-prefixed chunks
+                    const std::uint64_t total = r.dword() | static_cast<std::uint64_t>(r.dword()) << 32;
+                    p.null = total == ~std::uint64_t{0};
+                    for (std::uint32_t chunk; !p.null && r.ok && (chunk = r.dword()) != 0;)
+                        p.bytes += r.take(chunk);
+                } else {
+                    const unsigned n = r.word();
+                    p.null = n == 0xFFFF;
+                    if (!p.null) p.bytes = r.take(n);
+                }
+                break;
+            }
+            default:
+                rpc.unknown = p.type;
+                return rpc;  // not understood: parsed stays false
+        }
+        rpc.params.push_back(std::move(p));
+    }
+    rpc.parsed = r.ok;
+    return rpc;
+}
+
+// ---- what the peer answers -----------------------------------------------------------------
+
+inline const std::string kCollation = std::string("\x04\x08\x00\x00\x00", 5);  // locale 0x0804: GBK
+
+struct Column {
+    enum Kind { VarChar, Int, Decimal, DateTime } kind;
+    std::string name;
+};
+
+inline std::string columnsToken(const std::vector<Column>& columns) {
+    std::string t;
+    u8(t, 0x81);
+    u16(t, static_cast<unsigned>(columns.size()));
+    for (const auto& c : columns) {
+        u32(t, 0);     // user type
+        u16(t, 0x01);  // nullable
+        switch (c.kind) {
+            case Column::VarChar:
+                u8(t, 0xA7), u16(t, 100), t += kCollation;
+                break;
+            case Column::Int:
+                u8(t, 0x26), u8(t, 4);
+                break;
+            case Column::Decimal:
+                u8(t, 0x6A), u8(t, 9), u8(t, 18), u8(t, 2);
+                break;
+            case Column::DateTime:
+                u8(t, 0x6F), u8(t, 8);
+                break;
+        }
+        const std::string wide = utf16(c.name);
+        u8(t, static_cast<unsigned>(wide.size() / 2));
+        t += wide;
+    }
+    return t;
+}
+
+// Cell values: nullopt is null; text as bytes, Int as decimal digits, Decimal as hundredths, DateTime
+// as "days,300ths".
+using Cell = std::optional<std::string>;
+
+inline std::string rowToken(const std::vector<Column>& columns, const std::vector<Cell>& cells) {
+    std::string t;
+    u8(t, 0xD1);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const Cell& v = cells[i];
+        switch (columns[i].kind) {
+            case Column::VarChar:
+                if (!v) {
+                    u16(t, 0xFFFF);
+                } else {
+                    u16(t, static_cast<unsigned>(v->size()));
+                    t += *v;
+                }
+                break;
+            case Column::Int:
+                if (!v) {
+                    u8(t, 0);
+                } else {
+                    u8(t, 4);
+                    u32(t, static_cast<std::uint32_t>(std::stol(*v)));
+                }
+                break;
+            case Column::Decimal:
+                if (!v) {
+                    u8(t, 0);
+                } else {
+                    const long long units = std::stoll(*v);
+                    u8(t, 9);
+                    u8(t, units < 0 ? 0 : 1);
+                    u64(t, static_cast<std::uint64_t>(units < 0 ? -units : units));
+                }
+                break;
+            case Column::DateTime:
+                if (!v) {
+                    u8(t, 0);
+                } else {
+                    u8(t, 8);
+                    const auto comma = v->find(',');
+                    u32(t, static_cast<std::uint32_t>(std::stol(v->substr(0, comma))));
+                    u32(t, static_cast<std::uint32_t>(std::stol(v->substr(comma + 1))));
+                }
+                break;
+        }
+    }
+    return t;
+}
+
+inline std::string done(unsigned token, unsigned status, std::uint64_t rows = 0) {
+    std::string t;
+    u8(t, token);
+    u16(t, status);
+    u16(t, 0xE0);
+    u64(t, rows);
+    return t;
+}
+
+// A result set as a procedure call answers it.
+inline std::string resultSet(const std::vector<Column>& columns, const std::vector<std::vector<Cell>>& rows) {
+    std::string t = columnsToken(columns);
+    for (const auto& r : rows) t += rowToken(columns, r);
+    t += done(0xFF, 0x11, rows.size());           // done in procedure, more, count
+    t += std::string("\x79\x00\x00\x00\x00", 5);  // return status 0
+    t += done(0xFE, 0x00);
+    return t;
+}
+
+inline std::string errorAnswer(long number, const std::string& utf8Message) {
+    std::string body;
+    u32(body, static_cast<std::uint32_t>(number));
+    u8(body, 1);   // state
+    u8(body, 16);  // severity
+    const std::string wide = utf16(utf8Message);
+    u16(body, static_cast<unsigned>(wide.size() / 2));
+    body += wide;
+    u8(body, 0);   // server name
+    u8(body, 0);   // procedure name
+    u32(body, 1);  // line
+    std::string t;
+    u8(t, 0xAA);
+    u16(t, static_cast<unsigned>(body.size()));
+    t += body;
+    t += done(0xFE, 0x02);
+    return t;
+}
+
+inline std::string loginAnswer() {
+    std::string t;
+    // The collation of the database: code page 936.
+    u8(t, 0xE3), u16(t, 8), u8(t, 7), u8(t, 5);
+    t += kCollation;
+    u8(t, 0);
+    std::string ack;
+    u8(ack, 1);
+    ack += std::string("\x74\x00\x00\x04", 4);  // protocol 7.4
+    const std::string name = utf16("peer");
+    u8(ack, 4);
+    ack += name;
+    ack += std::string("\x0F\x00\x07\xD0", 4);
+    u8(t, 0xAD);
+    u16(t, static_cast<unsigned>(ack.size()));
+    t += ack;
+    t += done(0xFD, 0x00);
+    return t;
+}
+
+inline std::string preloginAnswer() {
+    return tdstest::handshakePayloadWithoutEncryption();
+}
+
+// ---- the peer ------------------------------------------------------------------------------
+
+// What the peer does with a call after the login.
+struct Reply {
+    enum Kind { Answer, Silence, Close } kind = Answer;
+    std::string tokens;
+};
+
+// Serves one client at a time on 127.0.0.1; `onCall` decides each answer. Ends when destroyed,
+// and by itself after 30 s at the latest.
+class Peer {
+  public:
+    explicit Peer(std::function<Reply(const Rpc&)> onCall, bool answersCancel = true)
+        : onCall_(std::move(onCall)), answersCancel_(answersCancel) {
+        fd_ = tdstest::loopbackSocket(port_);
+        ::listen(fd_, 4);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~Peer() {
+        stop_ = true;
+        thread_.join();
+        ::close(fd_);
+    }
+    std::string url() const { return "tds://acp_user@127.0.0.1:" + std::to_string(port_) + "/acc"; }
+    std::vector<Rpc> calls() {
+        std::lock_guard lock(mutex_);
+        return calls_;
+    }
+    std::string wire() {
+        std::lock_guard lock(mutex_);
+        return wire_;
+    }
+
+  private:
+    // One message (packets up to the one marked last); false when the peer should stop.
+    bool readMessage(int c, int& type, std::string& payload) {
+        payload.clear();
+        for (;;) {
+            std::string header;
+            if (!readExactly(c, 8, header)) return false;
+            type = static_cast<unsigned char>(header[0]);
+            const unsigned length =
+                static_cast<unsigned char>(header[2]) * 256u + static_cast<unsigned char>(header[3]);
+            std::string body;
+            if (length < 8 || !readExactly(c, length - 8, body)) return false;
+            payload += body;
+            if (static_cast<unsigned char>(header[1]) & 0x01) return true;
+        }
+    }
+    bool readExactly(int c, std::size_t n, std::string& out) {
+        out.clear();
+        while (out.size() < n) {
+            if (stop_ || Clock::now() > until_) return false;
+            pollfd p{c, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            char buf[4096];
+            const ssize_t got = ::recv(c, buf, std::min(sizeof buf, n - out.size()), 0);
+            if (got <= 0) return false;
+            out.append(buf, static_cast<std::size_t>(got));
+            std::lock_guard lock(mutex_);
+            wire_.append(buf, static_cast<std::size_t>(got));
+        }
+        return true;
+    }
+    static void send(int c, const std::string& payload) {
+        std::size_t at = 0;
+        unsigned id = 1;
+        do {
+            const std::size_t n = std::min<std::size_t>(payload.size() - at, 4000);
+            std::string packet;
+            u8(packet, 0x04);
+            u8(packet, at + n == payload.size() ? 0x01 : 0x00);
+            u8(packet, static_cast<unsigned>((n + 8) >> 8));
+            u8(packet, static_cast<unsigned>((n + 8) & 0xFF));
+            u16(packet, 0);
+            u8(packet, id++);
+            u8(packet, 0);
+            packet += payload.substr(at, n);
+            ::send(c, packet.data(), packet.size(), MSG_NOSIGNAL);
+            at += n;
+        } while (at < payload.size());
+    }
+    void serve() {
+        until_ = Clock::now() + std::chrono::seconds(30);
+        while (!stop_ && Clock::now() < until_) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            const int c = ::accept(fd_, nullptr, nullptr);
+            if (c < 0) continue;
+            int type = 0;
+            std::string payload;
+            while (readMessage(c, type, payload)) {
+                if (type == 0x12) {
+                    send(c, preloginAnswer());
+                } else if (type == 0x10) {
+                    send(c, loginAnswer());
+                } else if (type == 0x03) {
+                    Rpc rpc = parseRpc(payload);
+                    {
+                        std::lock_guard lock(mutex_);
+                        calls_.push_back(rpc);
+                    }
+                    const Reply reply = onCall_(rpc);
+                    if (reply.kind == Reply::Close) break;
+                    if (reply.kind == Reply::Answer) send(c, reply.tokens);
+                } else if (type == 0x06) {  // attention (cancel): acknowledge it, or not
+                    if (answersCancel_) send(c, done(0xFD, 0x20));
+                } else {
+                    send(c, done(0xFD, 0x00));
+                }
+            }
+            ::close(c);
+        }
+    }
+
+    std::function<Reply(const Rpc&)> onCall_;
+    bool answersCancel_ = true;
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    Clock::time_point until_;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::vector<Rpc> calls_;
+    std::string wire_;
+};
+
+}  // namespace acp::tdstest
