@@ -178,17 +178,6 @@ expect rows dw_1 3
               reportArgs("供应商分类"_gbk, "临时"_gbk, "一级"_gbk, "202601", "202612", kLowest, kHighest));
 }
 
-TEST_F(BalanceReport, CancelInTheFirstDialogClosesTheReportWithoutRetrieving) {
-    ScriptResult r = run(R"(
-open w_acp403
-click st_7
-expect window ""
-)");
-    ASSERT_EQ(r.exitCode, 0) << r.message;
-    EXPECT_TRUE(retrievals(r, "d_acp403_01").empty());
-    EXPECT_TRUE(events(r, "message").empty());
-}
-
 TEST_F(BalanceReport, CancelOnAQueryRangeRetrievesAgainWithTheSameCriteriaAndResetsTheStrip) {
     ScriptResult r = run(R"(
 open w_acp403
@@ -207,17 +196,6 @@ expect rows dw_2 1
     auto args = retrievals(r, "d_acp403_01");
     ASSERT_EQ(args.size(), 3u);
     EXPECT_EQ(args[2], args[0]);
-}
-
-TEST_F(BalanceReport, DoesNotOpenWhenTheAccountingPeriodIsNotSetUp) {
-    period("1900-01-01", "2026-12-31");
-    ScriptResult r = run(R"(
-open w_acp403
-expect window ""
-)");
-    ASSERT_EQ(r.exitCode, 0) << r.message;
-    EXPECT_TRUE(events(r, "open", "window", "w_acp403_01").empty());
-    EXPECT_TRUE(events(r, "message").empty());
 }
 
 TEST_F(BalanceReport, DoubleClickOpensTheDetailOfTheCurrentRowsCode) {

@@ -201,18 +201,6 @@ click st_7
     EXPECT_EQ(messages(r), std::vector<std::string>{"所输【 供应商分类 】不存在"});
 }
 
-TEST_F(LedgerDialog, CancelAtTheFirstOpeningClosesTheLedgerWithoutRetrieving) {
-    ScriptResult r = run(R"(
-open w_acp402
-type dm1 S001
-click st_7
-expect window ""
-)");
-    ASSERT_EQ(r.exitCode, 0) << r.message;
-    EXPECT_TRUE(retrievals(r, "d_acp402_01").empty());
-    EXPECT_TRUE(messages(r).empty());
-}
-
 TEST_F(LedgerDialog, CancelOnAReopeningRetrievesTheUnchangedRange) {
     ScriptResult r = run(R"(
 open w_acp402

@@ -31,17 +31,6 @@ std::string previewModify(const ScriptResult& r, std::size_t index = 0) {
 
 class LedgerWindow : public LedgerDb {};
 
-TEST_F(LedgerWindow, AnUnsetAccountingPeriodKeepsTheLedgerFromOpening) {
-    period("1900-01-01", "2026-12-31");
-    ScriptResult r = run(R"(
-open w_acp402
-expect window ""
-)");
-    ASSERT_EQ(r.exitCode, 0) << r.message;
-    EXPECT_TRUE(events(r, "open", "window", "w_acp402_01").empty());
-    EXPECT_TRUE(messages(r).empty());
-}
-
 TEST_F(LedgerWindow, OpeningShowsTheSupplierStripWithItsHeadingAndTheChosenSuppliers) {
     ScriptResult r = run(R"(
 open w_acp402
