@@ -1,0 +1,87 @@
+// The supplier balance report driven by a script against the server backend, the server being the
+// scripted loopback peer of the backend's tests: the dialog's defaults reach the procedure call as
+// their exact bytes, the rows come back into the window, and the password is in no output.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+
+#include "app/script_runner.h"
+#include "host/runtime/text.h"
+#include "tests/db/tds_peer.h"
+
+namespace acp {
+namespace {
+
+using namespace tdstest;
+
+// "days,300ths" of a date at midnight, counted from 1900-01-01.
+std::string dayOf(int y, int m, int d) {
+    auto days = [](int yy, int mm, int dd) {
+        yy -= mm <= 2;
+        const long era = yy / 400, yoe = yy - era * 400;
+        const long doy = (153 * (mm + (mm > 2 ? -3 : 9)) + 2) / 5 + dd - 1;
+        return era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    };
+    return std::to_string(days(y, m, d) - days(1900, 1, 1)) + ",0";
+}
+
+Reply answer(const Rpc& rpc) {
+    if (rpc.procedure == "dbo.pr_acr403_01;1") {
+        const std::vector<Column> columns{{Column::VarChar, "cdwdm"}, {Column::VarChar, "cdwmc"},
+                                          {Column::Decimal, "njfje"}, {Column::Decimal, "ndfje"},
+                                          {Column::Decimal, "nqmye"}, {Column::Decimal, "nqcye"}};
+        return {Reply::Answer,
+                resultSet(columns, {{"000001", gbk("北京供应商甲"), "10000", "25050", "115050", "100000"},
+                                    {"000002", gbk("上海供应商乙"), "0", "0", "-1", "-1"}})};
+    }
+    const std::string stmt = rpc.params.empty() ? std::string() : rpc.params[0].text();
+    if (stmt.find("acr_kjqj") != std::string::npos) {
+        const bool start = stmt.find("dqsrq") != std::string::npos;
+        return {Reply::Answer,
+                resultSet({{Column::DateTime, "d"}}, {{start ? dayOf(2026, 1, 1) : dayOf(2026, 12, 31)}})};
+    }
+    if (stmt.find("FROM sysc12") != std::string::npos || stmt.find("FROM v_acr_gyslx") != std::string::npos)
+        return {Reply::Answer, resultSet({{Column::VarChar, "a"}, {Column::VarChar, "b"}}, {})};
+    return {Reply::Answer, errorAnswer(50000, "unexpected statement: " + stmt)};
+}
+
+TEST(TdsScenario, TheBalanceReportRetrievesThroughTheServerBackend) {
+    ScopedEnv password("ACP_DB_PASSWORD", kPassword);
+    ScopedEnv login("ACP_DB_LOGIN_TIMEOUT", "3");
+    ScopedEnv query("ACP_DB_QUERY_TIMEOUT", "3");
+    ScopedEnv encrypt("ACP_DB_ENCRYPT", "request");
+    Peer peer(answer);
+    const ScriptResult r = runScript(
+        "open w_acp403\n"
+        "click st_6\n"
+        "expect window w_acp403\n"
+        "expect rows dw_1 2\n"
+        "expect cell dw_1 1 cdwmc 北京供应商甲\n"
+        "dump dw_1\n",
+        peer.url());
+    ASSERT_EQ(r.exitCode, 0) << r.message << "\n" << r.output;
+    EXPECT_NE(r.output.find("北京供应商甲"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("1,150.50"), std::string::npos) << r.output;
+
+    const std::vector<Rpc> calls = peer.calls();
+    auto call = std::find_if(calls.begin(), calls.end(),
+                             [](const Rpc& c) { return c.procedure == "dbo.pr_acr403_01;1"; });
+    ASSERT_NE(call, calls.end());
+    ASSERT_TRUE(call->parsed);
+    ASSERT_EQ(call->params.size(), 8u);
+    EXPECT_EQ(call->params[0].bytes, gbk("供应商"));
+    EXPECT_EQ(call->params[1].bytes, " ") << "the empty lower bound";
+    EXPECT_EQ(call->params[2].bytes, repeat("\xFE\xA0", 6)) << "the open upper end, byte for byte";
+    EXPECT_EQ(call->params[3].bytes, "202601");
+    EXPECT_EQ(call->params[4].bytes, "202612");
+
+    std::string trace;
+    for (const auto& e : r.trace) trace += e.dump() + "\n";
+    EXPECT_NE(trace.find("d_acp403_01"), std::string::npos);
+    for (const std::string& out : {trace, r.output, r.message, peer.wire()})
+        EXPECT_EQ(out.find(kPassword), std::string::npos);
+}
+
+}  // namespace
+}  // namespace acp
