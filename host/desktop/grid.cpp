@@ -324,7 +324,14 @@ GridView::GridView(DataView& view, QWidget* parent)
     refresh();
 }
 
-GridView::~GridView() = default;
+GridView::~GridView() {
+    // The views die with this widget and still signal while they go: nothing may reach it then.
+    for (QObject* sender : std::initializer_list<QObject*>{
+             table_, frozen_, table_->horizontalHeader(), table_->verticalHeader(), table_->selectionModel(),
+             table_->verticalScrollBar(), table_->horizontalScrollBar(), frozen_->verticalScrollBar()})
+        QObject::disconnect(sender, nullptr, this, nullptr);
+    table_->removeEventFilter(this);
+}
 
 void GridView::detach() {
     view_ = nullptr;
