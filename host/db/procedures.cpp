@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "host/runtime/text.h"
 
@@ -276,6 +277,11 @@ bool convert(ParamKind kind, const Value& v, Value& out) {
                 auto parsed = Decimal::parse(v.text());
                 if (!parsed) return false;
                 d = *parsed;
+            } else if (v.isDouble()) {
+                // Bounds beyond any amount (1e15 as "no limit") clamp instead of overflowing.
+                constexpr double kLimit = 9.0e12;  // units; 9e18 at six places still fits in 64 bits
+                const double x = std::isnan(v.number()) ? 0.0 : std::clamp(v.number(), -kLimit, kLimit);
+                d = Value(x).asDecimal();
             } else if (v.isNumeric()) {
                 d = v.asDecimal();
             } else {
