@@ -703,7 +703,7 @@ std::string parseAssignments(std::string_view text, std::vector<Assignment>& out
 }
 
 // A text-bearing object of the view: a label or text object of a band, or "<item>_t", a detail
-// item's header label. nullptr for the detail item itself.
+// item's header label. None for the detail item itself, which has no text.
 enum class TextTarget { None, BandText, BandCompute, ItemLabel };
 
 TextTarget textTarget(const CompiledView& v, std::string_view object) {

@@ -16,10 +16,9 @@ std::vector<int> gridItems(const CompiledView& v) {
     return out;
 }
 
-int gridColumnOf(const CompiledView& v, const std::vector<int>& items, int item) {
+int gridColumnOf(const std::vector<int>& items, int item) {
     if (item < 0) return 0;
     auto it = std::find(items.begin(), items.end(), item);
-    (void)v;
     return it == items.end() ? 0 : static_cast<int>(it - items.begin());
 }
 
@@ -64,7 +63,7 @@ std::string bandText(const DataView& dv, const std::vector<CompiledObject>& band
     std::string out;
     const long row = dv.getRow() > 0 ? dv.getRow() : dv.rowCount();
     for (const auto& o : band) {
-        if (gridColumnOf(v, items, o.under) != column) continue;
+        if (gridColumnOf(items, o.under) != column) continue;
         std::string t = ViewAccess::objectText(dv, o, row);
         if (t.empty()) continue;
         if (!out.empty()) out += ' ';

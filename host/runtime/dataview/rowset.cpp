@@ -144,13 +144,6 @@ void RowSet::store(Column& c, Chunk& ch, std::uint32_t i, const Value& v) {
     ch.nulls[i >> 6] &= ~(std::uint64_t{1} << (i & 63));
 }
 
-void RowSet::fill(std::uint32_t row, int column, const Value& v) {
-    if (v.isNull()) return;  // a new row is null already
-    Column& c = cols_[static_cast<std::size_t>(column)];
-    if (row + 1 != count_) return set(row, column, v);
-    store(c, chunkOf(c, row), row & (kChunk - 1), v);
-}
-
 // One fused pass per row: the hot path of retrieval.
 std::uint32_t RowSet::appendFrom(const Cursor& cursor, int columns) {
     const std::uint32_t row = count_;
@@ -417,21 +410,6 @@ int RowSet::compareDoubles(std::int64_t x, std::int64_t y) {
     return dx < dy ? -1 : (dy < dx ? 1 : 0);
 }
 
-void RowSet::clear() {
-    for (auto& c : cols_) {
-        c.chunks.clear();
-        c.overrides.clear();
-        c.scale = 0;
-    }
-    count_ = 0;
-    status.clear();
-    selected.clear();
-    modifiedItems.clear();
-    primary.clear();
-    filtered.clear();
-    ++version;
-}
-
 void RowSet::swapContents(RowSet& other) {
     std::swap(types_, other.types_);
     std::swap(cols_, other.cols_);
@@ -443,15 +421,6 @@ void RowSet::swapContents(RowSet& other) {
     std::swap(filtered, other.filtered);
     version = std::max(version, other.version) + 1;
     other.version = version;
-}
-
-std::size_t RowSet::bytesUsed() const {
-    std::size_t n = status.capacity() + selected.capacity() + (primary.capacity() + filtered.capacity()) * 4;
-    for (const auto& c : cols_)
-        for (const auto& ch : c.chunks)
-            n += kNullWords * 8 + (ch.fixed ? kChunk * 8 : 0) + (ch.ends ? kChunk * 4 : 0) +
-                 ch.arena.capacity();
-    return n;
 }
 
 }  // namespace acp

@@ -35,8 +35,6 @@ class RowSet {
     std::uint32_t append();
     // Stores a value already of the column's type (or null).
     void set(std::uint32_t row, int column, const Value& v);
-    // Appends to the row being filled (the last one): texts go straight to the chunk's arena.
-    void fill(std::uint32_t row, int column, const Value& v);
     // A new row holding the cursor's current values, converted to the column types where they differ.
     std::uint32_t appendFrom(const Cursor& cursor, int columns);
     // The 1-based positions in `order` where the column's value changes (the first row included).
@@ -101,9 +99,7 @@ class RowSet {
     // Bumped on every change of rows, values or order; caches compare against it.
     std::uint64_t version = 0;
 
-    void clear();
     void swapContents(RowSet& other);
-    std::size_t bytesUsed() const;
 
   private:
     // The bytes of a chunk's texts, end to end; grows like a vector, appends inline.
