@@ -88,5 +88,25 @@ TEST(Expression, ReportsWhereItCannotParse) {
     EXPECT_NE(show("nosuch + 1").find("nosuch"), std::string::npos);
 }
 
+TEST(Expression, ArbitraryTextEitherParsesOrExplainsWhyNot) {
+    const std::string alphabet = "ab()+-*/=<>'\", ~.0123456789 fornotandiflsumcumulativesum\xD2\xBB\xFE\xA0";
+    unsigned seed = 12345;
+    for (int n = 0; n < 20000; ++n) {
+        std::string text;
+        const int length = static_cast<int>(seed % 24);
+        for (int k = 0; k < length; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            text += alphabet[(seed >> 16) % alphabet.size()];
+        }
+        seed = seed * 1103515245u + 12345u;
+        std::string error;
+        auto e = parseExpression(text, names(), error);
+        if (e)
+            (void)e->evaluate(Env(), 1);
+        else
+            EXPECT_FALSE(error.empty()) << text;
+    }
+}
+
 }  // namespace
 }  // namespace acp
