@@ -68,6 +68,10 @@ std::string resolveDatabase(const std::string& url, std::string& path,
         path = url;
         return {};
     }
+    if (url.starts_with("sqlite://")) {
+        // The URL form with a user part may carry a password: refused, and not repeated.
+        return "unsupported database URL: use PATH or sqlite:PATH";
+    }
     if (url.starts_with("sqlite:")) {
         path = url.substr(7);
     } else if (url.find("://") != std::string::npos) {
