@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -19,6 +20,7 @@
 #include "host/desktop/window_view.h"
 #include "host/runtime/controls.h"
 #include "host/services/functions.h"
+#include "host/services/host_window_classes.h"
 #include "host/services/host_windows.h"
 #include "qt_fixture.h"
 
@@ -366,6 +368,38 @@ TEST_F(DialogTest, StripDropDownListsTheChildViewAndHandsTheChosenCodeToItemchan
     EXPECT_EQ(trim(w->dw_2.getItemString(1, "ckhmc").value_or("")), "S002");
     EXPECT_EQ(combo->currentIndex(), 1);
     w->closeWindow();
+}
+
+TEST_F(DialogTest, PreviewTurnsPagesThroughThePreviewWindowAndEscClosesIt) {
+    DataView list(catalog);
+    ASSERT_TRUE(list.setDataObject("d_test_list"));
+    fill(list, 120);
+    us_preview_parameter record;
+    record.dw_datawindow_name = &list;
+    record.s_title = gbk("预览测试");
+    int pages = 0, afterNext = 0, afterPrior = 0;
+    QString title, pageLabel;
+    onShown([&](Window& w, QDialog& d) {
+        auto* preview = dynamic_cast<w_sys_dwpreview*>(&w);
+        ASSERT_TRUE(preview);
+        pages = preview->pageCount;
+        title = d.windowTitle();
+        for (QLabel* l : d.findChildren<QLabel*>())
+            if (l->text().startsWith("/ ")) pageLabel = l->text();
+        QTest::keyClick(&d, Qt::Key_PageDown);
+        afterNext = preview->currentPage;
+        QTest::keyClick(&d, Qt::Key_PageUp);
+        afterPrior = preview->currentPage;
+        QTest::keyClick(&d, Qt::Key_Escape);
+        EXPECT_TRUE(preview->isClosed());
+    });
+    session->openWithParm("w_sys_dwpreview", record);
+    ASSERT_GT(pages, 1);
+    EXPECT_EQ(title, QStringLiteral("预览测试"));
+    EXPECT_EQ(pageLabel, QStringLiteral("/ %1 页").arg(pages));
+    EXPECT_EQ(afterNext, 2);
+    EXPECT_EQ(afterPrior, 1);
+    EXPECT_TRUE(session->openWindows().empty());
 }
 
 }  // namespace
