@@ -121,6 +121,9 @@ int runCli(int argc, char** argv) {
 
     try {
         app.parse(argc, argv);
+    } catch (const CLI::ExtrasError&) {
+        // Not repeated: an unexpected argument may be a password typed after an option that does not exist.
+        return error("unexpected arguments; run with --help for the options");
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? 0 : kCannotRun;
     }

@@ -120,6 +120,16 @@ TEST(Secrets, TheCommandLineOffersNoWayToPassAPassword) {
         EXPECT_EQ(r.out.find("--password"), std::string::npos) << r.out;
         EXPECT_EQ(r.out.find("--pw"), std::string::npos) << r.out;
     }
+    // An option that does not exist, and what follows it, is not repeated.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"run", "--script", "x.acp", "--password", kPassword},
+          {"run", "--script", "x.acp", kPassword},
+          {"--db-password=" + std::string(kPassword)}}) {
+        CliRun r = cli(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.out.find("--help"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("Secr3t"), std::string::npos) << r.out;
+    }
 }
 
 TEST(Secrets, APasswordInTheEnvironmentNeverShowsInASessionsTrace) {
