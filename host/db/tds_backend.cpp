@@ -589,7 +589,7 @@ class TdsTransaction final : public Transaction {
                 return false;
             }
             BYTE* value = e.null ? nullptr : reinterpret_cast<BYTE*>(e.bytes.data());
-            // An empty text still needs an address: a null pointer would send NULL.
+            // A value of no bytes still needs an address: a null pointer stands for NULL.
             static BYTE empty = 0;
             if (!e.null && e.bytes.empty()) value = &empty;
             if (dbrpcparam(link.proc, p.name.c_str(), 0, e.type, e.maxlen, e.datalen, value) != SUCCEED) {
