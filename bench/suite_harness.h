@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,9 +32,26 @@ namespace acp::bench {
 
 using Clock = std::chrono::steady_clock;
 
-inline double since(Clock::time_point t) {
-    return std::chrono::duration<double>(Clock::now() - t).count();
-}
+// A moment on two clocks: the wall clock, and the CPU time of this thread (SQLite runs on the
+// caller's thread), which other work on a busy machine does not inflate. Figures use the CPU time.
+struct Stamp {
+    Clock::time_point wall;
+    double cpu = 0;
+    static Stamp now() {
+        timespec ts;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return {Clock::now(), static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9};
+    }
+};
+struct Span {
+    double cpu = 1e9, wall = 1e9;
+    static Span between(const Stamp& a, const Stamp& b) {
+        return {b.cpu - a.cpu, std::chrono::duration<double>(b.wall - a.wall).count()};
+    }
+    void keepBest(const Span& o) {
+        if (o.cpu < cpu) *this = o;
+    }
+};
 
 [[noreturn]] inline void fail(const std::string& what) {
     std::fprintf(stderr, "bench: %s\n", what.c_str());
@@ -57,19 +75,24 @@ inline void result(const std::string& label, double value, double goal, const st
 // Passes everything on to the real transaction and keeps the last procedure call's name and
 // arguments, so the bare side can step exactly what the window asked for. Cursors are the real
 // ones: nothing is added per row.
+// With ACP_BENCH_TRACE set, every statement is named on stderr as it starts.
 class RecordingTransaction : public Transaction {
   public:
-    explicit RecordingTransaction(Transaction& inner) : inner_(inner) {}
+    explicit RecordingTransaction(Transaction& inner)
+        : inner_(inner), verbose_(std::getenv("ACP_BENCH_TRACE")) {}
     std::unique_ptr<Cursor> select(std::string_view sql, const Params& args,
                                    const std::vector<ValueType>& types) override {
+        note("select", sql);
         return inner_.select(sql, args, types);
     }
     std::unique_ptr<Cursor> call(std::string_view procedure, const Params& params,
                                  const std::vector<ValueType>& types) override {
+        note("call", procedure);
         calls.emplace_back(std::string(procedure), params);
         return inner_.call(procedure, params, types);
     }
     std::optional<Value> lookup(std::string_view sql, const Params& args, ValueType type) override {
+        note("lookup", sql);
         return inner_.lookup(sql, args, type);
     }
     const DbStatus& status() const override { return inner_.status(); }
@@ -77,7 +100,14 @@ class RecordingTransaction : public Transaction {
     std::vector<std::pair<std::string, Params>> calls;
 
   private:
+    void note(const char* what, std::string_view text) const {
+        if (!verbose_) return;
+        const Stamp t = Stamp::now();
+        std::fprintf(stderr, "[%.3f cpu] %s %.*s\n", t.cpu, what,
+                     static_cast<int>(std::min<std::size_t>(text.size(), 100)), text.data());
+    }
     Transaction& inner_;
+    bool verbose_;
 };
 
 // Runs the modal windows without a person: a query-range dialog gets its criteria typed in and OK
@@ -88,7 +118,7 @@ class BenchPresenter : public Presenter {
     std::function<void(Window&)> fillDialog;  // types the criteria
     std::string okButton;
     std::function<void(Window&)> onPreview;
-    Clock::time_point okPressed;
+    Stamp okPressed;
     std::vector<std::string> messages;  // UTF-8
 
     void runModal(Window& w) override {
@@ -98,7 +128,7 @@ class BenchPresenter : public Presenter {
             if (fillDialog) fillDialog(w);
             auto* ok = dynamic_cast<CommandButton*>(w.control(okButton));
             if (!ok) fail("no button " + okButton + " in " + w.className());
-            okPressed = Clock::now();
+            okPressed = Stamp::now();
             ok->click();
         }
         if (!w.isClosed()) w.closeWindow();
@@ -167,7 +197,7 @@ inline DataView& dataView(Window& w, const std::string& control) {
 }
 
 struct InquiryTiming {
-    double seconds = 0;  // OK pressed .. first screen formatted
+    Span time;  // OK pressed .. first screen formatted
     long rows = 0;
     std::string procedure;
     Params params;  // the procedure call as the window made it
@@ -187,7 +217,7 @@ inline Window& openInquiry(Run& run, const Inquiry& q, InquiryTiming& timing) {
     }
     DataView& list = dataView(*w, "dw_1");
     const std::size_t chars = formatFirstScreen(list);
-    timing.seconds = since(run.presenter.okPressed);
+    timing.time = Span::between(run.presenter.okPressed, Stamp::now());
     timing.rows = list.rowCount();
     if (chars == 0) fail(q.window + ": nothing formatted");
     for (const auto& [name, params] : run.recorder->calls)
@@ -196,23 +226,14 @@ inline Window& openInquiry(Run& run, const Inquiry& q, InquiryTiming& timing) {
     return *w;
 }
 
-// The bare SQLite C API on one database file, set up as the backend sets up its connection.
+// The bare SQLite C API on one database file, each pass on a new connection set up as the
+// backend sets up its own (the window's host opens one per run too).
 class BareSqlite {
   public:
-    explicit BareSqlite(const std::string& path) {
-        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
-            SQLITE_OK)
-            fail("cannot open " + path);
-        db::registerFunctions(db_);  // the like() and space() the procedures' SQL calls
-        sqlite3_exec(db_, "PRAGMA query_only=1; PRAGMA mmap_size=1073741824; PRAGMA cache_size=-32768",
-                     nullptr, nullptr, nullptr);
-    }
-    ~BareSqlite() { sqlite3_close(db_); }
-    BareSqlite(const BareSqlite&) = delete;
-    BareSqlite& operator=(const BareSqlite&) = delete;
+    explicit BareSqlite(std::string path) : path_(std::move(path)) {}
 
     struct Pass {
-        double seconds = 0;
+        Span time;
         long rows = 0;
         long long rawBytes = 0;  // text bytes, 8 per other non-null value
         long long checksum = 0;
@@ -220,17 +241,26 @@ class BareSqlite {
 
     // Prepares the procedure's SQL from the backend's registry, binds the converted arguments,
     // steps every row and reads every column.
-    Pass call(const std::string& procedure, const Params& params) {
+    Pass call(const std::string& procedure, const Params& params) const {
         const db::Procedure* proc = db::findProcedure(procedure);
         if (!proc) fail("no procedure " + procedure);
         Params bound;
         if (std::string e = db::prepareArguments(*proc, params, bound); !e.empty()) fail(utf8(e));
-        Pass p;
-        const auto start = Clock::now();
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db_, proc->sql.c_str(), static_cast<int>(proc->sql.size()), &stmt, nullptr) !=
+        sqlite3* raw = nullptr;
+        if (sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
             SQLITE_OK)
-            fail(sqlite3_errmsg(db_));
+            fail("cannot open " + path_);
+        db::Connection db(raw);
+        db::registerFunctions(raw);  // the like() and space() the procedures' SQL calls
+        sqlite3_exec(raw, "PRAGMA query_only=1; PRAGMA mmap_size=1073741824; PRAGMA cache_size=-32768",
+                     nullptr, nullptr, nullptr);
+        Pass p;
+        const Stamp start = Stamp::now();
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(raw, proc->sql.c_str(), static_cast<int>(proc->sql.size()), &stmt, nullptr) !=
+            SQLITE_OK)
+            fail(sqlite3_errmsg(raw));
+        db::Statement owned(stmt);
         if (std::string e = db::bindNamed(stmt, bound); !e.empty()) fail(utf8(e));
         const int n = sqlite3_column_count(stmt);
         int rc;
@@ -259,14 +289,13 @@ class BareSqlite {
                 }
             }
         }
-        if (rc != SQLITE_DONE) fail(sqlite3_errmsg(db_));
-        sqlite3_finalize(stmt);
-        p.seconds = since(start);
+        if (rc != SQLITE_DONE) fail(sqlite3_errmsg(raw));
+        p.time = Span::between(start, Stamp::now());
         return p;
     }
 
   private:
-    sqlite3* db_ = nullptr;
+    std::string path_;
 };
 
 // The database paths: ACP_BENCH_DB50 (about 1,000,000 documents) and ACP_BENCH_DB5 (about 100,000).

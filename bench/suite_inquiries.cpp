@@ -10,11 +10,11 @@ namespace acp::bench {
 namespace {
 
 struct Measured {
-    double ours = 1e9, bare = 1e9;
+    Span ours, bare;
     long rows = 0, bareRows = 0;
 };
 
-Measured measure(const std::string& path, const Inquiry& q, bool withBare) {
+Measured measure(const std::string& path, const Inquiry& q) {
     Measured m;
     std::string procedure;
     Params params;
@@ -25,24 +25,19 @@ Measured measure(const std::string& path, const Inquiry& q, bool withBare) {
         procedure = t.procedure;
         params = t.params;
     }
-    std::unique_ptr<BareSqlite> bare;
-    if (withBare) {
-        bare = std::make_unique<BareSqlite>(path);
-        bare->call(procedure, params);
-    }
+    const BareSqlite bare(path);
+    bare.call(procedure, params);
     for (int r = 0; r < rounds(); ++r) {
         {
             Run run(path);
             InquiryTiming t;
             openInquiry(run, q, t);
-            m.ours = std::min(m.ours, t.seconds);
+            m.ours.keepBest(t.time);
             m.rows = t.rows;
         }  // the rows are freed outside the clock
-        if (bare) {
-            const BareSqlite::Pass p = bare->call(procedure, params);
-            m.bare = std::min(m.bare, p.seconds);
-            m.bareRows = p.rows;
-        }
+        const BareSqlite::Pass p = bare.call(procedure, params);
+        m.bare.keepBest(p.time);
+        m.bareRows = p.rows;
     }
     return m;
 }
@@ -56,19 +51,22 @@ int main() {
     const std::pair<const char*, Inquiry> inquiries[] = {
         {"w_acp401", payablesAll()}, {"w_acp402", ledgerAll()}, {"w_acp403", balanceAll()}};
     for (const auto& [name, q] : inquiries) {
-        const Measured large = measure(db50, q, true);
+        const Measured large = measure(db50, q);
         if (large.rows != large.bareRows)
             fail(std::string(name) + ": " + std::to_string(large.rows) + " rows in the grid, " +
                  std::to_string(large.bareRows) + " from SQLite");
-        char details[160];
-        std::snprintf(details, sizeof details, "%ld rows: OK->grid %.3f s, bare SQLite %.3f s", large.rows,
-                      large.ours, large.bare);
-        result(std::string(name) + " OK->grid / bare SQLite (1M documents)", large.ours / large.bare, 1.3,
+        char details[200];
+        std::snprintf(details, sizeof details,
+                      "%ld rows: OK->grid %.3f s (wall %.3f), bare SQLite %.3f s (wall %.3f)", large.rows,
+                      large.ours.cpu, large.ours.wall, large.bare.cpu, large.bare.wall);
+        result(std::string(name) + " OK->grid / bare SQLite (1M documents)", large.ours.cpu / large.bare.cpu,
+               1.3, details);
+        const Measured small = measure(db5, q);
+        std::snprintf(details, sizeof details, "%ld -> %ld rows: %.3f s -> %.3f s; bare SQLite alone %.2fx",
+                      small.rows, large.rows, small.ours.cpu, large.ours.cpu,
+                      large.bare.cpu / small.bare.cpu);
+        result(std::string(name) + " growth 100k -> 1M documents", large.ours.cpu / small.ours.cpu, 11,
                details);
-        const Measured small = measure(db5, q, false);
-        std::snprintf(details, sizeof details, "%ld -> %ld rows: %.3f s -> %.3f s", small.rows, large.rows,
-                      small.ours, large.ours);
-        result(std::string(name) + " growth 100k -> 1M documents", large.ours / small.ours, 11, details);
     }
     return 0;
 }

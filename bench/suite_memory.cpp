@@ -114,7 +114,7 @@ int main() {
     long long raw = 0;
     long rawRows = 0;
     {
-        BareSqlite bare(db50);
+        const BareSqlite bare(db50);
         const BareSqlite::Pass p = bare.call(procedure, params);
         raw = p.rawBytes;
         rawRows = p.rows;

@@ -12,7 +12,7 @@ namespace acp::bench {
 namespace {
 
 struct Preview {
-    double seconds = 1e9;
+    Span time;
     long rows = 0;
     int pages = 0;
 };
@@ -26,23 +26,23 @@ Preview measure(const std::string& path, const Inquiry& q, int repeats) {
     Preview p;
     p.rows = t.rows;
     std::size_t texts = 0;
-    Clock::time_point done;
+    Stamp done;
     run.presenter.onPreview = [&](Window& window) {
         auto& preview = dynamic_cast<w_sys_dwpreview&>(window);
         const Page first = preview.record.dw_datawindow_name->pages(preview.setup).page(1);
-        done = Clock::now();
+        done = Stamp::now();
         texts = first.texts.size();
         p.pages = preview.pageCount;
     };
     for (int r = 0; r < repeats; ++r) {
         texts = 0;
-        const auto start = Clock::now();
+        const Stamp start = Stamp::now();
         {
             Session::EventScope scope(w);
             result->ue_preview();
         }
         if (texts == 0) fail("the preview built no first page");
-        p.seconds = std::min(p.seconds, std::chrono::duration<double>(done - start).count());
+        p.time.keepBest(Span::between(start, done));
     }
     return p;
 }
@@ -65,7 +65,8 @@ int main() {
     const Preview large = measure(db50, payablesAll(), repeats);
     char details[200];
     std::snprintf(details, sizeof details, "%ld rows (%d pages) %.3f ms, %ld rows (%d pages) %.3f ms",
-                  small.rows, small.pages, small.seconds * 1e3, large.rows, large.pages, large.seconds * 1e3);
-    result("preview first page 1M rows / 1k rows", large.seconds / small.seconds, 1.5, details);
+                  small.rows, small.pages, small.time.cpu * 1e3, large.rows, large.pages,
+                  large.time.cpu * 1e3);
+    result("preview first page 1M rows / 1k rows", large.time.cpu / small.time.cpu, 1.5, details);
     return 0;
 }
