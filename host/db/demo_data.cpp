@@ -186,91 +186,80 @@ class DemoWriter {
             "INSERT INTO acpb02 (cdjlb, cdjh, csfbs, czcbs, npzid, djzrq, cdydjbh, cdydjlx, czymc, njfje, "
             "ndfje) "
             "VALUES (:lb, :h, :bs, :zc, :pz, :r, :yb, :yl, :z, :jf, :df)";
-        // First the key of every document (side, supplier, date) from the main stream; then the
-        // documents go in in key order, which is the table's clustering order (appends, not random
-        // inserts). Each document draws its details from a stream of its own, so the data does not
-        // depend on the insertion order.
-        struct Plan {
-            std::int32_t day;
-            std::int32_t supplier;
-            std::int32_t index;
-            std::int16_t minute;
+        const std::string receivableAccount = "113101";
+        struct Doc {
+            std::int32_t index, supplier, day;
+            std::int8_t hour, minute;
             bool receivable, brought;
+            std::int8_t preparer, reviewer, summary, account;
+            long long cents, balance, voucher;
         };
-        std::vector<Plan> plans(static_cast<std::size_t>(total));
-        for (long long i = 0; i < total; ++i) {
-            Plan& p = plans[static_cast<std::size_t>(i)];
-            p.index = static_cast<std::int32_t>(i);
-            p.receivable = rng_.chance(10);
-            p.brought = !p.receivable && rng_.chance(1);  // opening balance taken over
-            p.day = static_cast<std::int32_t>(p.brought ? daysFromCivil(2024, 12, 31)
-                                                        : first + (last - first) * i / total);
-            p.minute = static_cast<std::int16_t>(p.brought ? 0 : (8 + rng_.below(10)) * 60 + rng_.below(60));
-            // Larger suppliers: a quarter of the codes get half of the documents.
-            p.supplier = rng_.chance(50) ? rng_.below(std::max(1, suppliers_ / 4)) : rng_.below(suppliers_);
-        }
-        std::sort(plans.begin(), plans.end(), [](const Plan& x, const Plan& y) {
-            return std::tie(y.receivable, x.supplier, x.day, x.minute, x.index) <
-                   std::tie(x.receivable, y.supplier, y.day, y.minute, y.index);
-        });
+        std::vector<Doc> docs;
+        docs.reserve(static_cast<std::size_t>(total));
         long long settleSerial = 0;
         int lastPercent = -1;
-        long long done = 0;
-        for (const Plan& plan : plans) {
+        for (long long i = 0; i < total; ++i) {
             if (progress_) {
-                const int percent = static_cast<int>(done * 100 / total);
+                const int percent = static_cast<int>(i * 100 / total);
                 if (percent != lastPercent) progress_(lastPercent = percent);
             }
-            ++done;
-            Rng rng(0xACB11C00ull + static_cast<std::uint64_t>(plan.index) * 0x2545F4914F6CDD1Dull);
-            const long long i = plan.index;
-            const bool receivable = plan.receivable, brought = plan.brought;
-            const long long day = plan.day;
-            const DateTime date = civilFromDays(day, plan.minute / 60, plan.minute % 60);
-            const std::string code = digits(plan.supplier + 1, 6);
-            const long long cents =
-                10000 + static_cast<long long>(rng.next() % 2000000) * (rng.chance(10) ? 10 : 1);
+            const bool receivable = rng_.chance(10);
+            const bool brought = !receivable && rng_.chance(1);  // opening balance taken over
+            const long long day = brought ? daysFromCivil(2024, 12, 31) : first + (last - first) * i / total;
+            // Draws in a fixed order (argument evaluation order is not).
+            const int minute = rng_.below(60);
+            const int hour = brought ? 0 : 8 + rng_.below(10);
+            const DateTime date = civilFromDays(day, hour, minute);
+            // Larger suppliers: a quarter of the codes get half of the documents.
+            const int supplier =
+                rng_.chance(50) ? rng_.below(std::max(1, suppliers_ / 4)) : rng_.below(suppliers_);
+            const long long base = static_cast<long long>(rng_.next() % 2000000);
+            const long long cents = 10000 + base * (rng_.chance(10) ? 10 : 1);
             const std::string number =
                 std::string(receivable ? "YS" : "YF") + digits(date.year, 4) + digits(i + 1, 7);
-            const std::string preparer = preparers_[rng.below(static_cast<int>(preparers_.size()))];
-            const std::string reviewer = reviewers_[rng.below(static_cast<int>(reviewers_.size()))];
-            const std::string summary =
-                receivable ? sales : summaries[rng.below(static_cast<int>(summaries.size()))];
-            const std::string account =
-                receivable ? "113101" : payableAccounts[rng.below(static_cast<int>(payableAccounts.size()))];
+            const int preparerAt = rng_.below(static_cast<int>(preparers_.size()));
+            const int reviewerAt = rng_.below(static_cast<int>(reviewers_.size()));
+            const int summaryAt = receivable ? 0 : rng_.below(static_cast<int>(summaries.size()));
+            const int accountAt = receivable ? 0 : rng_.below(static_cast<int>(payableAccounts.size()));
+            const std::string& preparer = preparers_[static_cast<std::size_t>(preparerAt)];
+            const std::string& summary = receivable ? sales : summaries[static_cast<std::size_t>(summaryAt)];
+            const std::string& account =
+                receivable ? receivableAccount : payableAccounts[static_cast<std::size_t>(accountAt)];
             long long docVoucher = 0;
-            if (rng.chance(60)) {
+            if (rng_.chance(60)) {
                 docVoucher = receivable ? voucher(date, transfer, summary, account, "6001", cents, preparer)
                                         : voucher(date, transfer, summary, "1211", account, cents, preparer);
                 if (!docVoucher) return false;
             }
             // State: a third open, a third partly paid, a third settled (older documents more often).
-            const int roll = rng.below(100);
+            const int roll = rng_.below(100);
             const int age = static_cast<int>((last - day) * 30 / (last - first + 1));
             std::vector<long long> parts;
             if (roll < 30 + age) {
                 parts = {cents};
-                if (cents > 50000 && rng.chance(40)) parts = {cents / 2, cents - cents / 2};
+                if (cents > 50000 && rng_.chance(40)) parts = {cents / 2, cents - cents / 2};
             } else if (roll < 65 + age / 2) {
-                const long long paid = cents * (20 + rng.below(60)) / 100;
+                const long long paid = cents * (20 + rng_.below(60)) / 100;
                 parts = {paid};
-                if (rng.chance(30)) parts = {paid / 2, paid - paid / 2};
+                if (rng_.chance(30)) parts = {paid / 2, paid - paid / 2};
             }
             long long balance = cents;
             long long settleDay = day;
             for (long long part : parts) {
-                settleDay += 5 + rng.below(60);
+                settleDay += 5 + rng_.below(60);
                 if (settleDay > lastSettle) break;
-                const DateTime sdate = civilFromDays(settleDay, 9 + rng.below(8), rng.below(60));
+                const int sminute = rng_.below(60);
+                const int shour = 9 + rng_.below(8);
+                const DateTime sdate = civilFromDays(settleDay, shour, sminute);
                 long long sv = 0;
-                if (rng.chance(50)) {
+                if (rng_.chance(50)) {
                     sv = receivable ? voucher(sdate, receipt, recSummary, "1002", account, part, preparer)
                                     : voucher(sdate, payment, paySummary, account, "1002", part, preparer);
                     if (!sv) return false;
                 }
                 const std::string source = std::string(receivable ? "SK" : "FK") + digits(++settleSerial, 11);
                 // Now and then a record was entered and voided; it never counts.
-                if (rng.chance(2)) {
+                if (rng_.chance(2)) {
                     if (!w_.exec(insertSettle, {{"lb", receivable ? "RO" : "PO"},
                                                 {"h", number},
                                                 {"bs", receivable ? "1" : "2"},
@@ -298,21 +287,41 @@ class DemoWriter {
                     return false;
                 balance -= part;
             }
-            if (!w_.exec(insertDoc, {{"id", i + 1},
-                                     {"h", number},
-                                     {"r", date},
-                                     {"w", code},
-                                     {"z", summary},
-                                     {"k", account},
-                                     {"je", cents},
-                                     {"ye", balance},
-                                     {"zd", preparer},
-                                     {"sh", reviewer},
-                                     {"pz", docVoucher},
-                                     {"bs", receivable ? "1" : "2"},
-                                     {"lq", brought ? 1 : 0},
-                                     {"yb", "FP" + digits(i + 1, 10)},
-                                     {"yl", "FP"}}))
+            docs.push_back({static_cast<std::int32_t>(i), static_cast<std::int32_t>(supplier),
+                            static_cast<std::int32_t>(day), static_cast<std::int8_t>(date.hour),
+                            static_cast<std::int8_t>(date.minute), receivable, brought,
+                            static_cast<std::int8_t>(preparerAt), static_cast<std::int8_t>(reviewerAt),
+                            static_cast<std::int8_t>(summaryAt), static_cast<std::int8_t>(accountAt), cents,
+                            balance, docVoucher});
+        }
+        // The documents go in in the table's clustering order (side, supplier, date, id): appends
+        // instead of random inserts into the clustered b-tree.
+        std::sort(docs.begin(), docs.end(), [](const Doc& x, const Doc& y) {
+            return std::tie(y.receivable, x.supplier, x.day, x.hour, x.minute, x.index) <
+                   std::tie(x.receivable, y.supplier, y.day, y.hour, y.minute, y.index);
+        });
+        for (const Doc& d : docs) {
+            const long long i = d.index;
+            const DateTime date = civilFromDays(d.day, d.hour, d.minute);
+            const std::string number =
+                std::string(d.receivable ? "YS" : "YF") + digits(date.year, 4) + digits(i + 1, 7);
+            if (!w_.exec(insertDoc,
+                         {{"id", i + 1},
+                          {"h", number},
+                          {"r", date},
+                          {"w", digits(d.supplier + 1, 6)},
+                          {"z", d.receivable ? sales : summaries[static_cast<std::size_t>(d.summary)]},
+                          {"k", d.receivable ? receivableAccount
+                                             : payableAccounts[static_cast<std::size_t>(d.account)]},
+                          {"je", d.cents},
+                          {"ye", d.balance},
+                          {"zd", preparers_[static_cast<std::size_t>(d.preparer)]},
+                          {"sh", reviewers_[static_cast<std::size_t>(d.reviewer)]},
+                          {"pz", d.voucher},
+                          {"bs", d.receivable ? "1" : "2"},
+                          {"lq", d.brought ? 1 : 0},
+                          {"yb", "FP" + digits(i + 1, 10)},
+                          {"yl", "FP"}}))
                 return false;
         }
         if (progress_) progress_(100);
