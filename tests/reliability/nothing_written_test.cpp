@@ -1,5 +1,5 @@
-// Every inquiry and every command of it on the demo database, with hostile texts in the dialogs and
-// the query window: the run succeeds and the database file is byte-identical afterwards.
+// Every inquiry and every command of it, with hostile texts in the dialogs and the query window: the
+// run succeeds and the database file is byte-identical afterwards.
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -18,10 +18,8 @@ std::string readScript(const char* name) {
     return s.str();
 }
 
-TEST(NothingWritten, EveryCommandOfTheThreeInquiriesLeavesTheDemoDatabaseByteIdentical) {
-    const auto path = test::tempDir() / "demo.sqlite";
-    std::string error;
-    ASSERT_TRUE(writeDemoDatabase(path.string(), 1, error)) << utf8(error);
+TEST(NothingWritten, EveryCommandOfTheThreeInquiriesLeavesTheDatabaseByteIdentical) {
+    const auto path = test::buildFixture();
     const std::string before = test::readFile(path);
     const auto modified = std::filesystem::last_write_time(path);
 
@@ -47,7 +45,7 @@ TEST(NothingWritten, EveryCommandOfTheThreeInquiriesLeavesTheDemoDatabaseByteIde
     // The hostile filters are refused with a message; the hostile preparer and balance are data.
     int refusedFilters = 0;
     for (const auto& m : messages(r)) refusedFilters += m.rfind("筛选条件有误", 0) == 0;
-    EXPECT_EQ(refusedFilters, 2);
+    EXPECT_EQ(refusedFilters, 3);
     EXPECT_TRUE(eventsOf(r, "error").empty());
 }
 
