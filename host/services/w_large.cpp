@@ -94,6 +94,16 @@ void w_large::wf_menu_init() {
 
 void w_large::wf_lock_init() {
     lockedColumns = 0;
+    // A window that names no lock target locks its list.
+    if (!idw_lock) idw_lock = mainList();
+}
+
+DataView* w_large::mainList() const {
+    return dynamic_cast<DataViewControl*>(control("dw_1"));
+}
+
+void w_large::ue_query() {
+    if (DataView* list = mainList()) wf_query({list}, {std::string()});
 }
 
 void w_large::wf_query(const std::vector<DataView*>& qs_dw, const std::vector<std::string>& qs_filter) {

@@ -14,7 +14,7 @@
 namespace acp {
 
 class w_large : public Window {
-public:
+  public:
     w_large(Session& session, std::string className);
 
     bool ib_resize_enable = false;
@@ -35,8 +35,8 @@ public:
     virtual long ue_cus(int ai_select);
     virtual void ue_preview() {}
     virtual void ue_print() {}
-    virtual void ue_query() {}
-    virtual void ue_lock();  // freezes idw_lock's columns up to its current column
+    virtual void ue_query();  // filter and sort of dw_1, when the window has one
+    virtual void ue_lock();   // freezes idw_lock's columns up to its current column
 
     void wf_linkdoublepic();
     void wf_setresize(bool enable);
@@ -48,19 +48,22 @@ public:
 
     int lockedColumns = 0;  // columns frozen by the lock command (front ends read it)
 
-private:
+  protected:
+    DataView* mainList() const;  // the window's dw_1, nullptr when it has none
+
+  private:
     Menu menu_;
 };
 
 class w_middle : public Window {
-public:
+  public:
     w_middle(Session& session, std::string className);
     Picture p_doublepic;
     void msg(const std::string& caption, const std::string& text);
 };
 
 class w_small : public Window {
-public:
+  public:
     w_small(Session& session, std::string className);
     Picture p_doublepic;
     void msg(const std::string& caption, const std::string& text);

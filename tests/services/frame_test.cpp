@@ -222,6 +222,15 @@ TEST_F(FrameTest, TheLockCommandFreezesTheColumnsUpToTheCurrentOne) {
     EXPECT_EQ(w->lockedColumns, 1);
 }
 
+TEST_F(FrameTest, AWindowThatNamesNoLockTargetLocksItsList) {
+    TestResult* w = openConfirmed();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->idw_lock, &w->dw_1);
+    ASSERT_TRUE(w->dw_1.setColumn("cgysmc"));
+    w->ue_lock();
+    EXPECT_EQ(w->lockedColumns, 2);
+}
+
 TEST_F(FrameTest, ThePreviewAppliesTheModificationAndTracesTheRecordAndTheHeading) {
     TestResult* w = openConfirmed();
     ASSERT_NE(w, nullptr);
