@@ -116,6 +116,7 @@ class RowSet {
         }
         void append(const std::string& s) {
             const auto n = static_cast<std::uint32_t>(s.size());
+            if (n == 0) return;  // nothing to copy, and an empty arena has no buffer yet
             if (size_ + n > cap_) resize(std::max({cap_ * 2, size_ + n, 256u}));
             std::memcpy(data_.get() + size_, s.data(), n);
             size_ += n;
