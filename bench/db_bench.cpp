@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -48,6 +49,13 @@ Params openArgs(const std::string& khdm1, const std::string& khdm2) {
 
 double seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// CPU time of this process: steadier than wall time on a machine busy with other work.
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 // Our path: rows and checksum.
@@ -149,23 +157,34 @@ int main(int argc, char** argv) {
                     nullptr);        // as the backend
     acp::db::registerFunctions(db);  // the same like() the procedure's SQL calls
     // The same connection settings as the backend's, so only the call path differs.
-    sqlite3_exec(db, "PRAGMA query_only=1; PRAGMA mmap_size=1073741824; PRAGMA cache_size=-32768", nullptr,
-                 nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA query_only=1; PRAGMA mmap_size=0; PRAGMA cache_size=-32768", nullptr, nullptr,
+                 nullptr);
 
-    double bestOurs = 1e9, bestBare = 1e9;
+    double bestOurs = 1e9, bestBare = 1e9, cpuOurs = 1e9, cpuBare = 1e9;
     std::pair<long, long long> a, b;
-    for (int round = 0; round < 3; ++round) {
-        auto s1 = std::chrono::steady_clock::now();
-        b = bare(db, proc->sqlFor(bound), bound);
-        bestBare = std::min(bestBare, seconds(s1));
-        auto s2 = std::chrono::steady_clock::now();
-        a = ours(*t, args);
-        bestOurs = std::min(bestOurs, seconds(s2));
+    for (int round = 0; round < 5; ++round) {
+        // Alternate which path runs first, so neither always finds the other's pages in the cache.
+        for (int which = 0; which < 2; ++which) {
+            if ((which == 0) == (round % 2 == 0)) {
+                auto s1 = std::chrono::steady_clock::now();
+                double c1 = cpuSeconds();
+                b = bare(db, proc->sqlFor(bound), bound);
+                cpuBare = std::min(cpuBare, cpuSeconds() - c1);
+                bestBare = std::min(bestBare, seconds(s1));
+            } else {
+                auto s2 = std::chrono::steady_clock::now();
+                double c2 = cpuSeconds();
+                a = ours(*t, args);
+                cpuOurs = std::min(cpuOurs, cpuSeconds() - c2);
+                bestOurs = std::min(bestOurs, seconds(s2));
+            }
+        }
     }
-    std::printf("pr_acr401_01, open ranges: %ld rows (bare %ld)\n", a.first, b.first);
-    std::printf("  bare SQLite C API : %.3f s\n", bestBare);
-    std::printf("  Transaction::call : %.3f s\n", bestOurs);
-    std::printf("  ratio             : %.3f (goal <= 1.2)\n", bestOurs / bestBare);
+    std::printf("pr_acr401_01, open ranges: %ld rows (bare %ld), best of 5\n", a.first, b.first);
+    std::printf("  bare SQLite C API : %.3f s wall, %.3f s cpu\n", bestBare, cpuBare);
+    std::printf("  Transaction::call : %.3f s wall, %.3f s cpu\n", bestOurs, cpuOurs);
+    std::printf("  ratio             : %.3f wall, %.3f cpu (goal <= 1.2)\n", bestOurs / bestBare,
+                cpuOurs / cpuBare);
 
     // Narrow supplier range: the plan that the planner keeps for these bindings.
     sqlite3_stmt* plan = nullptr;

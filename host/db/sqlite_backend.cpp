@@ -7,6 +7,7 @@
 
 #include "host/db/procedures.h"
 #include "host/db/sqlite.h"
+#include "host/db/sqlite_read.h"
 #include "host/db/sqlite_util.h"
 #include "host/runtime/text.h"
 
@@ -100,7 +101,7 @@ class SqliteCursor final : public Cursor {
     }
     int columnCount() const override { return static_cast<int>(types_.size()); }
     Value get(int column) const override {
-        if (done_ || rows_ == 0 || column < 0 || column >= columnCount()) return {};
+        if (done_ || rows_ == 0 || column < 0 || static_cast<std::size_t>(column) >= types_.size()) return {};
         return db::readColumn(lease_.get(), column, types_[static_cast<std::size_t>(column)]);
     }
 
