@@ -19,17 +19,29 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "host/db/sqlite.h"
 #include "host/runtime/text.h"
 
 namespace acp::test {
 
+// A fresh directory under the system's temp folder; all of them go when the test program ends.
 inline std::filesystem::path tempDir() {
-    static int counter = 0;
+    struct Dirs {
+        std::vector<std::filesystem::path> made;
+        ~Dirs() {
+            std::error_code ec;
+            for (const auto& d : made) std::filesystem::remove_all(d, ec);
+        }
+    };
+    static Dirs dirs;
     auto dir = std::filesystem::temp_directory_path() /
-               ("acp_db_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
+               ("acp_db_" + std::to_string(::getpid()) + "_" + std::to_string(dirs.made.size() + 1));
     std::filesystem::create_directories(dir);
+    dirs.made.push_back(dir);
     return dir;
 }
 
