@@ -169,6 +169,18 @@ struct Inquiry {
     std::function<void(Window&)> fill;
 };
 
+// The settings of the backend's connection that change how fast a statement runs, read back from
+// it, so the bare side runs under the same ones whatever the backend chooses.
+inline std::string connectionSettings(Transaction& backend) {
+    std::string out = "PRAGMA query_only=1;";
+    for (const char* name : {"mmap_size", "cache_size", "temp_store"}) {
+        const std::optional<Value> v = backend.lookup(std::string("PRAGMA ") + name, {}, ValueType::Long);
+        if (!v || !v->isLong()) fail(std::string("cannot read the backend's ") + name);
+        out += std::string(" PRAGMA ") + name + "=" + std::to_string(v->integer()) + ";";
+    }
+    return out;
+}
+
 // The module's host on one database, with sqlca recording the procedure calls.
 struct Run {
     BenchPresenter presenter;                        // outlives the session built on it
@@ -200,7 +212,8 @@ struct InquiryTiming {
     Span time;  // OK pressed .. first screen formatted
     long rows = 0;
     std::string procedure;
-    Params params;  // the procedure call as the window made it
+    Params params;         // the procedure call as the window made it
+    std::string settings;  // of the backend's connection
 };
 
 // Opens the inquiry's window on `run`, confirms its dialog and formats the first screen of dw_1.
@@ -223,6 +236,7 @@ inline Window& openInquiry(Run& run, const Inquiry& q, InquiryTiming& timing) {
     for (const auto& [name, params] : run.recorder->calls)
         if (name.rfind("pr_acr40", 0) == 0) timing.procedure = name, timing.params = params;
     if (timing.procedure.empty()) fail(q.window + ": no procedure call seen");
+    timing.settings = connectionSettings(*run.recorder);
     return *w;
 }
 
@@ -230,7 +244,9 @@ inline Window& openInquiry(Run& run, const Inquiry& q, InquiryTiming& timing) {
 // backend sets up its own (the window's host opens one per run too).
 class BareSqlite {
   public:
-    explicit BareSqlite(std::string path) : path_(std::move(path)) {}
+    // `settings`: connectionSettings() of a backend connection on the same file.
+    BareSqlite(std::string path, std::string settings)
+        : path_(std::move(path)), settings_(std::move(settings)) {}
 
     struct Pass {
         Span time;
@@ -252,8 +268,8 @@ class BareSqlite {
             fail("cannot open " + path_);
         db::Connection db(raw);
         db::registerFunctions(raw);  // the like() and space() the procedures' SQL calls
-        sqlite3_exec(raw, "PRAGMA query_only=1; PRAGMA mmap_size=1073741824; PRAGMA cache_size=-32768",
-                     nullptr, nullptr, nullptr);
+        if (sqlite3_exec(raw, settings_.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail(sqlite3_errmsg(raw));
         Pass p;
         const Stamp start = Stamp::now();
         sqlite3_stmt* stmt = nullptr;
@@ -295,7 +311,7 @@ class BareSqlite {
     }
 
   private:
-    std::string path_;
+    std::string path_, settings_;
 };
 
 // The database paths: ACP_BENCH_DB50 (about 1,000,000 documents) and ACP_BENCH_DB5 (about 100,000).

@@ -16,16 +16,14 @@ struct Measured {
 
 Measured measure(const std::string& path, const Inquiry& q) {
     Measured m;
-    std::string procedure;
-    Params params;
+    InquiryTiming first;
     {  // warm-up: the file's pages in the cache, and the call the window makes
         Run run(path);
-        InquiryTiming t;
-        openInquiry(run, q, t);
-        procedure = t.procedure;
-        params = t.params;
+        openInquiry(run, q, first);
     }
-    const BareSqlite bare(path);
+    const std::string& procedure = first.procedure;
+    const Params& params = first.params;
+    const BareSqlite bare(path, first.settings);
     bare.call(procedure, params);
     for (int r = 0; r < rounds(); ++r) {
         {
@@ -45,12 +43,14 @@ Measured measure(const std::string& path, const Inquiry& q) {
 }  // namespace
 }  // namespace acp::bench
 
-int main() {
+// Arguments: the inquiries to run (w_acp401 w_acp402 w_acp403), all when none is named.
+int main(int argc, char** argv) {
     using namespace acp::bench;
     const std::string db50 = dbPath("ACP_BENCH_DB50"), db5 = dbPath("ACP_BENCH_DB5");
     const std::pair<const char*, Inquiry> inquiries[] = {
         {"w_acp401", payablesAll()}, {"w_acp402", ledgerAll()}, {"w_acp403", balanceAll()}};
     for (const auto& [name, q] : inquiries) {
+        if (argc > 1 && std::find(argv + 1, argv + argc, std::string(name)) == argv + argc) continue;
         const Measured large = measure(db50, q);
         if (large.rows != large.bareRows)
             fail(std::string(name) + ": " + std::to_string(large.rows) + " rows in the grid, " +

@@ -102,20 +102,16 @@ int main() {
     using namespace acp::bench;
     const std::string db50 = dbPath("ACP_BENCH_DB50");
     const Inquiry q = payablesAll();
-    std::string procedure;
-    acp::Params params;
+    InquiryTiming first;
     {
         Run run(db50);
-        InquiryTiming t;
-        openInquiry(run, q, t);
-        procedure = t.procedure;
-        params = t.params;
+        openInquiry(run, q, first);
     }
     long long raw = 0;
     long rawRows = 0;
     {
-        const BareSqlite bare(db50);
-        const BareSqlite::Pass p = bare.call(procedure, params);
+        const BareSqlite bare(db50, first.settings);
+        const BareSqlite::Pass p = bare.call(first.procedure, first.params);
         raw = p.rawBytes;
         rawRows = p.rows;
     }
