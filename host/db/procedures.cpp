@@ -86,8 +86,9 @@ mv(code, cdwdm, rq, kind, id, cdjh, cdydjbh, czymc, jf, df) AS MATERIALIZED (
 )sql";
 
 // pr_acr402_01: per unit an opening row (csx '0'), a row per month with movements (csx '1', the
-// balance at the month's end) and a row per year (csx '2', the year's totals within the range and
-// the balance at its last month). Rows come sorted by unit, csx, year, month.
+// balance at the month's end) and a row per year (csx '2', the balance at its last month). The year
+// rows carry no amounts: the ledger's totals add every row, and a year's movement is in its months.
+// Rows come sorted by unit, csx, year, month.
 constexpr std::string_view kAcr402 = R"sql(,
 agg AS MATERIALIZED (
   SELECT code, substr(rq, 1, 4) || substr(rq, 6, 2) AS ym, sum(jf) AS jf, sum(df) AS df
@@ -108,9 +109,8 @@ SELECT '1', substr(ym, 1, 4), CAST(substr(ym, 1, 4) AS INTEGER), CAST(substr(ym,
 FROM mon
 UNION ALL
 SELECT '2', substr(last_ym, 1, 4) || :k_year, CAST(substr(last_ym, 1, 4) AS INTEGER), 0, code, name,
-       ye, year_jf, year_df
-FROM (SELECT code, name, max(ym) AS last_ym, ye, sum(jf) AS year_jf, sum(df) AS year_df
-      FROM mon GROUP BY code, substr(ym, 1, 4))
+       ye, 0, 0
+FROM (SELECT code, name, max(ym) AS last_ym, ye FROM mon GROUP BY code, substr(ym, 1, 4))
 ORDER BY 5, 1, 3, 4
 )sql";
 
@@ -198,7 +198,7 @@ std::vector<Procedure> build() {
     using K = ParamKind;
     const Params unitConstants{{"k_class", gbk("供应商分类")},
                                {"k_open", gbk("期初余额")},
-                               {"k_year", gbk("年合计")},
+                               {"k_year", gbk("年末余额")},
                                {"k_close", gbk("期末余额")}};
     const std::vector<ProcedureParam> ledgerParams{{"as_dx1", K::Text}, {"as_dm1", K::Text},
                                                    {"as_dm2", K::Text}, {"as_rq1", K::Text},

@@ -35,7 +35,7 @@ expect cell dw_1 3 compute_2 ""
 expect cell dw_1 3 nqmye 600.00
 expect cell dw_1 3 cgysmc 华北钢材公司
 expect cell dw_1 7 compute_2 100.00%
-expect cell dw_1 5 compute_2 26.67%
+expect cell dw_1 5 compute_2 ""
 )");
     ASSERT_EQ(r.exitCode, 0) << r.message;
 }
@@ -84,14 +84,14 @@ expect cell dw_3 2 nkjn1 2026
 }
 
 TEST_F(LedgerViews, TheScreenTotalsDebitAndCreditAndCountsTheRows) {
-    // The totals run over every row shown, the suppliers' year rows included.
+    // The totals run over every row shown; the year rows carry no amounts, so each month counts once.
     ScriptResult r = run(std::string(kOpenSuppliers) + R"(
 expect cell dw_1 summary njzn1 合计
-expect cell dw_1 summary njfje 1,400.00
-expect cell dw_1 summary ndfje 3,600.00
+expect cell dw_1 summary njfje 700.00
+expect cell dw_1 summary ndfje 1,800.00
 expect cell dw_1 summary nqmye ""
 expect cell dw_1 footer njzn1 记录数1/9
-expect cell dw_3 summary njfje 1,400.00
+expect cell dw_3 summary njfje 700.00
 expect cell dw_3 summary nqmye 3,800.00
 dump dw_1
 )");
