@@ -144,8 +144,17 @@ TEST_F(DatabaseFaultTest, AFileLockedByAnotherConnectionIsReportedAndReadOnceRel
             q.procedure,
             [&] { ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK); },
             [&] { sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr); }));
-    sqlite3_close(other);
     EXPECT_EQ(messages(r), std::vector<std::string>{"database is locked"});
+
+    // Locked while the program starts: it names the database and the lock, and starts once released.
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    ScriptResult atStart = runScript(faultThenRequery(q), db.string());
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(atStart.exitCode, 2);
+    EXPECT_NE(atStart.message.find("无法打开数据库"), std::string::npos) << atStart.message;
+    EXPECT_NE(atStart.message.find("locked"), std::string::npos) << atStart.message;
+    EXPECT_EQ(runScript(faultThenRequery(q), db.string()).exitCode, 0);
     expectUnchanged();
 }
 
