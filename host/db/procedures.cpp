@@ -1,8 +1,7 @@
 #include "host/db/procedures.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cmath>
+#include <cstdlib>
 
 #include "host/runtime/text.h"
 
@@ -195,52 +194,32 @@ std::size_t choose401(const Params& bound) {
 }
 
 std::vector<Procedure> build() {
-    using K = ParamKind;
     const Params unitConstants{{"k_class", gbk("供应商分类")},
                                {"k_open", gbk("期初余额")},
                                {"k_year", gbk("年末余额")},
                                {"k_close", gbk("期末余额")}};
-    const std::vector<ProcedureParam> ledgerParams{{"as_dx1", K::Text}, {"as_dm1", K::Text},
-                                                   {"as_dm2", K::Text}, {"as_rq1", K::Text},
-                                                   {"as_rq2", K::Text}, {"as_bs", K::Text}};
-    std::vector<ProcedureParam> balanceParams(ledgerParams.begin(), ledgerParams.end() - 1);
-    balanceParams.push_back({"as_ye1", K::Amount});
-    balanceParams.push_back({"as_ye2", K::Amount});
-    balanceParams.push_back({"as_bs", K::Text});
-
+    auto signature = [](std::string_view name) {
+        const ProcedureSignature* sig = findSignature(name);
+        if (!sig) std::abort();  // every body here has a signature in the shared list
+        return sig;
+    };
     std::vector<Procedure> list;
-    list.push_back({"pr_acr401_01",
-                    {{"as_khdm1", K::Text},
-                     {"as_khdm2", K::Text},
-                     {"as_djdm1", K::Text},
-                     {"as_djdm2", K::Text},
-                     {"as_djje1", K::Amount},
-                     {"as_djje2", K::Amount},
-                     {"as_djye1", K::Amount},
-                     {"as_djye2", K::Amount},
-                     {"as_djrq1", K::DayStart},
-                     {"as_djrq2", K::DayEnd},
-                     {"as_zdr", K::Text},
-                     {"as_yzd", K::Integer},
-                     {"as_sfbs", K::Text}},
+    list.push_back({signature("pr_acr401_01"),
                     replaced(kAcr401, "", "+", "+"),
                     {},
                     {replaced(kAcr401, "+", "", "+"), replaced(kAcr401, "+", "+", "")},
                     choose401});
-    list.push_back({"pr_acr402_01",
-                    ledgerParams,
+    list.push_back({signature("pr_acr402_01"),
                     std::string(kUnits) + std::string(kMoves) + std::string(kAcr402),
                     unitConstants,
                     {},
                     nullptr});
-    list.push_back({"pr_acr403_01",
-                    balanceParams,
+    list.push_back({signature("pr_acr403_01"),
                     std::string(kUnits) + std::string(kMoves) + std::string(kAcr403),
                     unitConstants,
                     {},
                     nullptr});
-    list.push_back({"pr_acr404_01",
-                    ledgerParams,
+    list.push_back({signature("pr_acr404_01"),
                     std::string(kUnits) + std::string(kMovesInDetail) + std::string(kAcr404),
                     unitConstants,
                     {},
@@ -248,60 +227,12 @@ std::vector<Procedure> build() {
     return list;
 }
 
-bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-std::string_view bare(std::string_view name) {
-    if (!name.empty() && (name.front() == '@' || name.front() == ':')) name.remove_prefix(1);
-    return name;
-}
-
-// The converted value, or an error text.
-bool convert(ParamKind kind, const Value& v, Value& out) {
-    if (v.isNull()) {
-        out = Value();
-        return true;
-    }
-    switch (kind) {
-        case ParamKind::Text:
-            out = v.as(ValueType::Text);
-            return true;
-        case ParamKind::Amount:
-        case ParamKind::Integer: {
-            Decimal d;
-            if (v.isText()) {
-                auto parsed = Decimal::parse(v.text());
-                if (!parsed) return false;
-                d = *parsed;
-            } else if (v.isDouble()) {
-                // Bounds beyond any amount (1e15 as "no limit") clamp instead of overflowing.
-                constexpr double kLimit = 9.0e12;  // units; 9e18 at six places still fits in 64 bits
-                const double x = std::isnan(v.number()) ? 0.0 : std::clamp(v.number(), -kLimit, kLimit);
-                d = Value(x).asDecimal();
-            } else if (v.isNumeric()) {
-                d = v.asDecimal();
-            } else {
-                return false;
-            }
-            out = kind == ParamKind::Amount ? Value(d.rescaled(2)) : Value(Value(d).asInteger());
-            return true;
-        }
-        case ParamKind::DayStart:
-        case ParamKind::DayEnd: {
-            std::optional<DateTime> t;
-            if (v.isDateTime()) t = v.dateTime();
-            if (v.isText()) t = DateTime::parse(trim(v.text()));
-            if (!t) return false;
-            std::string day = t->date().iso().substr(0, 10);
-            out = day + (kind == ParamKind::DayStart ? " 00:00:00" : " 23:59:59");
-            return true;
-        }
-    }
-    return false;
+// Date bounds as the stored date-times compare: 'yyyy-mm-dd 00:00:00' / 'yyyy-mm-dd 23:59:59'.
+bool shape(const ProcedureParam& p, Value& v) {
+    if (p.kind == ParamKind::DayStart || p.kind == ParamKind::DayEnd)
+        v = v.dateTime().date().iso().substr(0, 10) +
+            (p.kind == ParamKind::DayStart ? " 00:00:00" : " 23:59:59");
+    return true;
 }
 
 }  // namespace
@@ -312,35 +243,20 @@ const std::vector<Procedure>& procedures() {
 }
 
 const Procedure* findProcedure(std::string_view name) {
-    name = bare(name);
-    if (auto semi = name.find(';'); semi != std::string_view::npos) name = name.substr(0, semi);  // "name;1"
-    if (name.substr(0, 4) == "dbo.") name.remove_prefix(4);
+    // One statement per procedure here: any ";n" names it.
+    const ProcedureSignature* sig = findSignature(bareName(name));
     for (const auto& p : procedures()) {
-        if (sameName(p.name, name)) return &p;
+        if (p.signature == sig) return &p;
     }
     return nullptr;
 }
 
 std::string prepareArguments(const Procedure& proc, const Params& given, Params& out) {
     out.clear();
-    for (const auto& g : given) {
-        const bool known = std::any_of(proc.params.begin(), proc.params.end(), [&](const ProcedureParam& p) {
-            return sameName(p.name, bare(g.name));
-        });
-        if (!known) return gbk("过程 ") + proc.name + gbk(" 没有参数 @") + std::string(bare(g.name));
-    }
-    for (const auto& p : proc.params) {
-        auto it = std::find_if(given.begin(), given.end(),
-                               [&](const NamedValue& g) { return sameName(p.name, bare(g.name)); });
-        if (it == given.end()) return gbk("过程 ") + proc.name + gbk(" 缺少参数 @") + p.name;
-        Value v;
-        if (!convert(p.kind, it->value, v)) {
-            std::string shown =
-                it->value.as(ValueType::Text).isText() ? it->value.as(ValueType::Text).text() : "";
-            return gbk("过程 ") + proc.name + gbk(" 的参数 @") + p.name + gbk(" 值无效：") + shown;
-        }
-        out.push_back({p.name, std::move(v)});
-    }
+    std::vector<Value> values;
+    if (std::string err = matchArguments(*proc.signature, given, shape, values); !err.empty()) return err;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        out.push_back({proc.signature->params[i].name, std::move(values[i])});
     out.insert(out.end(), proc.constants.begin(), proc.constants.end());
     return {};
 }

@@ -4,29 +4,15 @@
 #include <string_view>
 #include <vector>
 
+#include "host/db/procedure_params.h"
 #include "host/db/transaction.h"
 
 namespace acp::db {
 
-// How a caller's argument is turned into the value the SQL body compares.
-enum class ParamKind {
-    Text,      // GBK bytes as given
-    Amount,    // any number -> integer hundredths (half away from zero)
-    Integer,   // any number -> integer
-    DayStart,  // "yyyy/mm/dd" text or a date-time -> 'yyyy-mm-dd 00:00:00'
-    DayEnd,    // the same -> 'yyyy-mm-dd 23:59:59'
-};
-
-struct ProcedureParam {
-    std::string name;
-    ParamKind kind;
-};
-
 struct Procedure {
-    std::string name;
-    std::vector<ProcedureParam> params;  // in declared order
-    std::string sql;                     // ASCII; parameters as :name
-    Params constants;                    // non-ASCII constants the body needs, bound as :k_...
+    const ProcedureSignature* signature;  // the name and the parameters, shared with the server backend
+    std::string sql;                      // ASCII; parameters as :name
+    Params constants;                     // non-ASCII constants the body needs, bound as :k_...
     // Other forms of the same statement, each steering the planner to another index; `choose`
     // picks one from the converted arguments (0 = `sql`, n = variants[n - 1]).
     std::vector<std::string> variants;
@@ -38,7 +24,8 @@ struct Procedure {
     }
 };
 
-// nullptr when no procedure has this name (compared without case).
+// nullptr when no procedure has this name (compared without case; a ':' or '@' prefix and any
+// ";n" number are allowed).
 const Procedure* findProcedure(std::string_view name);
 const std::vector<Procedure>& procedures();
 

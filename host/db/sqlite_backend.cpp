@@ -128,7 +128,7 @@ class SqliteTransaction final : public Transaction {
                                  const std::vector<ValueType>& types) override {
         const db::Procedure* proc = db::findProcedure(procedure);
         if (!proc) {
-            session_->fail(gbk("找不到存储过程：") + std::string(procedure));
+            session_->fail(db::unknownProcedureText(procedure));
             return nullptr;
         }
         Params bound;
@@ -166,8 +166,7 @@ class SqliteTransaction final : public Transaction {
     std::unique_ptr<Cursor> open(Lease lease, const std::vector<ValueType>& types) {
         const int count = sqlite3_column_count(lease.get());
         if (count != static_cast<int>(types.size())) {
-            session_->fail(gbk("结果列数不符：语句返回 ") + std::to_string(count) +
-                           gbk(" 列，数据窗口定义了 ") + std::to_string(types.size()) + gbk(" 列"));
+            session_->fail(db::columnCountText(count, types.size()));
             return nullptr;
         }
         session_->ok();

@@ -558,8 +558,7 @@ class TdsTransaction final : public Transaction {
         const int count = dbnumcols(link_->proc);
         if (count != static_cast<int>(types.size())) {
             dbcancel(link_->proc);
-            link_->fail("结果列数不符：语句返回 "_gbk + std::to_string(count) + " 列，数据窗口定义了 "_gbk +
-                        std::to_string(types.size()) + " 列"_gbk);
+            link_->fail(db::columnCountText(count, types.size()));
             return nullptr;
         }
         link_->ok();

@@ -12,17 +12,8 @@ namespace {
 
 constexpr int kVarCharLimit = 8000;  // beyond it a text is declared varchar(max)
 
-bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-std::string_view bare(std::string_view name) {
-    if (!name.empty() && (name.front() == '@' || name.front() == ':')) name.remove_prefix(1);
-    return name;
-}
+using db::bareName;
+using db::sameName;
 
 bool isNameStart(char c) {
     return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
@@ -32,84 +23,26 @@ bool isNameChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
 
-std::vector<ProcedureSignature> build() {
-    using K = ParamKind;
-    // The code ranges carry the open upper ends (0xFE 0xA0 repeated, up to 28 bytes).
-    const std::vector<ProcedureParam> ledger{{"as_dx1", K::Text, 20}, {"as_dm1", K::Text, 30},
-                                             {"as_dm2", K::Text, 30}, {"as_rq1", K::Text, 6},
-                                             {"as_rq2", K::Text, 6},  {"as_bs", K::Text, 1}};
-    std::vector<ProcedureParam> balance(ledger.begin(), ledger.end() - 1);
-    balance.push_back({"as_ye1", K::Amount});
-    balance.push_back({"as_ye2", K::Amount});
-    balance.push_back({"as_bs", K::Text, 1});
-    return {
-        {"pr_acr401_01",
-         {{"as_khdm1", K::Text, 30},
-          {"as_khdm2", K::Text, 30},
-          {"as_djdm1", K::Text, 30},
-          {"as_djdm2", K::Text, 30},
-          {"as_djje1", K::Amount},
-          {"as_djje2", K::Amount},
-          {"as_djye1", K::Amount},
-          {"as_djye2", K::Amount},
-          {"as_djrq1", K::DayText, 20},
-          {"as_djrq2", K::DayText, 20},
-          {"as_zdr", K::Text, 20},
-          {"as_yzd", K::Integer},
-          {"as_sfbs", K::Text, 1}}},
-        {"pr_acr402_01", ledger},
-        {"pr_acr403_01", balance},
-        {"pr_acr404_01", ledger},
-    };
-}
-
-std::string shown(const Value& v) {
-    Value t = v.as(ValueType::Text);
-    return t.isText() ? t.text() : std::string();
-}
-
-// The caller's value as the parameter takes it; false when it cannot be.
-bool convert(const ProcedureParam& p, const Value& v, Value& out) {
-    if (v.isNull()) {
-        out = Value();
-        return true;
-    }
+// The server's form of a matched value: texts within their declared length, dates as "yyyy/mm/dd",
+// amounts within decimal(18,2), integers within int.
+bool shape(const ProcedureParam& p, Value& v) {
     switch (p.kind) {
         case ParamKind::Text:
-            out = v.as(ValueType::Text);
-            return out.text().size() <= static_cast<std::size_t>(p.length);
-        case ParamKind::DayText: {
-            std::optional<DateTime> t;
-            if (v.isDateTime()) t = v.dateTime();
-            if (v.isText()) t = DateTime::parse(trim(v.text()));
-            if (!t) return false;
-            std::string iso = t->date().iso();  // yyyy-mm-dd ...
-            out = iso.substr(0, 4) + "/" + iso.substr(5, 2) + "/" + iso.substr(8, 2);
+            return v.text().size() <= static_cast<std::size_t>(p.length);
+        case ParamKind::DayStart:
+        case ParamKind::DayEnd: {
+            const std::string iso = v.dateTime().date().iso();  // yyyy-mm-dd ...
+            v = iso.substr(0, 4) + "/" + iso.substr(5, 2) + "/" + iso.substr(8, 2);
             return true;
         }
-        case ParamKind::Amount:
-        case ParamKind::Integer: {
-            Decimal d;
-            if (v.isText()) {
-                auto parsed = Decimal::parse(v.text());
-                if (!parsed) return false;
-                d = *parsed;
-            } else if (v.isNumeric()) {
-                d = v.isDecimal() ? v.decimal() : v.asDecimal();
-            } else {
-                return false;
-            }
-            if (p.kind == ParamKind::Amount) {
-                out = d.rescaled(2);
-                // decimal(18,2) holds 16 digits before the point.
-                constexpr std::int64_t kLimit = 1'000'000'000'000'000'000;
-                return out.decimal().units() < kLimit && out.decimal().units() > -kLimit;
-            }
-            const std::int64_t i = Value(d).asInteger();
-            out = Value(i);
-            return i >= std::numeric_limits<std::int32_t>::min() &&
-                   i <= std::numeric_limits<std::int32_t>::max();
+        case ParamKind::Amount: {
+            // decimal(18,2) holds 16 digits before the point.
+            constexpr std::int64_t kLimit = 1'000'000'000'000'000'000;
+            return v.decimal().units() < kLimit && v.decimal().units() > -kLimit;
         }
+        case ParamKind::Integer:
+            return v.integer() >= std::numeric_limits<std::int32_t>::min() &&
+                   v.integer() <= std::numeric_limits<std::int32_t>::max();
     }
     return false;
 }
@@ -139,11 +72,12 @@ std::string SqlType::declaration() const {
     return {};
 }
 
-SqlType ProcedureParam::type() const {
-    switch (kind) {
+SqlType declaredType(const ProcedureParam& p) {
+    switch (p.kind) {
         case ParamKind::Text:
-        case ParamKind::DayText:
-            return {SqlKind::VarChar, length, 0, 0};
+        case ParamKind::DayStart:
+        case ParamKind::DayEnd:
+            return {SqlKind::VarChar, p.length, 0, 0};
         case ParamKind::Amount:
             return {SqlKind::Decimal, 0, 18, 2};
         case ParamKind::Integer:
@@ -152,43 +86,23 @@ SqlType ProcedureParam::type() const {
     return {};
 }
 
-const std::vector<ProcedureSignature>& procedureSignatures() {
-    static const std::vector<ProcedureSignature> list = build();
-    return list;
-}
-
 const ProcedureSignature* findSignature(std::string_view procedure) {
-    std::string_view name = procedure;
-    if (auto semi = name.find(';'); semi != std::string_view::npos) {
-        if (name.substr(semi) != ";1") return nullptr;
-        name = name.substr(0, semi);
-    }
-    if (name.size() > 4 && sameName(name.substr(0, 4), "dbo.")) name.remove_prefix(4);
-    for (const auto& s : procedureSignatures()) {
-        if (sameName(s.name, name)) return &s;
-    }
-    return nullptr;
+    // The scripts create each procedure as number 1 only.
+    std::string_view number;
+    const ProcedureSignature* sig = db::findSignature(procedure, &number);
+    return number.empty() || number == ";1" ? sig : nullptr;
 }
 
 std::string buildProcedureCall(std::string_view procedure, const Params& args, RpcCall& out) {
     out = {};
     const ProcedureSignature* sig = findSignature(procedure);
-    if (!sig) return "找不到存储过程："_gbk + std::string(procedure);
-    for (const auto& a : args) {
-        const bool known = std::any_of(sig->params.begin(), sig->params.end(), [&](const ProcedureParam& p) {
-            return sameName(p.name, bare(a.name));
-        });
-        if (!known) return "过程 "_gbk + sig->name + " 没有参数 @"_gbk + std::string(bare(a.name));
-    }
+    if (!sig) return db::unknownProcedureText(procedure);
+    std::vector<Value> values;
+    if (std::string err = db::matchArguments(*sig, args, shape, values); !err.empty()) return err;
     out.procedure = "dbo." + sig->name + ";1";
-    for (const auto& p : sig->params) {
-        auto it = std::find_if(args.begin(), args.end(),
-                               [&](const NamedValue& a) { return sameName(p.name, bare(a.name)); });
-        if (it == args.end()) return "过程 "_gbk + sig->name + " 缺少参数 @"_gbk + p.name;
-        Value v;
-        if (!convert(p, it->value, v))
-            return "过程 "_gbk + sig->name + " 的参数 @"_gbk + p.name + " 值无效："_gbk + shown(it->value);
-        out.params.push_back({"@" + p.name, p.type(), std::move(v)});
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const ProcedureParam& p = sig->params[i];
+        out.params.push_back({"@" + p.name, declaredType(p), std::move(values[i])});
     }
     return {};
 }
@@ -270,7 +184,7 @@ std::string buildStatement(std::string_view sql, const Params& args, RpcCall& ou
     std::vector<RpcParam> values;
     for (const auto& name : names) {
         auto it = std::find_if(args.begin(), args.end(),
-                               [&](const NamedValue& a) { return sameName(bare(a.name), name); });
+                               [&](const NamedValue& a) { return sameName(bareName(a.name), name); });
         if (it == args.end()) return "语句的参数 :"_gbk + name + " 没有给出值"_gbk;
         const SqlType type = argumentType(it->value);
         declaration += (declaration.empty() ? "@" : ", @") + name + " " + type.declaration();

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/db/procedure_params.h"
 #include "host/db/transaction.h"
 
 namespace acp::tds {
@@ -35,28 +36,13 @@ struct RpcCall {
     std::vector<RpcParam> params;
 };
 
-// How a procedure parameter takes the caller's value.
-enum class ParamKind {
-    Text,     // varchar(n): GBK bytes as given
-    Amount,   // decimal(18,2): any number or numeric text, exact
-    Integer,  // int
-    DayText,  // varchar(20): a date as "yyyy/mm/dd" text (a date-time value is written so)
-};
-
-struct ProcedureParam {
-    std::string name;  // without @
-    ParamKind kind;
-    int length = 0;  // Text and DayText: the declared varchar length in bytes
-    SqlType type() const;
-};
-
-struct ProcedureSignature {
-    std::string name;                    // pr_acr401_01
-    std::vector<ProcedureParam> params;  // in declared order
-};
-
-// The procedures the module calls, as the server's scripts declare them.
-const std::vector<ProcedureSignature>& procedureSignatures();
+// The procedures the module calls, as the server's scripts declare them (shared with the SQLite backend).
+using db::ParamKind;
+using db::ProcedureParam;
+using db::ProcedureSignature;
+using db::procedureSignatures;
+// The declared type of a procedure parameter: varchar(length), decimal(18,2), int.
+SqlType declaredType(const ProcedureParam& p);
 // nullptr when unknown; accepts "pr_x", "dbo.pr_x", "pr_x;1", "dbo.pr_x;1" (case-insensitive).
 const ProcedureSignature* findSignature(std::string_view procedure);
 

@@ -80,7 +80,8 @@ TEST(TdsSchema, DeclaresEachProcedureWithTheParametersTheCallsSend) {
     ASSERT_EQ(declared.size(), tds::procedureSignatures().size());
     for (const auto& sig : tds::procedureSignatures()) {
         std::vector<std::string> expected;
-        for (const auto& p : sig.params) expected.push_back(p.name + " " + p.type().declaration());
+        for (const auto& p : sig.params)
+            expected.push_back(p.name + " " + tds::declaredType(p).declaration());
         EXPECT_EQ(declared[sig.name], expected) << sig.name;
     }
 }
