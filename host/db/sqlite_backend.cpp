@@ -9,6 +9,7 @@
 #include "host/db/sqlite.h"
 #include "host/db/sqlite_read.h"
 #include "host/db/sqlite_util.h"
+#include "host/db/statement_status.h"
 #include "host/runtime/text.h"
 
 namespace acp {
@@ -19,23 +20,13 @@ using db::Statement;
 
 // The connection, its statement cache and the status of the last statement. Cursors share it, so a
 // cursor stays valid even if the transaction object goes first.
-struct Session {
+struct Session : db::StatementStatus {
     Connection db;
     struct Cached {
         Statement stmt;
         bool inUse = false;
     };
     std::unordered_map<std::string, Cached> cache;  // destroyed before db (declared after it)
-    DbStatus status;
-
-    void ok(long code = 0) {
-        status.code = code;
-        status.text.clear();
-    }
-    void fail(std::string text) {
-        status.code = -1;
-        status.text = std::move(text);
-    }
 };
 
 constexpr std::size_t kCacheLimit = 64;

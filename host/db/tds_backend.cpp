@@ -16,6 +16,7 @@
 #include <optional>
 #include <utility>
 
+#include "host/db/statement_status.h"
 #include "host/db/tds.h"
 #include "host/db/tds_statement.h"
 #include "host/runtime/text.h"
@@ -30,9 +31,8 @@ using tds::SqlKind;
 class TdsCursor;
 
 // One connection and what the handlers learned during the current statement.
-struct Link {
+struct Link : db::StatementStatus {
     DBPROCESS* proc = nullptr;
-    DbStatus status;
     std::string serverError;  // the server's first error message of the statement (GBK)
     std::string clientError;  // the client library's first error, in our words
     int firstError = 0;       // the library's first error number
@@ -47,14 +47,6 @@ struct Link {
         clientError.clear();
         firstError = 0;
         timeouts = 0;
-    }
-    void ok(long code = 0) {
-        status.code = code;
-        status.text.clear();
-    }
-    void fail(std::string text) {
-        status.code = -1;
-        status.text = std::move(text);
     }
     bool dead() const { return !proc || dbdead(proc); }
     bool lost() const { return proc && dbdead(proc); }

@@ -149,6 +149,17 @@ TEST(TdsProcedureCall, PassesNullsAsNulls) {
     EXPECT_EQ(call.params[4].type.declaration(), "decimal(18,2)");
 }
 
+TEST(TdsProcedureCall, ADoubleBeyondAnyAmountIsClampedNotOverflowed) {
+    // 1e15 is how a caller writes "no upper limit"; at six places it does not fit in 64 bits.
+    Params args = documentArguments();
+    args[5].value = 1e15;
+    args[4].value = -1e15;
+    RpcCall call;
+    ASSERT_EQ(buildProcedureCall("pr_acr401_01", args, call), "");
+    EXPECT_EQ(call.params[5].value.decimal().toString(), "9000000000000.00");
+    EXPECT_EQ(call.params[4].value.decimal().toString(), "-9000000000000.00");
+}
+
 TEST(TdsStatement, ADetailSelectBecomesSpExecutesqlWithItsParameterDeclared) {
     RpcCall call;
     ASSERT_EQ(buildStatement(
