@@ -46,16 +46,7 @@ TEST(SqliteOpen, EmptyFileIsRefusedAsLackingTables) {
     EXPECT_NE(err.find("acpb11c"), std::string::npos) << utf8(err);
 }
 
-class Backend : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        path_ = buildFixture();
-        t_ = openFixture(path_);
-        ASSERT_TRUE(t_);
-    }
-    std::filesystem::path path_;
-    std::unique_ptr<Transaction> t_;
-};
+class Backend : public OnFixture {};
 
 TEST_F(Backend, WritesThroughTheBackendFailWithAClearStatusAndChangeNothing) {
     const std::string before = readFile(path_);

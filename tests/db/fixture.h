@@ -152,6 +152,18 @@ inline std::unique_ptr<Transaction> openFixture(const std::filesystem::path& pat
     return t;
 }
 
+// A test on a fresh fixture database, opened read-only.
+class OnFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        path_ = buildFixture();
+        t_ = openFixture(path_);
+        ASSERT_TRUE(t_);
+    }
+    std::filesystem::path path_;
+    std::unique_ptr<Transaction> t_;
+};
+
 // Every row of a cursor as values.
 inline std::vector<std::vector<Value>> rows(std::unique_ptr<Cursor> c) {
     std::vector<std::vector<Value>> out;

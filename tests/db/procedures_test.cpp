@@ -45,21 +45,14 @@ Params with(Params p, const Params& changes) {
     return p;
 }
 
-class Procedures : public ::testing::Test {
+class Procedures : public OnFixture {
   protected:
-    void SetUp() override {
-        path_ = buildFixture();
-        t_ = openFixture(path_);
-        ASSERT_TRUE(t_);
-    }
     std::vector<std::string> numbers401(const Params& p) {
         std::vector<std::string> out;
         for (auto& r : rows(t_->call("pr_acr401_01", p, k401Types))) out.push_back(text(r[1]));
         EXPECT_TRUE(t_->status().ok()) << utf8(t_->status().text);
         return out;
     }
-    std::filesystem::path path_;
-    std::unique_ptr<Transaction> t_;
 };
 
 using Numbers = std::vector<std::string>;
