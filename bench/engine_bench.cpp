@@ -1,7 +1,6 @@
 // The data-view engine against a plain read of the same rows: a supplier-ledger-shaped result of
 // 100k and 1M rows retrieved into a control with cumulative sums, rates, totals and visibility,
 // every aggregate computed and one screen of 40 rows formatted. Prints time and memory ratios.
-#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -11,51 +10,14 @@
 #include <new>
 #include <string>
 
+#include "bench/heap_peak.h"
 #include "host/runtime/dataview/dataview.h"
 #include "host/runtime/dataview/grid_model.h"
 #include "host/runtime/text.h"
 #include "tests/runtime/test_views.h"
 
-// --- allocation accounting: live bytes and their peak ---
-namespace {
-std::atomic<long long> g_live{0}, g_peak{0};
-void noteAlloc(void* p) {
-    if (!p) return;
-    long long now = g_live += static_cast<long long>(malloc_usable_size(p));
-    long long peak = g_peak.load();
-    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
-    }
-}
-void noteFree(void* p) {
-    if (p) g_live -= static_cast<long long>(malloc_usable_size(p));
-}
-}  // namespace
-
-// The replaced operators pair malloc with free themselves.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    void* p = std::malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    noteAlloc(p);
-    return p;
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void operator delete(void* p) noexcept {
-    noteFree(p);
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    operator delete(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    operator delete(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    operator delete(p);
-}
+using acp::bench::g_live;
+using acp::bench::g_peak;
 
 namespace acp {
 namespace {

@@ -7,7 +7,6 @@
 // millisecond (the database file's memory-mapped pages are file-backed and do not count).
 //
 // Database: ACP_BENCH_DB50; bench/run builds and sets it.
-#include <malloc.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,47 +14,8 @@
 #include <new>
 #include <thread>
 
+#include "bench/heap_peak.h"
 #include "bench/suite_harness.h"
-
-namespace {
-std::atomic<long long> g_live{0}, g_peak{0};
-void noteAlloc(void* p) {
-    if (!p) return;
-    const long long now = g_live += static_cast<long long>(malloc_usable_size(p));
-    long long peak = g_peak.load();
-    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
-    }
-}
-void noteFree(void* p) {
-    if (p) g_live -= static_cast<long long>(malloc_usable_size(p));
-}
-}  // namespace
-
-// The replaced operators pair malloc with free themselves.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    void* p = std::malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    noteAlloc(p);
-    return p;
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void operator delete(void* p) noexcept {
-    noteFree(p);
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    operator delete(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    operator delete(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    operator delete(p);
-}
 
 namespace acp::bench {
 namespace {
