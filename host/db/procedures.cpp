@@ -1,6 +1,6 @@
 #include "host/db/procedures.h"
 
-#include <algorithm>
+#include <utility>
 #include <cstdlib>
 
 #include "host/runtime/text.h"
