@@ -1,7 +1,7 @@
 #include "host/db/procedures.h"
 
-#include <utility>
 #include <cstdlib>
+#include <utility>
 
 #include "host/runtime/text.h"
 
