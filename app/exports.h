@@ -1,17 +1,10 @@
 #pragma once
 // The rows of a data-view control as the user sees them, for dump and export.
 #include <string>
-#include <vector>
+
+#include "host/services/grid_export.h"
 
 namespace acp {
-
-class DataView;
-
-using Table = std::vector<std::vector<std::string>>;
-
-// The displayed texts (UTF-8): the header line, one line per row, then the footer and the summary
-// line when the view has them.
-Table displayedTable(const DataView& view);
 
 // Tab-separated lines, header first, each ending in '\n'; tabs and line breaks in a cell become blanks.
 std::string tabSeparated(const Table& table);

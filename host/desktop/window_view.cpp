@@ -25,7 +25,7 @@
 
 #include "host/desktop/desktop.h"
 #include "host/desktop/grid.h"
-#include "host/desktop/grid_export.h"
+#include "host/services/grid_export.h"
 #include "host/desktop/presenter.h"
 #include "host/desktop/qt_text.h"
 #include "host/desktop/strip.h"

@@ -12,7 +12,7 @@
 
 #include "host/desktop/desktop.h"
 #include "host/desktop/grid.h"
-#include "host/desktop/grid_export.h"
+#include "host/services/grid_export.h"
 #include "qt_fixture.h"
 
 namespace acp::desktop_testing {

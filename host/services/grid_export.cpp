@@ -1,4 +1,4 @@
-#include "host/desktop/grid_export.h"
+#include "host/services/grid_export.h"
 
 #include <xlsxwriter.h>
 
@@ -142,6 +142,13 @@ std::string lowerEnding(const std::string& path) {
 }
 
 }  // namespace
+
+Table displayedTable(const DataView& view) {
+    Table table;
+    forEachLine(view.grid(),
+                [&](LineKind, const std::vector<std::string>& cells) { table.push_back(cells); });
+    return table;
+}
 
 std::string exportGrid(const DataView& view, const std::string& path) {
     const std::string ext = lowerEnding(path);

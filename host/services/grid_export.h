@@ -2,10 +2,17 @@
 // A grid as the user sees it (headers, displayed cells, the footer and totals lines) to a
 // spreadsheet: .xlsx (amounts as numbers with the grid's format) or .csv (UTF-8).
 #include <string>
+#include <vector>
 
 namespace acp {
 
 class DataView;
+
+using Table = std::vector<std::vector<std::string>>;
+
+// The displayed texts (UTF-8): the header line, one line per row, then the footer and the summary
+// line when the view has them.
+Table displayedTable(const DataView& view);
 
 // "" on success, else a clear error (UTF-8). The file appears complete or not at all.
 std::string exportGrid(const DataView& view, const std::string& path);
