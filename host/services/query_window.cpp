@@ -60,12 +60,12 @@ bool w_sys_query::apply() {
     DataView& view = *record.qs_dw[index];
     Session& s = session();
     if (std::string error = view.setFilter(trim(sle_filter.text())); !error.empty()) {
-        s.messageBox(s.gs_tsxx, "筛选条件有误："_gbk + error);
+        s.messageBox(s.gs_tsxx, error);  // the view's text names what was wrong
         sle_filter.setFocus();
         return false;
     }
     if (std::string error = view.setSort(trim(sle_sort.text())); !error.empty()) {
-        s.messageBox(s.gs_tsxx, "排序条件有误："_gbk + error);
+        s.messageBox(s.gs_tsxx, error);
         sle_sort.setFocus();
         return false;
     }

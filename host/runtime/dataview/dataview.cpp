@@ -811,7 +811,7 @@ std::string DataView::setFilter(std::string_view expression) {
     if (!trim(expression).empty()) {
         std::string error;
         filter = s.view->parsePlain(expression, error);
-        if (!filter) return "过滤条件有误："_gbk + error;
+        if (!filter) return "筛选条件有误："_gbk + error;
     }
     RowSet& rows = *s.rows;
     std::vector<std::uint32_t> all = rows.primary;
