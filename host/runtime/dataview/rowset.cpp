@@ -56,9 +56,19 @@ std::uint32_t RowSet::append() {
 
 void RowSet::raiseScale(Column& c, int scale) {
     const std::int64_t f = kPow10[scale - c.scale];
-    for (auto& ch : c.chunks)
-        for (std::uint32_t i = 0; i < kChunk; ++i)
-            if (!((ch.nulls[i >> 6] >> (i & 63)) & 1)) ch.fixed[i] *= f;  // null cells hold no value
+    // Only cells of existing rows hold values: the rest of the last chunk is not initialised.
+    std::uint32_t left = count_;
+    for (auto& ch : c.chunks) {
+        const std::uint32_t n = std::min(left, kChunk);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            if ((ch.nulls[i >> 6] >> (i & 63)) & 1) continue;  // null cells hold no value
+            const __int128 v = static_cast<__int128>(ch.fixed[i]) * f;
+            ch.fixed[i] = v > INT64_MAX   ? INT64_MAX
+                          : v < INT64_MIN ? INT64_MIN
+                                          : static_cast<std::int64_t>(v);
+        }
+        left -= n;
+    }
     c.scale = scale;
 }
 
