@@ -1,5 +1,7 @@
 #include "host/runtime/controls.h"
 
+#include "host/runtime/dataview/page_model.h"
+
 #include <cstdio>
 
 #include "host/runtime/convert.h"
@@ -380,7 +382,8 @@ DataViewControl::DataViewControl(Window& w, std::string name, std::string dataOb
         s.traceEvent({{"event", "print"},
                       {"window", window().className()},
                       {"control", this->name()},
-                      {"view", view.dataObject()}});
+                      {"view", view.dataObject()},
+                      {"pages", view.pages(PageSetup{}).pageCount()}});
         return s.presenter().print(view, showCancelDialog);
     };
 }
