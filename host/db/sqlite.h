@@ -16,7 +16,7 @@ std::unique_ptr<Transaction> openSqliteReadOnly(const std::string& path, std::st
 
 // Writes a new database file with the schema (views and indexes included); rows go in through exec.
 class SqliteWriter {
-public:
+  public:
     // Creates (replaces) the file and its schema; nullptr and an error text on failure.
     static std::unique_ptr<SqliteWriter> create(const std::string& path, std::string& error);
     virtual ~SqliteWriter() = default;

@@ -28,7 +28,7 @@ struct DbStatus {
 // Rows of one statement, read one at a time. Values come typed as the caller declared the columns:
 // text as GBK bytes, decimals exact (scale 2), integers, doubles, date-times.
 class Cursor {
-public:
+  public:
     virtual ~Cursor() = default;
     // Advances to the next row; false at the end or on an error (the transaction's status tells which).
     virtual bool next() = 0;
@@ -37,7 +37,7 @@ public:
 };
 
 class Transaction {
-public:
+  public:
     virtual ~Transaction() = default;
 
     // `sql` names its arguments as :name. `types` declares the result columns in order; a statement

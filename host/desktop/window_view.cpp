@@ -25,13 +25,13 @@
 
 #include "host/desktop/desktop.h"
 #include "host/desktop/grid.h"
-#include "host/services/grid_export.h"
 #include "host/desktop/presenter.h"
 #include "host/desktop/qt_text.h"
 #include "host/desktop/strip.h"
 #include "host/runtime/controls.h"
 #include "host/runtime/session.h"
 #include "host/runtime/window.h"
+#include "host/services/grid_export.h"
 #include "host/services/w_large.h"
 
 namespace acp {

@@ -12,8 +12,18 @@ namespace acp {
 class Window;
 
 enum class ControlKind {
-    Label, GroupBox, Line, Picture, SingleEdit, EditMask, DropDownListBox, CheckBox, RadioButton,
-    Button, DataView, Toolbar
+    Label,
+    GroupBox,
+    Line,
+    Picture,
+    SingleEdit,
+    EditMask,
+    DropDownListBox,
+    CheckBox,
+    RadioButton,
+    Button,
+    DataView,
+    Toolbar
 };
 
 // Arguments of an event; each event uses the fields it needs.
@@ -32,7 +42,7 @@ struct Geometry {
 };
 
 class Control {
-public:
+  public:
     Control(Window& parent, std::string name, ControlKind kind);
     virtual ~Control();
     Control(const Control&) = delete;
@@ -65,11 +75,11 @@ public:
     virtual void typeText(std::string text) { setText(std::move(text)); }
     virtual void pressKey(long key);
 
-protected:
+  protected:
     // The host control class's own behaviour for an event.
     virtual void defaultBehaviour(std::string_view event, EventArgs& args);
 
-private:
+  private:
     Window& window_;
     std::string name_;
     ControlKind kind_;

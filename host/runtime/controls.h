@@ -19,30 +19,30 @@ inline constexpr long kKeyTab = 9;
 inline constexpr long kKeyF2 = 113;
 
 class Label : public Control {
-public:
+  public:
     Label(Window& w, std::string name, std::string text);
 };
 
 class GroupBox : public Control {
-public:
+  public:
     GroupBox(Window& w, std::string name, std::string text = {});
 };
 
 class Line : public Control {
-public:
+  public:
     Line(Window& w, std::string name);
 };
 
 // A picture, such as a dialog's pick indicator p_doublepic.
 class Picture : public Control {
-public:
+  public:
     Picture(Window& w, std::string name);
 };
 
 class uo_singleedit : public Control {
-public:
+  public:
     uo_singleedit(Window& w, std::string name, int limit = 0);
-    int limit;                   // bytes; 0 = no limit. Typing stops at the limit, never splitting a character.
+    int limit;  // bytes; 0 = no limit. Typing stops at the limit, never splitting a character.
     std::string uis_event_name;  // what raised the last ue_code_name: "enter" or "doubleclicked"
     Picture* iop_doublepic = nullptr;
     bool isLookup() const { return iop_doublepic != nullptr; }
@@ -52,12 +52,12 @@ public:
     // The pick gesture (double-click, F2).
     void pick();
 
-protected:
+  protected:
     void defaultBehaviour(std::string_view event, EventArgs& args) override;
 };
 
 class uo_editmask : public Control {
-public:
+  public:
     enum class Mask { Number, Date, Month };
     // Number masks take a pattern ("###,###,###,##0.00") and a maximum ("9999999.99", "" = none).
     uo_editmask(Window& w, std::string name, Mask mask, std::string pattern = {}, std::string maximum = {});
@@ -74,15 +74,15 @@ public:
     void pressKey(long key) override;
     static std::string emptyDisplay(Mask mask);
 
-private:
+  private:
     std::string value_;
 };
 
 class uo_dropdownlistbox : public Control {
-public:
+  public:
     uo_dropdownlistbox(Window& w, std::string name, std::vector<std::string> items);
     std::vector<std::string> items;
-    int selectItem(int index);               // 1-based; raises nothing; the index or -1
+    int selectItem(int index);                // 1-based; raises nothing; the index or -1
     int selectItem(const std::string& text);  // the matching item; -1 when none
     // The user's choice: selects and raises "modified" when the text changed.
     bool choose(const std::string& text);
@@ -91,7 +91,7 @@ public:
 };
 
 class uo_checkbox : public Control {
-public:
+  public:
     uo_checkbox(Window& w, std::string name, std::string text);
     bool checked = false;
     void click();  // toggles, raises "clicked"
@@ -99,7 +99,7 @@ public:
 };
 
 class uo_radiobutton : public Control {
-public:
+  public:
     uo_radiobutton(Window& w, std::string name, std::string text, bool checked = false);
     bool checked;
     void click();
@@ -107,7 +107,7 @@ public:
 };
 
 class CommandButton : public Control {
-public:
+  public:
     CommandButton(Window& w, std::string name, std::string text);
     bool isDefault = false;
     bool isCancel = false;  // answers the Esc key of its window
@@ -116,19 +116,19 @@ public:
 };
 
 class uo_color_button_ok : public CommandButton {
-public:
+  public:
     uo_color_button_ok(Window& w, std::string name, std::string text = "确定(&O)"_gbk);
 };
 
 class uo_color_button_cancel : public CommandButton {
-public:
+  public:
     uo_color_button_cancel(Window& w, std::string name, std::string text = "取消(&C)"_gbk);
 };
 
 // A data-view control in a window: clicked and doubleclicked carry the row, itemchanged the row,
 // column and new text. Database errors show in a message box with the database's text.
 class DataViewControl : public Control, public DataView {
-public:
+  public:
     DataViewControl(Window& w, std::string name, std::string dataObject = {});
     void clickRow(long row);
     void doubleClickRow(long row);
@@ -137,12 +137,12 @@ public:
 };
 
 class uo_dw_d : public DataViewControl {
-public:
+  public:
     using DataViewControl::DataViewControl;
 };
 
 class tvk_vo_toolbar : public Control {
-public:
+  public:
     tvk_vo_toolbar(Window& w, std::string name);
 };
 

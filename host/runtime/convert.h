@@ -14,12 +14,16 @@ namespace acp {
 std::string formatValue(const Value& v, std::string_view pattern);
 
 // string(value [, pattern]) of the host: a value as text.
-inline std::string toText(const Value& v, std::string_view pattern = {}) { return formatValue(v, pattern); }
+inline std::string toText(const Value& v, std::string_view pattern = {}) {
+    return formatValue(v, pattern);
+}
 
 // date(text): the date in the text at 00:00, or 1900-01-01 for a text that is not a valid date.
 DateTime dateFromText(std::string_view text);
 
 // dec(text): the number in the text, 0 when it holds none.
-inline Decimal decimalFromText(std::string_view text) { return Decimal::fromText(text); }
+inline Decimal decimalFromText(std::string_view text) {
+    return Decimal::fromText(text);
+}
 
 }  // namespace acp

@@ -10,7 +10,8 @@ namespace {
 bool number(std::string_view s, std::size_t& pos, std::size_t max, int& out) {
     std::size_t start = pos;
     out = 0;
-    while (pos < s.size() && pos - start < max && s[pos] >= '0' && s[pos] <= '9') out = out * 10 + (s[pos++] - '0');
+    while (pos < s.size() && pos - start < max && s[pos] >= '0' && s[pos] <= '9')
+        out = out * 10 + (s[pos++] - '0');
     return pos > start;
 }
 

@@ -10,11 +10,12 @@
 namespace acp {
 
 class Decimal {
-public:
+  public:
     static constexpr int kMaxScale = 6;
 
     constexpr Decimal() = default;
-    constexpr Decimal(std::int64_t units, int scale) : units_(units), scale_(static_cast<std::int8_t>(scale)) {}
+    constexpr Decimal(std::int64_t units, int scale)
+        : units_(units), scale_(static_cast<std::int8_t>(scale)) {}
     static constexpr Decimal fromInt(std::int64_t v) { return Decimal(v, 0); }
 
     // "1,234.50", "-0.5", " 12 ": the number in the text; nullopt when it holds none.
@@ -45,7 +46,7 @@ public:
     friend std::strong_ordering operator<=>(Decimal a, Decimal b);
     friend bool operator==(Decimal a, Decimal b) { return (a <=> b) == 0; }
 
-private:
+  private:
     std::int64_t units_ = 0;
     std::int8_t scale_ = 0;
 };

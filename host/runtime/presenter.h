@@ -10,7 +10,7 @@ class Control;
 class DataView;
 
 class Presenter {
-public:
+  public:
     virtual ~Presenter() = default;
     // A response window: runs the nested interaction and returns once `window` has closed.
     virtual void runModal(Window& window) = 0;

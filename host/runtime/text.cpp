@@ -11,7 +11,7 @@ namespace {
 
 // One converter per direction, reused; iconv descriptors are not thread-safe, hence the lock.
 class Converter {
-public:
+  public:
     Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
     ~Converter() {
         if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
@@ -47,7 +47,7 @@ public:
         return out;
     }
 
-private:
+  private:
     iconv_t cd_;
     std::mutex mutex_;
 };

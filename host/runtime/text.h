@@ -13,7 +13,9 @@ std::string gbk(std::string_view utf8);
 std::string utf8(std::string_view gbk_bytes);
 
 // Literal helper: "供应商"_gbk is the GBK form of a UTF-8 literal.
-inline std::string operator""_gbk(const char* s, std::size_t n) { return gbk(std::string_view(s, n)); }
+inline std::string operator""_gbk(const char* s, std::size_t n) {
+    return gbk(std::string_view(s, n));
+}
 
 // Blanks (space, tab, CR, LF) removed at both ends.
 std::string trim(std::string_view s);

@@ -12,7 +12,7 @@ nlohmann::json traceValue(const Value& v);
 nlohmann::json traceText(const std::string& gbkText);
 
 class Trace {
-public:
+  public:
     virtual ~Trace() = default;
     virtual void event(const nlohmann::json& e) = 0;  // e has "event" and the event's fields
 };

@@ -13,7 +13,7 @@ namespace acp {
 enum class ValueType { Text, Decimal, Long, Number, DateTime };
 
 class Value {
-public:
+  public:
     Value() = default;  // null
     Value(std::string text) : v_(std::move(text)) {}
     Value(const char* text) : v_(std::string(text)) {}
@@ -49,7 +49,7 @@ public:
 
     friend bool operator==(const Value&, const Value&) = default;
 
-private:
+  private:
     std::variant<std::monostate, std::string, Decimal, std::int64_t, double, DateTime> v_;
 };
 

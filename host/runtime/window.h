@@ -17,7 +17,7 @@ struct Message;
 enum class WindowType { Main, Child, Popup, Response };
 
 class Window {
-public:
+  public:
     Window(Session& session, std::string className);
     virtual ~Window();
     Window(const Window&) = delete;
@@ -55,7 +55,7 @@ public:
     void closeWithNumber(double number);
     bool isClosed() const { return closed_; }
 
-private:
+  private:
     void finishClose(Message handedBack);
 
     Session& session_;

@@ -8,7 +8,7 @@
 namespace acp {
 
 class uo_sys_resize {
-public:
+  public:
     // Remembers the window's current size as the base of later changes.
     void of_setorigsize(int width, int height);
     void of_setminsize(int width, int height);
@@ -18,7 +18,7 @@ public:
     // Applies a new window size (clamped to the minimum) to every registered control.
     void resize(int newWidth, int newHeight);
 
-private:
+  private:
     struct Entry {
         Control* control;
         Geometry base;

@@ -24,10 +24,10 @@ void openCriteriaDialog(Session& session, const std::string& dialogClass, Record
 
 // A result window: w_large, not a response window, menu set by the window.
 class ResultWindow : public w_large {
-public:
+  public:
     ResultWindow(Session& session, std::string className);
 
-protected:
+  protected:
     // Opens the host preview window with a preview record (i_datawindow_type 1, s_winname = class name).
     void openPreview(us_preview_parameter record);
     // Opens w_sys_print_option for `layout`; true when it answered 1 (print).
@@ -36,7 +36,7 @@ protected:
 
 // A detail window: a response window derived from w_large, not resizable, menu m_sys_10.
 class DetailWindow : public w_large {
-public:
+  public:
     DetailWindow(Session& session, std::string className);
     bool ue_before_open() override;  // is_menu = "m_sys_10"
 };
@@ -45,7 +45,7 @@ public:
 // box) sets qx = 1 when kg is 1, else 0, and hands is_1 back as received; OK sets kg = qx = 1.
 template <typename Base, typename Record>
 class CriteriaDialog : public Base {
-public:
+  public:
     CriteriaDialog(Session& session, std::string className) : Base(session, std::move(className)) {
         this->type = WindowType::Response;
         this->resizable = false;
@@ -57,7 +57,7 @@ public:
         this->closeWithReturn(is_1);
     }
 
-protected:
+  protected:
     // Copies the opening's object parameter into is_1.
     void receiveRecord() {
         if (auto* r = std::any_cast<Record>(&this->session().message.powerObjectParm)) is_1 = *r;

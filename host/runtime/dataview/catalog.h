@@ -13,7 +13,7 @@ namespace acp {
 class CompiledView;  // a definition with its parsed expressions (compiled_view.h)
 
 class Catalog {
-public:
+  public:
     Catalog();
     ~Catalog();
     Catalog(const Catalog&) = delete;
@@ -24,7 +24,7 @@ public:
     // nullptr when no view has this name.
     std::shared_ptr<const CompiledView> find(std::string_view name) const;
 
-private:
+  private:
     std::unordered_map<std::string, std::shared_ptr<const CompiledView>> views_;
 };
 

@@ -25,7 +25,7 @@ enum class ItemStatus { NotModified, DataModified, New, NewModified };
 enum class Buffer { Primary, Filter, Delete };
 
 class DataView {
-public:
+  public:
     explicit DataView(const Catalog& catalog);
     virtual ~DataView();
     DataView(const DataView&) = delete;
@@ -105,7 +105,7 @@ public:
     std::function<bool(DataView&, bool showCancelDialog)> onPrint;
     const DbStatus& lastError() const;
 
-private:
+  private:
     friend class ViewAccess;  // the grid and page models read the rows and evaluate fields
     struct State;
     std::unique_ptr<State> s_;

@@ -78,7 +78,7 @@ enum class RetrievalKind { None, Select, Procedure };
 struct ViewDef {
     std::string name;
     RetrievalKind retrievalKind = RetrievalKind::None;
-    std::string retrieval;  // SELECT text with :arg placeholders, or the procedure's name
+    std::string retrieval;           // SELECT text with :arg placeholders, or the procedure's name
     std::vector<ArgDef> args;        // in order; a procedure gets each as the parameter of the same name
     std::vector<ColumnDef> columns;  // result columns in order (rows bind by position)
     std::vector<SortKey> sort;

@@ -11,7 +11,7 @@ namespace acp {
 class DataView;
 
 class GridModel {
-public:
+  public:
     explicit GridModel(const DataView& view) : view_(view) {}
     virtual ~GridModel() = default;
 
@@ -33,7 +33,7 @@ public:
     bool hasSummary() const;
     std::string summary(int column) const;
 
-private:
+  private:
     const DataView& view_;
 };
 

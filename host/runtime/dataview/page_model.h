@@ -25,7 +25,7 @@ struct PageText {
     double x, y, w, h;  // mm from the page's top left corner
     std::string text;   // GBK
     Align align = Align::Left;
-    int fontSize = 9;   // points
+    int fontSize = 9;  // points
 };
 
 struct PageLine {
@@ -38,13 +38,13 @@ struct Page {
 };
 
 class PageModel {
-public:
+  public:
     PageModel(const DataView& view, PageSetup setup);
     int pageCount() const;
     Page page(int number) const;  // 1-based
     const PageSetup& setup() const { return setup_; }
 
-private:
+  private:
     const DataView& view_;
     PageSetup setup_;
     long rowsPerPage_ = 1;
