@@ -3,6 +3,7 @@
 // in date order (csx "1" documents, "2" settlements) and a closing row (csx "9"); nqmye is the
 // balance after each row. Rows stay in the procedure's order, which the running balance follows.
 #include "host/services/host_views.h"
+#include "host/runtime/dataview/builders.h"
 
 #include <string>
 #include <utility>
@@ -10,29 +11,9 @@
 namespace acp {
 namespace {
 
+using namespace viewdef;
+
 constexpr const char* kMoney = "###,###,###,##0.00";
-
-DetailItem item(std::string label, std::string column, Align align = Align::Left, std::string pattern = {}) {
-    DetailItem d;
-    d.label = std::move(label);
-    d.name = std::move(column);
-    d.align = align;
-    d.pattern = std::move(pattern);
-    return d;
-}
-
-BandObject object(ObjectKind kind, std::string name, std::string text, std::string expression,
-                  std::string under = {}, Align align = Align::Left, std::string pattern = {}) {
-    BandObject b;
-    b.kind = kind;
-    b.name = std::move(name);
-    b.text = std::move(text);
-    b.expression = std::move(expression);
-    b.under = std::move(under);
-    b.align = align;
-    b.pattern = std::move(pattern);
-    return b;
-}
 
 ViewDef supplierDetail() {
     ViewDef v;
@@ -62,11 +43,10 @@ ViewDef supplierDetail() {
     source.hidden = true;
     v.detail.push_back(kind);
     v.detail.push_back(source);
-    v.footer = {object(ObjectKind::Compute, "compute_1", "", "'记录数'+currentrow()+'/'+rowcount()")};
-    v.summary = {
-        object(ObjectKind::Label, "t_total", "合计", ""),
-        object(ObjectKind::Compute, "compute_2", "", "sum(njfje for all)", "njfje", Align::Right, kMoney),
-        object(ObjectKind::Compute, "compute_3", "", "sum(ndfje for all)", "ndfje", Align::Right, kMoney)};
+    v.footer = {compute("compute_1", "'记录数'+currentrow()+'/'+rowcount()")};
+    v.summary = {label("t_total", "合计"),
+                 compute("compute_2", "sum(njfje for all)", "njfje", Align::Right, kMoney),
+                 compute("compute_3", "sum(ndfje for all)", "ndfje", Align::Right, kMoney)};
     return v;
 }
 

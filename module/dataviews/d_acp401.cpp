@@ -4,61 +4,21 @@
 #include <utility>
 #include <vector>
 
+#include "host/runtime/dataview/builders.h"
 #include "module/dataviews/dataviews.h"
 
 namespace acp {
 namespace {
 
+using namespace viewdef;
+
 constexpr const char* kMoney = "###,###,###,##0.00";
 constexpr const char* kDate = "YYYY/MM/DD";
-
-ColumnDef text(std::string name, int width) {
-    return {std::move(name), ValueType::Text, width};
-}
-ColumnDef money(std::string name) {
-    return {std::move(name), ValueType::Decimal, 0};
-}
-ColumnDef whole(std::string name) {
-    return {std::move(name), ValueType::Long, 0};
-}
-ColumnDef date(std::string name) {
-    return {std::move(name), ValueType::DateTime, 0};
-}
-
-DetailItem item(std::string label, std::string column, Align align = Align::Left, std::string pattern = {}) {
-    DetailItem d;
-    d.label = std::move(label);
-    d.name = std::move(column);
-    d.align = align;
-    d.pattern = std::move(pattern);
-    return d;
-}
 
 DetailItem hiddenItem(std::string label, std::string column) {
     DetailItem d = item(std::move(label), std::move(column));
     d.hidden = true;
     return d;
-}
-
-BandObject label(std::string name, std::string textOf, std::string under = {}) {
-    BandObject b;
-    b.kind = ObjectKind::Label;
-    b.name = std::move(name);
-    b.text = std::move(textOf);
-    b.under = std::move(under);
-    return b;
-}
-
-BandObject compute(std::string name, std::string expression, std::string under = {},
-                   Align align = Align::Left, std::string pattern = {}) {
-    BandObject b;
-    b.kind = ObjectKind::Compute;
-    b.name = std::move(name);
-    b.expression = std::move(expression);
-    b.under = std::move(under);
-    b.align = align;
-    b.pattern = std::move(pattern);
-    return b;
 }
 
 // The summary line of a list with totals of nje and nye.

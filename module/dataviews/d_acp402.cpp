@@ -4,10 +4,13 @@
 #include <utility>
 #include <vector>
 
+#include "host/runtime/dataview/builders.h"
 #include "module/dataviews/dataviews.h"
 
 namespace acp {
 namespace {
+
+using namespace viewdef;
 
 constexpr const char* kScreenMoney = "###,###,###,##0.00";
 constexpr const char* kPrintMoney = "###,###,###.00";
@@ -18,15 +21,6 @@ constexpr const char* kCumulativeDebit = "cumulativeSum( njfje for group 1 )";
 constexpr const char* kCumulativeCredit = "cumulativeSum( ndfje for group 1 )";
 // Credit over debit, the rate of the print and the third layout.
 constexpr const char* kYearlyPaidRate = "if (csx = '1' ,if (njfjehj = 0 ,0 ,ndfjehj / njfjehj),0)";
-
-DetailItem item(std::string label, std::string name, Align align = Align::Left, std::string pattern = {}) {
-    DetailItem d;
-    d.label = std::move(label);
-    d.name = std::move(name);
-    d.align = align;
-    d.pattern = std::move(pattern);
-    return d;
-}
 
 DetailItem computed(std::string label, std::string name, std::string expression, std::string pattern = {},
                     std::string visible = {}) {
@@ -40,31 +34,6 @@ DetailItem hiddenSum(std::string label, std::string name, std::string expression
     DetailItem d = computed(std::move(label), std::move(name), std::move(expression));
     d.hidden = true;
     return d;
-}
-
-BandObject object(ObjectKind kind, std::string name, std::string text, std::string under = {},
-                  Align align = Align::Left, int row = 0) {
-    BandObject b;
-    b.kind = kind;
-    b.name = std::move(name);
-    b.text = std::move(text);
-    b.under = std::move(under);
-    b.align = align;
-    b.row = row;
-    return b;
-}
-
-BandObject label(std::string name, std::string text, std::string under = {}, Align align = Align::Left,
-                 int row = 0) {
-    return object(ObjectKind::Label, std::move(name), std::move(text), std::move(under), align, row);
-}
-
-BandObject compute(std::string name, std::string expression, std::string under = {},
-                   Align align = Align::Left, std::string pattern = {}, int row = 0) {
-    BandObject b = object(ObjectKind::Compute, std::move(name), {}, std::move(under), align, row);
-    b.expression = std::move(expression);
-    b.pattern = std::move(pattern);
-    return b;
 }
 
 // Every ledger layout is a call of pr_acr402_01 with its six text arguments, one group per unit.
@@ -125,12 +94,12 @@ ViewDef d_acp402_01_print() {
     title.fontSize = 20;
     BandObject unitLabel = label("t_gysmc", "供应商名称：", "nkjn1", Align::Right, 1);
     unitLabel.hidden = true;
-    BandObject unitName = object(ObjectKind::Text, "ckhmc", {}, "cgysmc", Align::Left, 1);
+    BandObject unitName = textObject("ckhmc", "cgysmc", Align::Left, 1);
     unitName.hidden = true;
     v.header = {
         title,
-        object(ObjectKind::Text, "rq1", {}, "njfje", Align::Right, 1),
-        object(ObjectKind::Text, "rq2", {}, "ndfje", Align::Left, 1),
+        textObject("rq1", "njfje", Align::Right, 1),
+        textObject("rq2", "ndfje", Align::Left, 1),
         unitLabel,
         unitName,
         label("t_page", "页号：", "compute_5", Align::Right, 1),

@@ -1,10 +1,13 @@
 // The supplier balance report's views: the balance list on screen and in print (rows of
 // pr_acr403_01), and the settlement records of one receivable document.
+#include "host/runtime/dataview/builders.h"
 #include "module/dataviews/dataviews.h"
 
 namespace acp {
 
 namespace {
+
+using namespace viewdef;
 
 constexpr const char* kScreenAmount = "###,###,###,##0.00";
 constexpr const char* kPrintAmount = "###,###,###.00";
@@ -26,57 +29,15 @@ std::vector<ArgDef> balanceArgs() {
     };
 }
 
-DetailItem column(std::string label, std::string name, Align align = Align::Left, std::string pattern = {}) {
-    DetailItem item;
-    item.label = std::move(label);
-    item.name = std::move(name);
-    item.align = align;
-    item.pattern = std::move(pattern);
-    return item;
-}
-
-BandObject label(std::string name, std::string text, std::string under = {}, int row = 0) {
-    BandObject o;
-    o.kind = ObjectKind::Label;
-    o.name = std::move(name);
-    o.text = std::move(text);
-    o.under = std::move(under);
-    o.row = row;
-    return o;
-}
-
-BandObject compute(std::string name, std::string expression, std::string under = {},
-                   Align align = Align::Left, std::string pattern = {}, int row = 0) {
-    BandObject o;
-    o.kind = ObjectKind::Compute;
-    o.name = std::move(name);
-    o.expression = std::move(expression);
-    o.under = std::move(under);
-    o.align = align;
-    o.pattern = std::move(pattern);
-    o.row = row;
-    return o;
-}
-
-BandObject textObject(std::string name, std::string under, Align align, int row) {
-    BandObject o;
-    o.kind = ObjectKind::Text;
-    o.name = std::move(name);
-    o.under = std::move(under);
-    o.align = align;
-    o.row = row;
-    return o;
-}
-
 // Code and name on the left, then the amounts in the pattern of the layout.
 std::vector<DetailItem> balanceDetail(const char* amountPattern) {
     return {
-        column("单位代码", "cdwdm"),
-        column("单位名称", "cdwmc"),
-        column("期初余额", "nqcye", Align::Right, amountPattern),
-        column("借方金额", "njfje", Align::Right, amountPattern),
-        column("贷方金额", "ndfje", Align::Right, amountPattern),
-        column("期末余额", "nqmye", Align::Right, amountPattern),
+        item("单位代码", "cdwdm"),
+        item("单位名称", "cdwmc"),
+        item("期初余额", "nqcye", Align::Right, amountPattern),
+        item("借方金额", "njfje", Align::Right, amountPattern),
+        item("贷方金额", "ndfje", Align::Right, amountPattern),
+        item("期末余额", "nqmye", Align::Right, amountPattern),
     };
 }
 
@@ -109,7 +70,7 @@ ViewDef d_acp403_01_print() {
     BandObject title = label("t_title", "应付业务余额表");
     title.align = Align::Center;
     title.fontSize = 20;
-    BandObject pageLabel = label("t_page", "页号：", "ndfje", 1);
+    BandObject pageLabel = label("t_page", "页号：", "ndfje", Align::Left, 1);
     pageLabel.align = Align::Right;
     v.header = {
         title,
@@ -117,7 +78,7 @@ ViewDef d_acp403_01_print() {
         textObject("rq2", "nqcye", Align::Center, 1),
         pageLabel,
         compute("compute_1", "page()+'/'+pageCount()", "nqmye", Align::Left, {}, 1),
-        label("t_gys", "供应商", "cdwdm", 2),
+        label("t_gys", "供应商", "cdwdm", Align::Left, 2),
     };
     v.detail = balanceDetail(kPrintAmount);
     v.footer = {compute("compute_6", "'打印日期：'+string(today(),'yyyy/mm/dd hh:mm')")};
@@ -150,14 +111,14 @@ ViewDef d_acr400_02_02() {
     };
     constexpr const char* kAmount = "###,###.00";
     v.detail = {
-        column("截止跟踪日期", "djzrq", Align::Left, "YYYY/MM/DD"),
-        column("摘要名称", "czymc"),
-        column("借方金额", "njfje", Align::Right, kAmount),
-        column("贷方金额", "ndfje", Align::Right, kAmount),
-        column("对应单据类型", "cdydjlx"),
-        column("对应单据编号", "cdydjbh"),
-        column("Njsje", "njsje", Align::Right, kAmount),
-        column("Nye", "nye", Align::Right, kAmount),
+        item("截止跟踪日期", "djzrq", Align::Left, "YYYY/MM/DD"),
+        item("摘要名称", "czymc"),
+        item("借方金额", "njfje", Align::Right, kAmount),
+        item("贷方金额", "ndfje", Align::Right, kAmount),
+        item("对应单据类型", "cdydjlx"),
+        item("对应单据编号", "cdydjbh"),
+        item("Njsje", "njsje", Align::Right, kAmount),
+        item("Nye", "nye", Align::Right, kAmount),
     };
     v.footer = {compute("compute_5", "'共'+rowcount()+'行记录'")};
     v.summary = {
