@@ -838,14 +838,14 @@ std::string DataView::setFilter(std::string_view expression) {
     return {};
 }
 
-std::string DataView::setSort(std::string_view spec) {
+std::string DataView::setSort(std::string_view sortKeys) {
     State& s = *s_;
     if (!s.view) return "数据窗口没有指定数据对象"_gbk;
     std::vector<std::pair<int, bool>> keys;
-    if (trim(spec).empty()) {
+    if (trim(sortKeys).empty()) {
         keys = s.view->sort;
     } else {
-        std::string text(spec);
+        std::string text(sortKeys);
         std::size_t start = 0;
         while (start <= text.size()) {
             std::size_t comma = text.find(',', start);

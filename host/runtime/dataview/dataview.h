@@ -87,7 +87,7 @@ class DataView {
     void selectRow(long row, bool selected);
     bool isRowSelected(long row) const;
     std::string setFilter(std::string_view expression);
-    std::string setSort(std::string_view spec);
+    std::string setSort(std::string_view sortKeys);
 
     // Prints through onPrint; false when nothing printed.
     bool print(bool showCancelDialog);
