@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "host/runtime/convert.h"
+#include "host/runtime/dataview/builders.h"
 #include "host/runtime/session.h"
 #include "host/runtime/text.h"
 #include "host/runtime/trace.h"
@@ -17,14 +18,10 @@ std::string ensureView(Catalog& catalog, ViewDef def) {
     return catalog.add(std::move(def));
 }
 
-DetailItem item(const char* label, const char* name, Align align = Align::Left, const char* pattern = "",
-                bool hidden = false) {
-    DetailItem d;
-    d.label = label;
-    d.name = name;
-    d.align = align;
-    d.pattern = pattern;
-    d.hidden = hidden;
+// A column the pop-up keeps for its heading but does not list.
+DetailItem hiddenItem(std::string name) {
+    DetailItem d = viewdef::item({}, std::move(name));
+    d.hidden = true;
     return d;
 }
 
@@ -43,13 +40,13 @@ ViewDef settlementView() {
                  {"ndfje", ValueType::Decimal, 0}, {"djzrq", ValueType::DateTime, 0},
                  {"npzid", ValueType::Long, 0}};
     d.detail = {
-        item("对应单据编号", "cdydjbh", Align::Left, "", false),
-        item("对应单据类型", "cdydjlx", Align::Left, "", false),
-        item("摘要名称", "czymc", Align::Left, "", false),
-        item("借方金额", "njfje", Align::Right, "#,##0.00", false),
-        item("贷方金额", "ndfje", Align::Right, "#,##0.00", false),
-        item("截止跟踪日期", "djzrq", Align::Left, "yyyy/mm/dd", false),
-        item("凭证ID", "npzid", Align::Right, "", false),
+        viewdef::item("对应单据编号", "cdydjbh", Align::Left),
+        viewdef::item("对应单据类型", "cdydjlx", Align::Left),
+        viewdef::item("摘要名称", "czymc", Align::Left),
+        viewdef::item("借方金额", "njfje", Align::Right, "#,##0.00"),
+        viewdef::item("贷方金额", "ndfje", Align::Right, "#,##0.00"),
+        viewdef::item("截止跟踪日期", "djzrq", Align::Left, "yyyy/mm/dd"),
+        viewdef::item("凭证ID", "npzid", Align::Right),
     };
     return d;
 }
@@ -67,14 +64,14 @@ ViewDef voucherView() {
                  {"czymc", ValueType::Text, 40},    {"ckmdm", ValueType::Text, 15},
                  {"njfje", ValueType::Decimal, 0},  {"ndfje", ValueType::Decimal, 0}};
     d.detail = {
-        item("", "dpzrq", Align::Left, "", true),
-        item("", "cpzzdm", Align::Left, "", true),
-        item("", "npzh", Align::Left, "", true),
-        item("序号", "nxh", Align::Right, "", false),
-        item("摘要", "czymc", Align::Left, "", false),
-        item("科目代码", "ckmdm", Align::Left, "", false),
-        item("借方金额", "njfje", Align::Right, "#,##0.00", false),
-        item("贷方金额", "ndfje", Align::Right, "#,##0.00", false),
+        hiddenItem("dpzrq"),
+        hiddenItem("cpzzdm"),
+        hiddenItem("npzh"),
+        viewdef::item("序号", "nxh", Align::Right),
+        viewdef::item("摘要", "czymc", Align::Left),
+        viewdef::item("科目代码", "ckmdm", Align::Left),
+        viewdef::item("借方金额", "njfje", Align::Right, "#,##0.00"),
+        viewdef::item("贷方金额", "ndfje", Align::Right, "#,##0.00"),
     };
     return d;
 }
