@@ -18,13 +18,6 @@ std::string ensureView(Catalog& catalog, ViewDef def) {
     return catalog.add(std::move(def));
 }
 
-// A column the pop-up keeps for its heading but does not list.
-DetailItem hiddenItem(std::string name) {
-    DetailItem d = viewdef::item({}, std::move(name));
-    d.hidden = true;
-    return d;
-}
-
 ViewDef settlementView() {
     ViewDef d;
     d.name = "d_acr_popjs";
@@ -64,9 +57,9 @@ ViewDef voucherView() {
                  {"czymc", ValueType::Text, 40},    {"ckmdm", ValueType::Text, 15},
                  {"njfje", ValueType::Decimal, 0},  {"ndfje", ValueType::Decimal, 0}};
     d.detail = {
-        hiddenItem("dpzrq"),
-        hiddenItem("cpzzdm"),
-        hiddenItem("npzh"),
+        viewdef::hiddenItem({}, "dpzrq"),
+        viewdef::hiddenItem({}, "cpzzdm"),
+        viewdef::hiddenItem({}, "npzh"),
         viewdef::item("序号", "nxh", Align::Right),
         viewdef::item("摘要", "czymc", Align::Left),
         viewdef::item("科目代码", "ckmdm", Align::Left),

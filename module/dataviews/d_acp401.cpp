@@ -15,12 +15,6 @@ using namespace viewdef;
 constexpr const char* kMoney = "###,###,###,##0.00";
 constexpr const char* kDate = "YYYY/MM/DD";
 
-DetailItem hiddenItem(std::string label, std::string column) {
-    DetailItem d = item(std::move(label), std::move(column));
-    d.hidden = true;
-    return d;
-}
-
 // The summary line of a list with totals of nje and nye.
 std::vector<BandObject> totals(const std::string& njeName, const std::string& njeExpr,
                                const std::string& nyeName, const std::string& nyeExpr) {

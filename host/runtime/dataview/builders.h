@@ -31,6 +31,13 @@ inline DetailItem item(std::string label, std::string name, Align align = Align:
     return d;
 }
 
+// An item that is never shown; its label still is when it has one.
+inline DetailItem hiddenItem(std::string label, std::string name) {
+    DetailItem d = item(std::move(label), std::move(name));
+    d.hidden = true;
+    return d;
+}
+
 inline BandObject object(ObjectKind kind, std::string name, std::string text, std::string under = {},
                          Align align = Align::Left, int row = 0) {
     BandObject b;
