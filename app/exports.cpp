@@ -45,17 +45,11 @@ std::string exportView(DataView& view, const std::string& path) {
 #ifndef ACP_HAVE_DESKTOP
     return "PDF export needs the desktop, which is not built";
 #else
-    // Written beside the target, then renamed, so a failed export leaves no half file.
-    const std::string temp = path + ".part";
-    std::string error;
-    if (!writePdf(view, temp, error) && error.empty()) error = "cannot write " + path;
-    std::error_code ec;
-    if (error.empty()) {
-        std::filesystem::rename(temp, path, ec);
-        if (ec) error = "cannot write " + path + ": " + ec.message();
-    }
-    if (!error.empty()) std::filesystem::remove(temp, ec);
-    return error;
+    return writeWhole(path, [&](const std::string& temp) {
+        std::string error;
+        if (!writePdf(view, temp, error) && error.empty()) error = "cannot write " + path;
+        return error;
+    });
 #endif
 }
 

@@ -154,8 +154,14 @@ std::string exportGrid(const DataView& view, const std::string& path) {
     const std::string ext = lowerEnding(path);
     if (ext != ".csv" && ext != ".xlsx")
         return "cannot export to " + path + ": the file must end in .xlsx or .csv";
+    return writeWhole(path, [&](const std::string& temp) {
+        return ext == ".csv" ? writeCsv(view.grid(), temp) : writeXlsx(view.grid(), temp);
+    });
+}
+
+std::string writeWhole(const std::string& path, const std::function<std::string(const std::string&)>& write) {
     const std::string temp = path + ".part";
-    std::string error = ext == ".csv" ? writeCsv(view.grid(), temp) : writeXlsx(view.grid(), temp);
+    std::string error = write(temp);
     std::error_code ec;
     if (error.empty()) {
         std::filesystem::rename(temp, path, ec);

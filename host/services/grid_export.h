@@ -1,6 +1,7 @@
 #pragma once
 // A grid as the user sees it (headers, displayed cells, the footer and totals lines) to a
 // spreadsheet: .xlsx (amounts as numbers with the grid's format) or .csv (UTF-8).
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,5 +17,10 @@ Table displayedTable(const DataView& view);
 
 // "" on success, else a clear error (UTF-8). The file appears complete or not at all.
 std::string exportGrid(const DataView& view, const std::string& path);
+
+// Writes `path` through `write`, which fills a temporary file beside it (its argument) and returns ""
+// or an error; the temporary file is renamed into place only on success, so the file appears
+// complete or not at all.
+std::string writeWhole(const std::string& path, const std::function<std::string(const std::string&)>& write);
 
 }  // namespace acp
