@@ -273,8 +273,8 @@ class BareSqlite {
         Pass p;
         const Stamp start = Stamp::now();
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(raw, proc->sql.c_str(), static_cast<int>(proc->sql.size()), &stmt, nullptr) !=
-            SQLITE_OK)
+        const std::string& sql = proc->sqlFor(bound);  // the form the backend picks for these arguments
+        if (sqlite3_prepare_v2(raw, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK)
             fail(sqlite3_errmsg(raw));
         db::Statement owned(stmt);
         if (std::string e = db::bindNamed(stmt, bound); !e.empty()) fail(utf8(e));

@@ -14,18 +14,27 @@ struct Measured {
     long rows = 0, bareRows = 0;
 };
 
-Measured measure(const std::string& path, const Inquiry& q) {
+// One database: the call the window makes (found by a warm-up run, which also brings the file's
+// pages into the cache) and the best timings so far.
+struct Side {
+    std::string path;
+    std::string procedure;
+    Params params;
+    std::unique_ptr<BareSqlite> bare;
     Measured m;
-    InquiryTiming first;
-    {  // warm-up: the file's pages in the cache, and the call the window makes
-        Run run(path);
-        openInquiry(run, q, first);
+
+    Side(std::string p, const Inquiry& q) : path(std::move(p)) {
+        InquiryTiming first;
+        {
+            Run run(path);
+            openInquiry(run, q, first);
+        }
+        procedure = first.procedure;
+        params = first.params;
+        bare = std::make_unique<BareSqlite>(path, first.settings);
+        bare->call(procedure, params);
     }
-    const std::string& procedure = first.procedure;
-    const Params& params = first.params;
-    const BareSqlite bare(path, first.settings);
-    bare.call(procedure, params);
-    for (int r = 0; r < rounds(); ++r) {
+    void round(const Inquiry& q) {
         {
             Run run(path);
             InquiryTiming t;
@@ -33,11 +42,21 @@ Measured measure(const std::string& path, const Inquiry& q) {
             m.ours.keepBest(t.time);
             m.rows = t.rows;
         }  // the rows are freed outside the clock
-        const BareSqlite::Pass p = bare.call(procedure, params);
+        const BareSqlite::Pass p = bare->call(procedure, params);
         m.bare.keepBest(p.time);
         m.bareRows = p.rows;
     }
-    return m;
+};
+
+// Both databases in the same rounds, taking turns, so that a machine whose speed drifts over the
+// minutes of a run affects both sides of the growth figure alike.
+std::pair<Measured, Measured> measure(const std::string& large, const std::string& small, const Inquiry& q) {
+    Side l(large, q), s(small, q);
+    for (int r = 0; r < rounds(); ++r) {
+        l.round(q);
+        s.round(q);
+    }
+    return {l.m, s.m};
 }
 
 }  // namespace
@@ -51,7 +70,7 @@ int main(int argc, char** argv) {
         {"w_acp401", payablesAll()}, {"w_acp402", ledgerAll()}, {"w_acp403", balanceAll()}};
     for (const auto& [name, q] : inquiries) {
         if (argc > 1 && std::find(argv + 1, argv + argc, std::string(name)) == argv + argc) continue;
-        const Measured large = measure(db50, q);
+        const auto [large, small] = measure(db50, db5, q);
         if (large.rows != large.bareRows)
             fail(std::string(name) + ": " + std::to_string(large.rows) + " rows in the grid, " +
                  std::to_string(large.bareRows) + " from SQLite");
@@ -61,7 +80,6 @@ int main(int argc, char** argv) {
                       large.ours.cpu, large.ours.wall, large.bare.cpu, large.bare.wall);
         result(std::string(name) + " OK->grid / bare SQLite (1M documents)", large.ours.cpu / large.bare.cpu,
                1.3, details);
-        const Measured small = measure(db5, q);
         std::snprintf(details, sizeof details, "%ld -> %ld rows: %.3f s -> %.3f s; bare SQLite alone %.2fx",
                       small.rows, large.rows, small.ours.cpu, large.ours.cpu,
                       large.bare.cpu / small.bare.cpu);

@@ -58,7 +58,7 @@ sup(cgysdm, code) AS (
 )sql";
 
 // Movements reduced to what the sums need (unit, date, debit, credit); read once, streamed into
-// the aggregation.
+// the aggregation. @SETTLED@ is how the settlements are reached: kSettledByUnit or kSettledByNumber.
 constexpr std::string_view kMoves = R"sql(,
 mv(code, rq, jf, df) AS (
   SELECT sup.code, d.ddjrq, 0, d.nje
@@ -66,10 +66,23 @@ mv(code, rq, jf, df) AS (
   WHERE d.csfbs = :as_bs AND d.cdwdm = sup.cgysdm AND d.ddjrq <= opt.d2
   UNION ALL
   SELECT sup.code, s.djzrq, s.njfje, s.ndfje
-  FROM opt CROSS JOIN sup CROSS JOIN acpb11c d CROSS JOIN acpb02 s
-  WHERE d.csfbs = :as_bs AND d.cdwdm = sup.cgysdm
-    AND s.cdjh = d.cdjh AND s.csfbs = d.csfbs AND s.czcbs = '0' AND s.djzrq <= opt.d2)
+  @SETTLED@)
 )sql";
+
+// From the units' documents to each one's settlements: reads only what the units own, but every
+// document is a search at a random place of the settlement index. For a few units.
+constexpr std::string_view kSettledByUnit =
+    R"sql(FROM opt CROSS JOIN sup CROSS JOIN acpb11c d CROSS JOIN acpb02 s
+  WHERE d.csfbs = :as_bs AND d.cdwdm = sup.cgysdm
+    AND s.csfbs = d.csfbs AND s.cdjh = d.cdjh AND s.czcbs = '0' AND s.djzrq <= opt.d2)sql";
+
+// All settlements of the side in document-number order, each finding its document in the number
+// index of acpb11c in the same order: both are read front to back, so the cost stays linear in the
+// size of the data where random searches would not. For an open unit range.
+constexpr std::string_view kSettledByNumber =
+    R"sql(FROM opt CROSS JOIN acpb02 s CROSS JOIN acpb11c d CROSS JOIN sup
+  WHERE s.csfbs = :as_bs AND s.czcbs = '0' AND s.djzrq <= opt.d2
+    AND d.csfbs = s.csfbs AND d.cdjh = s.cdjh AND sup.cgysdm = d.cdwdm)sql";
 
 // Movements with what the detail lines show.
 constexpr std::string_view kMovesInDetail = R"sql(,
@@ -156,14 +169,24 @@ FROM lines
 ORDER BY code, k, rq, ljdbs, id
 )sql";
 
-std::string replaced(std::string_view sql, std::string_view supplier, std::string_view number,
-                     std::string_view date) {
+using Marks = std::initializer_list<std::pair<std::string_view, std::string_view>>;
+
+std::string replaced(std::string_view sql, Marks marks) {
     std::string out(sql);
-    for (auto [mark, with] :
-         {std::pair{std::string_view("@SUPPLIER@"), supplier}, {"@NUMBER@", number}, {"@DATE@", date}}) {
+    for (auto [mark, with] : marks) {
         for (std::size_t at; (at = out.find(mark)) != std::string::npos;) out.replace(at, mark.size(), with);
     }
     return out;
+}
+
+std::string form401(std::string_view supplier, std::string_view number, std::string_view date) {
+    return replaced(kAcr401, {{"@SUPPLIER@", supplier}, {"@NUMBER@", number}, {"@DATE@", date}});
+}
+
+// A per-unit procedure: the units, their movements with the settlements reached as `settled`
+// says, and the body.
+std::string unitForm(std::string_view settled, std::string_view body) {
+    return std::string(kUnits) + replaced(kMoves, {{"@SETTLED@", settled}}) + std::string(body);
 }
 
 const Value* argument(const Params& bound, std::string_view name) {
@@ -193,6 +216,12 @@ std::size_t choose401(const Params& bound) {
     return datesOpen ? 0 : 2;
 }
 
+// The settlements of a few units are found from their documents; those of an open unit range in
+// document-number order (variant 1).
+std::size_t chooseUnits(const Params& bound) {
+    return openRange(bound, "as_dm1", "as_dm2") ? 1 : 0;
+}
+
 std::vector<Procedure> build() {
     const Params unitConstants{{"k_class", gbk("供应商分类")},
                                {"k_open", gbk("期初余额")},
@@ -205,20 +234,16 @@ std::vector<Procedure> build() {
     };
     std::vector<Procedure> list;
     list.push_back({signature("pr_acr401_01"),
-                    replaced(kAcr401, "", "+", "+"),
+                    form401("", "+", "+"),
                     {},
-                    {replaced(kAcr401, "+", "", "+"), replaced(kAcr401, "+", "+", "")},
+                    {form401("+", "", "+"), form401("+", "+", "")},
                     choose401});
-    list.push_back({signature("pr_acr402_01"),
-                    std::string(kUnits) + std::string(kMoves) + std::string(kAcr402),
-                    unitConstants,
-                    {},
-                    nullptr});
-    list.push_back({signature("pr_acr403_01"),
-                    std::string(kUnits) + std::string(kMoves) + std::string(kAcr403),
-                    unitConstants,
-                    {},
-                    nullptr});
+    for (auto [name, body] : {std::pair{"pr_acr402_01", kAcr402}, {"pr_acr403_01", kAcr403}})
+        list.push_back({signature(name),
+                        unitForm(kSettledByUnit, body),
+                        unitConstants,
+                        {unitForm(kSettledByNumber, body)},
+                        chooseUnits});
     list.push_back({signature("pr_acr404_01"),
                     std::string(kUnits) + std::string(kMovesInDetail) + std::string(kAcr404),
                     unitConstants,

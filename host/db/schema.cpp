@@ -112,7 +112,9 @@ std::string_view schemaIndexes() {
 CREATE UNIQUE INDEX acpb11c_id ON acpb11c (id);
 CREATE INDEX acpb11c_djh ON acpb11c (csfbs, cdjh);
 CREATE INDEX acpb11c_djrq ON acpb11c (csfbs, ddjrq);
-CREATE INDEX acpb02_djh ON acpb02 (cdjh, cdjlb);
+-- A document's settlements by its number; it also carries what the ledger sums need, so the
+-- settlements of a whole side can be read in document-number order without touching the table.
+CREATE INDEX acpb02_djh ON acpb02 (csfbs, cdjh, czcbs, djzrq, njfje, ndfje);
 CREATE INDEX sysc12_gyslx ON sysc12 (cgyslx);
 )sql";
 }

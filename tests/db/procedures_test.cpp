@@ -53,6 +53,14 @@ class Procedures : public OnFixture {
         EXPECT_TRUE(t_->status().ok()) << utf8(t_->status().text);
         return out;
     }
+    // The query plan of `sql`, one step per line.
+    std::string plan(const std::string& sql, const Params& bound) {
+        std::string out;
+        for (auto& r :
+             rows(t_->select("EXPLAIN QUERY PLAN " + sql, bound, {VT::Long, VT::Long, VT::Long, VT::Text})))
+            out += text(r[3]) + "\n";
+        return out;
+    }
 };
 
 using Numbers = std::vector<std::string>;
@@ -125,12 +133,9 @@ TEST_F(Procedures, DocumentQueriesUseTheIndexOfTheirNarrowRange) {
     for (const auto& c : cases) {
         Params bound;
         ASSERT_EQ(db::prepareArguments(*proc, with(open401(), c.changes), bound), "");
-        std::string plan;
-        for (auto& r : rows(t_->select("EXPLAIN QUERY PLAN " + proc->sqlFor(bound), bound,
-                                       {VT::Long, VT::Long, VT::Long, VT::Text})))
-            plan += text(r[3]) + "\n";
-        EXPECT_NE(plan.find("SEARCH a USING " + std::string(c.index)), std::string::npos) << c.what << "\n"
-                                                                                          << plan;
+        const std::string steps = plan(proc->sqlFor(bound), bound);
+        EXPECT_NE(steps.find("SEARCH a USING " + std::string(c.index)), std::string::npos) << c.what << "\n"
+                                                                                           << steps;
     }
 }
 
@@ -271,6 +276,53 @@ TEST_F(Procedures, BalancesByClassAddTheirSuppliers) {
                                  k403Types)))
         got.push_back(utf8(text(r[0])) + "|" + utf8(text(r[1])) + "|" + amount(r[4]));
     EXPECT_EQ(got, (std::vector<std::string>{"临时|零星|850.00", "普通|常规|120.00", "一级|核心|0.00"}));
+}
+
+// An open unit range reads the side's settlements in document-number order, a narrow one searches
+// each document's settlements; either way of reaching them gives the same rows.
+TEST_F(Procedures, UnitProceduresReachSettlementsByRangeAndAgreeEitherWay) {
+    struct Case {
+        const char* procedure;
+        Params args;
+        const std::vector<VT>& types;
+        const char* settlements;  // the plan step that reads acpb02
+    };
+    const char* kWholeSide = "SEARCH s USING COVERING INDEX acpb02_djh (csfbs=?)\n";
+    const char* kByDocument = "SEARCH s USING COVERING INDEX acpb02_djh (csfbs=? AND cdjh=?";
+    const Params open = ledger("供应商"_gbk, " ", kOpenCode, "202601", "202602");
+    const Params classes = ledger("供应商分类"_gbk, "", kOpenCode, "202601", "202602");
+    const Params some = ledger("供应商"_gbk, "000001", "000002", "202601", "202602");
+    const std::vector<Case> cases{
+        {"pr_acr402_01", open, k402Types, kWholeSide},
+        {"pr_acr402_01", classes, k402Types, kWholeSide},
+        {"pr_acr402_01", some, k402Types, kByDocument},
+        {"pr_acr403_01", balance(open, -1.0e12, 1.0e12), k403Types, kWholeSide},
+        {"pr_acr403_01", balance(classes, -1.0e12, 1.0e12), k403Types, kWholeSide},
+        {"pr_acr403_01", balance(some, -1.0e12, 1.0e12), k403Types, kByDocument},
+    };
+    for (const auto& c : cases) {
+        const db::Procedure* proc = db::findProcedure(c.procedure);
+        ASSERT_TRUE(proc && proc->variants.size() == 1);
+        Params bound;
+        ASSERT_EQ(db::prepareArguments(*proc, c.args, bound), "");
+        const std::string what = std::string(c.procedure) + " " + utf8(bound.front().value.text()) + " " +
+                                 (bound[1].value.text().empty() ? "open" : bound[1].value.text());
+        const std::string steps = plan(proc->sqlFor(bound), bound);
+        EXPECT_NE(steps.find(c.settlements), std::string::npos) << what << "\n" << steps;
+        auto all = [&](const std::string& sql) {
+            std::vector<std::string> out;
+            for (auto& r : rows(t_->select(sql, bound, c.types))) {
+                std::string line;
+                for (const Value& v : r) line += (v.isNull() ? "null" : utf8(v.as(VT::Text).text())) + "|";
+                out.push_back(line);
+            }
+            EXPECT_TRUE(t_->status().ok()) << what << ": " << utf8(t_->status().text);
+            return out;
+        };
+        const std::vector<std::string> byUnit = all(proc->sql), byNumber = all(proc->variants[0]);
+        EXPECT_GE(byUnit.size(), 2u) << what;
+        EXPECT_EQ(byUnit, byNumber) << what;
+    }
 }
 
 TEST_F(Procedures, DetailBlocksStartWithTheOpeningRowAndRunInDateOrder) {

@@ -47,7 +47,7 @@ CREATE TABLE dbo.acpb02 (
     njfje   decimal(18,2) NOT NULL DEFAULT 0,                             -- debit
     ndfje   decimal(18,2) NOT NULL DEFAULT 0                              -- credit
 );
-CREATE INDEX acpb02_djh ON dbo.acpb02 (cdjh, cdjlb);
+CREATE INDEX acpb02_djh ON dbo.acpb02 (csfbs, cdjh, czcbs, djzrq) INCLUDE (njfje, ndfje);
 GO
 
 -- Suppliers and their classes.
