@@ -260,7 +260,10 @@ std::unique_ptr<Transaction> openSqliteReadOnly(const std::string& path, std::st
     }
     // No memory-mapped reads: a file truncated or replaced in place while mapped would end the program
     // with SIGBUS instead of an error the window can report. The file is never written.
-    if (sqlite3_exec(raw, "PRAGMA query_only=1; PRAGMA mmap_size=0; PRAGMA cache_size=-32768", nullptr,
+    // An 8 MB cache: the big statements read front to back, so a larger page cache gains little, and
+    // its size also bounds the sorter's in-memory runs, which sort faster while they fit the
+    // processor's cache.
+    if (sqlite3_exec(raw, "PRAGMA query_only=1; PRAGMA mmap_size=0; PRAGMA cache_size=-8192", nullptr,
                      nullptr, nullptr) != SQLITE_OK) {
         error = prefix + gbk("（") + db::errorText(raw) + gbk("）");
         return nullptr;
