@@ -18,12 +18,13 @@ struct Measured {
 // pages into the cache) and the best timings so far.
 struct Side {
     std::string path;
+    const Inquiry& q;
     std::string procedure;
     Params params;
     std::unique_ptr<BareSqlite> bare;
     Measured m;
 
-    Side(std::string p, const Inquiry& q) : path(std::move(p)) {
+    Side(std::string p, const Inquiry& inquiry) : path(std::move(p)), q(inquiry) {
         InquiryTiming first;
         {
             Run run(path);
@@ -34,7 +35,7 @@ struct Side {
         bare = std::make_unique<BareSqlite>(path, first.settings);
         bare->call(procedure, params);
     }
-    void round(const Inquiry& q) {
+    void round() {
         {
             Run run(path);
             InquiryTiming t;
@@ -53,8 +54,8 @@ struct Side {
 std::pair<Measured, Measured> measure(const std::string& large, const std::string& small, const Inquiry& q) {
     Side l(large, q), s(small, q);
     for (int r = 0; r < rounds(); ++r) {
-        l.round(q);
-        s.round(q);
+        l.round();
+        s.round();
     }
     return {l.m, s.m};
 }

@@ -1,6 +1,7 @@
 // The pick list of a look-up box.
 #include <functional>
 
+#include "host/runtime/dataview/builders.h"
 #include "host/runtime/session.h"
 #include "host/runtime/text.h"
 #include "host/services/host_window_classes.h"
@@ -31,7 +32,7 @@ ViewDef codeListView(const CodeListRequest& r) {
     }
     d.retrieval = sql + " order by " + r.columns.front();
     for (std::size_t i = 0; i < r.columns.size(); ++i) {
-        d.columns.push_back({r.columns[i], ValueType::Text, 0});
+        d.columns.push_back(viewdef::text(r.columns[i], 0));
         DetailItem item;
         // Definitions are written in UTF-8; the catalog turns them into GBK.
         item.label = i < r.headings.size() ? utf8(r.headings[i]) : r.columns[i];

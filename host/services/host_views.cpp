@@ -22,11 +22,9 @@ ViewDef supplierDetail() {
     v.retrieval = "pr_acr404_01";
     for (const char* a : {"as_dx1", "as_dm1", "as_dm2", "as_rq1", "as_rq2", "as_bs"})
         v.args.push_back({a, ValueType::Text});
-    v.columns = {
-        {"csx", ValueType::Text, 10},     {"cdm", ValueType::Text, 18},     {"cmc", ValueType::Text, 50},
-        {"drq", ValueType::DateTime, 0},  {"cdwdm", ValueType::Text, 18},   {"cdjh", ValueType::Text, 13},
-        {"cdydjbh", ValueType::Text, 13}, {"czymc", ValueType::Text, 40},   {"njfje", ValueType::Decimal, 0},
-        {"ndfje", ValueType::Decimal, 0}, {"nqmye", ValueType::Decimal, 0}, {"ljdbs", ValueType::Number, 0}};
+    v.columns = {text("csx", 10),   text("cdm", 18),  text("cmc", 50),     date("drq"),
+                 text("cdwdm", 18), text("cdjh", 13), text("cdydjbh", 13), text("czymc", 40),
+                 money("njfje"),    money("ndfje"),   money("nqmye"),      number("ljdbs")};
     v.detail = {item("代码", "cdm"),
                 item("名称", "cmc"),
                 item("日期", "drq", Align::Left, "YYYY/MM/DD"),

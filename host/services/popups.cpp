@@ -28,10 +28,9 @@ ViewDef settlementView() {
         "select cdydjbh, cdydjlx, czymc, njfje, ndfje, djzrq, npzid from v_acpb02_all "
         "where cdjh = :as_djh and csfbs = :as_sfbs and czcbs = '0' order by djzrq, id";
     d.args = {{"as_djh", ValueType::Text}, {"as_sfbs", ValueType::Text}};
-    d.columns = {{"cdydjbh", ValueType::Text, 13}, {"cdydjlx", ValueType::Text, 2},
-                 {"czymc", ValueType::Text, 40},   {"njfje", ValueType::Decimal, 0},
-                 {"ndfje", ValueType::Decimal, 0}, {"djzrq", ValueType::DateTime, 0},
-                 {"npzid", ValueType::Long, 0}};
+    d.columns = {viewdef::text("cdydjbh", 13), viewdef::text("cdydjlx", 2), viewdef::text("czymc", 40),
+                 viewdef::money("njfje"),      viewdef::money("ndfje"),     viewdef::date("djzrq"),
+                 viewdef::whole("npzid")};
     d.detail = {
         viewdef::item("对应单据编号", "cdydjbh", Align::Left),
         viewdef::item("对应单据类型", "cdydjlx", Align::Left),
@@ -52,10 +51,9 @@ ViewDef voucherView() {
         "select p.dpzrq, p.cpzzdm, p.npzh, m.nxh, m.czymc, m.ckmdm, m.njfje, m.ndfje "
         "from gl_pz p join gl_pzmx m on m.npzid = p.npzid where p.npzid = :al_pzid order by m.nxh";
     d.args = {{"al_pzid", ValueType::Long}};
-    d.columns = {{"dpzrq", ValueType::DateTime, 0}, {"cpzzdm", ValueType::Text, 10},
-                 {"npzh", ValueType::Long, 0},      {"nxh", ValueType::Long, 0},
-                 {"czymc", ValueType::Text, 40},    {"ckmdm", ValueType::Text, 15},
-                 {"njfje", ValueType::Decimal, 0},  {"ndfje", ValueType::Decimal, 0}};
+    d.columns = {viewdef::date("dpzrq"),  viewdef::text("cpzzdm", 10), viewdef::whole("npzh"),
+                 viewdef::whole("nxh"),   viewdef::text("czymc", 40),  viewdef::text("ckmdm", 15),
+                 viewdef::money("njfje"), viewdef::money("ndfje")};
     d.detail = {
         viewdef::hiddenItem({}, "dpzrq"),
         viewdef::hiddenItem({}, "cpzzdm"),

@@ -53,9 +53,8 @@ ViewDef ledgerView(std::string name, std::vector<ColumnDef> columns) {
 // and share rows by position.
 std::vector<ColumnDef> nineColumns(const char* yearText, const char* year, const char* month) {
     return {
-        {"csx", ValueType::Text, 10},     {yearText, ValueType::Text, 10},  {year, ValueType::Long, 0},
-        {month, ValueType::Long, 0},      {"cdwdm", ValueType::Text, 18},   {"cgysmc", ValueType::Text, 50},
-        {"nqmye", ValueType::Decimal, 0}, {"njfje", ValueType::Decimal, 0}, {"ndfje", ValueType::Decimal, 0},
+        text("csx", 10),    text(yearText, 10), whole(year),    whole(month),   text("cdwdm", 18),
+        text("cgysmc", 50), money("nqmye"),     money("njfje"), money("ndfje"),
     };
 }
 
@@ -131,14 +130,14 @@ ViewDef d_acp402_01_print() {
 
 ViewDef d_acp402_01_new() {
     ViewDef v = ledgerView("d_acp402_01_new", {
-                                                  {"csx", ValueType::Text, 10},
-                                                  {"nkjn1", ValueType::Text, 10},
-                                                  {"nkjn", ValueType::Long, 0},
-                                                  {"nkjy", ValueType::Long, 0},
-                                                  {"cdwdm", ValueType::Text, 18},
-                                                  {"njfje", ValueType::Decimal, 0},
-                                                  {"ndfje", ValueType::Decimal, 0},
-                                                  {"nqmye", ValueType::Decimal, 0},
+                                                  text("csx", 10),
+                                                  text("nkjn1", 10),
+                                                  whole("nkjn"),
+                                                  whole("nkjy"),
+                                                  text("cdwdm", 18),
+                                                  money("njfje"),
+                                                  money("ndfje"),
+                                                  money("nqmye"),
                                               });
     DetailItem serial = item("序号", "csx");
     serial.hidden = true;
@@ -172,7 +171,7 @@ ViewDef d_acp402_01_new() {
 ViewDef strip(std::string name, std::string heading, DropDownDef list) {
     ViewDef v;
     v.name = std::move(name);
-    v.columns = {{"ckhmc", ValueType::Text, 50}, {"ckhdm", ValueType::Text, 20}};
+    v.columns = {text("ckhmc", 50), text("ckhdm", 20)};
     DetailItem pick = item(std::move(heading), "ckhmc");
     pick.edit = EditStyle::DropDown;
     pick.dropdown = std::move(list);
@@ -182,7 +181,7 @@ ViewDef strip(std::string name, std::string heading, DropDownDef list) {
 
 ViewDef d_acp402_02_01() {
     ViewDef v = strip("d_acp402_02_01", "供应商名称", {"d_acp402_03", "cgysmc", "cgysdm"});
-    v.columns.push_back({"bs", ValueType::Number, 0});
+    v.columns.push_back(number("bs"));
     DetailItem hide = item({}, "bs");
     hide.edit = EditStyle::CheckBox;
     hide.checkboxText = "隐藏没有发生额的单位";
@@ -208,14 +207,14 @@ ViewDef list(std::string name, std::string select, std::vector<ColumnDef> column
 
 ViewDef d_acp402_03() {
     return list("d_acp402_03", "SELECT cgysdm, cgysmc FROM sysc12 WHERE cgysdm >= :dm1 AND cgysdm <= :dm2",
-                {{"cgysdm", ValueType::Text, 6}, {"cgysmc", ValueType::Text, 50}},
+                {text("cgysdm", 6), text("cgysmc", 50)},
                 {item("供应商代码", "cgysdm"), item("供应商名称", "cgysmc")});
 }
 
 ViewDef d_acp402_04() {
     return list("d_acp402_04",
                 "SELECT cgyslxsm, cgyslx FROM v_acr_gyslx WHERE cgyslx >= :dm1 AND cgyslx <= :dm2",
-                {{"cgyslxsm", ValueType::Text, 4}, {"cgyslx", ValueType::Text, 4}},
+                {text("cgyslxsm", 4), text("cgyslx", 4)},
                 {item("供应商类型", "cgyslx"), item("供应商类型说明", "cgyslxsm")});
 }
 

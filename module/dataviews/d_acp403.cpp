@@ -15,8 +15,7 @@ constexpr const char* kPrintAmount = "###,###,###.00";
 // Both balance views take the procedure's six columns in its order, so they can share rows.
 std::vector<ColumnDef> balanceColumns() {
     return {
-        {"cdwdm", ValueType::Text, 18},   {"cdwmc", ValueType::Text, 50},   {"njfje", ValueType::Decimal, 0},
-        {"ndfje", ValueType::Decimal, 0}, {"nqmye", ValueType::Decimal, 0}, {"nqcye", ValueType::Decimal, 0},
+        text("cdwdm", 18), text("cdwmc", 50), money("njfje"), money("ndfje"), money("nqmye"), money("nqcye"),
     };
 }
 
@@ -105,9 +104,8 @@ ViewDef d_acr400_02_02() {
         "ORDER BY djzrq";
     v.args = {{"djlb", ValueType::Text}, {"djh", ValueType::Text}};
     v.columns = {
-        {"cdydjbh", ValueType::Text, 13}, {"cdydjlx", ValueType::Text, 2},  {"djzrq", ValueType::DateTime, 0},
-        {"czymc", ValueType::Text, 40},   {"njsje", ValueType::Decimal, 0}, {"njfje", ValueType::Decimal, 0},
-        {"ndfje", ValueType::Decimal, 0}, {"nye", ValueType::Decimal, 0},
+        text("cdydjbh", 13), text("cdydjlx", 2), date("djzrq"),  text("czymc", 40),
+        money("njsje"),      money("njfje"),     money("ndfje"), money("nye"),
     };
     constexpr const char* kAmount = "###,###.00";
     v.detail = {

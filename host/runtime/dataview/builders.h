@@ -20,6 +20,9 @@ inline ColumnDef whole(std::string name) {
 inline ColumnDef date(std::string name) {
     return {std::move(name), ValueType::DateTime, 0};
 }
+inline ColumnDef number(std::string name) {
+    return {std::move(name), ValueType::Number, 0};
+}
 
 inline DetailItem item(std::string label, std::string name, Align align = Align::Left,
                        std::string pattern = {}) {
