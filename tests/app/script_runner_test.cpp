@@ -82,6 +82,16 @@ class ScriptRun : public testing::Test {
         session.registerWindow("w_test_dialog", [](Session& s) { return std::make_unique<TestDialog>(s); });
     }
     ScriptResult run(std::string_view script) { return runner.run(script, session); }
+    // Runs `script` on a runner and session of its own, so one failing case leaves nothing behind
+    // for the next.
+    static ScriptResult runAlone(const std::string& script) {
+        Catalog cat;
+        EXPECT_EQ(cat.add(testList()), "");
+        ScriptRunner fresh;
+        Session s{cat, fresh.presenter()};
+        s.registerWindow("w_test_sheet", [](Session& x) { return std::make_unique<TestSheet>(x); });
+        return fresh.run(script, s);
+    }
     TestSheet& sheet() { return dynamic_cast<TestSheet&>(*session.openWindows().front()); }
 
     std::ostringstream out;
@@ -139,12 +149,7 @@ TEST_F(ScriptRun, AFailingExpectEndsTheRunWithWhatWasFound) {
         {"expect cell dw_list 1 nothing x", "line 3: the control dw_list has no column \"nothing\""},
     };
     for (const Case& c : cases) {
-        Catalog cat;
-        ASSERT_EQ(cat.add(testList()), "");
-        ScriptRunner fresh;
-        Session s{cat, fresh.presenter()};
-        s.registerWindow("w_test_sheet", [](Session& x) { return std::make_unique<TestSheet>(x); });
-        ScriptResult r = fresh.run(std::string("open w_test_sheet\ntype sle_code A\n") + c.line + "\n", s);
+        ScriptResult r = runAlone(std::string("open w_test_sheet\ntype sle_code A\n") + c.line + "\n");
         EXPECT_EQ(r.exitCode, 1) << c.line;
         EXPECT_EQ(r.message, c.message);
     }
@@ -190,12 +195,7 @@ TEST_F(ScriptRun, FailedActionsNameTheLineAndTheReason) {
          "line 2: cannot export to out.txt: the file must end in .csv, .xlsx or .pdf"},
     };
     for (const Case& c : cases) {
-        Catalog cat;
-        ASSERT_EQ(cat.add(testList()), "");
-        ScriptRunner fresh;
-        Session s{cat, fresh.presenter()};
-        s.registerWindow("w_test_sheet", [](Session& x) { return std::make_unique<TestSheet>(x); });
-        ScriptResult r = fresh.run(std::string("open w_test_sheet\n") + c.line + "\n", s);
+        ScriptResult r = runAlone(std::string("open w_test_sheet\n") + c.line + "\n");
         EXPECT_EQ(r.exitCode, 1) << c.line;
         EXPECT_EQ(r.message, c.message);
     }
