@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "host/db/transaction.h"
 #include "host/runtime/dataview/catalog.h"
 #include "host/runtime/session.h"
+#include "host/runtime/transaction.h"
 
 namespace acp {
 

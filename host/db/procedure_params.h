@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/db/transaction.h"
+#include "host/runtime/transaction.h"
 
 namespace acp::db {
 

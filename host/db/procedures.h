@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/db/procedure_params.h"
-#include "host/db/transaction.h"
+#include "host/runtime/transaction.h"
 
 namespace acp::db {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/db/transaction.h"
+#include "host/runtime/transaction.h"
 
 namespace acp {
 

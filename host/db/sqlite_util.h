@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/db/transaction.h"
+#include "host/runtime/transaction.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "host/db/transaction.h"
+#include "host/runtime/transaction.h"
 
 namespace acp::db {
 

@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "host/db/transaction.h"
 #include "host/runtime/dataview/catalog.h"
 #include "host/runtime/presenter.h"
 #include "host/runtime/trace.h"
+#include "host/runtime/transaction.h"
 #include "host/runtime/window.h"
 
 namespace acp {

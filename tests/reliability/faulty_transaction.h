@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/db/transaction.h"
 #include "host/runtime/text.h"
+#include "host/runtime/transaction.h"
 
 namespace acp::reliability {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/db/transaction.h"
+#include "host/runtime/transaction.h"
 
 namespace acp::testing {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/db/transaction.h"
 #include "host/runtime/dataview/catalog.h"
+#include "host/runtime/transaction.h"
 #include "host/runtime/value.h"
 
 namespace acp {

@@ -13,7 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "host/db/transaction.h"
+#include "host/runtime/transaction.h"
 #include "host/runtime/value.h"
 
 namespace acp {

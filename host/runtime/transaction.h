@@ -1,7 +1,7 @@
 #pragma once
 // The transaction object behind sqlca: SELECTs with named arguments, procedure calls with named
 // parameters, single-row look-ups and the status of the last statement. Every argument is bound;
-// no value is ever pasted into SQL text. Backends: SQLite (embedded), later a Transact-SQL server.
+// no value is ever pasted into SQL text. The backends (SQLite, a Transact-SQL server) live in host/db.
 #include <memory>
 #include <optional>
 #include <string>
