@@ -12,6 +12,7 @@
 #include "app/database.h"
 #include "app/host_setup.h"
 #include "app/script_session.h"
+#include "host/runtime/version.h"
 
 #ifdef ACP_HAVE_DESKTOP
 #include "host/desktop/desktop.h"
@@ -98,6 +99,7 @@ int openDesktop([[maybe_unused]] int argc, [[maybe_unused]] char** argv,
 int runCli(int argc, char** argv) {
     CLI::App app{"acp: accounts-payable inquiries. Without a command it opens the desktop."};
     app.require_subcommand(0, 1);
+    app.set_version_flag("--version", "acp " + versionText(), "print the version and exit");
     std::string desktopDb;
     app.add_option("--db", desktopDb,
                    "database for the desktop: PATH, sqlite:PATH or tds://USER@HOST[:PORT]/DATABASE "

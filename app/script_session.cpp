@@ -14,6 +14,7 @@
 #include "host/runtime/dataview/grid_model.h"
 #include "host/runtime/session.h"
 #include "host/runtime/text.h"
+#include "host/runtime/version.h"
 #include "host/runtime/window.h"
 #include "host/services/w_large.h"
 
@@ -391,6 +392,10 @@ struct ScriptRunner::State : Presenter {
         ScriptResult result;
         ParsedScript parsed = parseScript(script);
         running = true;
+        // A trace names the build that wrote it.
+        traceLog.event({{"event", "start"},
+                        {"version", std::string(versionNumber())},
+                        {"commit", std::string(versionCommit())}});
         try {
             if (parsed.errorLine) throw ScriptFailure{parsed.errorLine, parsed.error};
             lines = std::move(parsed.lines);

@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 
 #include "host/db/sqlite.h"
 #include "host/runtime/text.h"
+#include "host/runtime/version.h"
 
 namespace acp {
 namespace {
@@ -42,14 +45,16 @@ class Cli : public testing::Test {
         args.insert(args.begin(), "acp");
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
+        testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         int status = runCli(static_cast<int>(argv.size()), argv.data());
+        out = testing::internal::GetCapturedStdout();
         err = testing::internal::GetCapturedStderr();
         return status;
     }
 
     fs::path dir;
-    std::string db, err;
+    std::string db, out, err;
 };
 
 TEST_F(Cli, AFailingScriptLineGivesStatusOneAndOneMessageNamingTheLine) {
@@ -59,6 +64,11 @@ TEST_F(Cli, AFailingScriptLineGivesStatusOneAndOneMessageNamingTheLine) {
     EXPECT_EQ(err, "acp: " + script + ": line 2: no window is open\n");
     std::ifstream in(trace);
     std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ(nlohmann::json::parse(line), (nlohmann::json{{"event", "start"},
+                                                           {"version", std::string(versionNumber())},
+                                                           {"commit", std::string(versionCommit())}}))
+        << "a trace names the build first";
     ASSERT_TRUE(std::getline(in, line));
     EXPECT_EQ(nlohmann::json::parse(line),
               (nlohmann::json{{"event", "error"}, {"line", 2}, {"message", "no window is open"}}));
@@ -86,6 +96,41 @@ TEST_F(Cli, BadArgumentsGiveStatusTwo) {
     EXPECT_NE(err.find("cannot read the script"), std::string::npos) << err;
     EXPECT_EQ(run({"demo-db", (dir / "d.sqlite").string(), "--scale", "0"}), 2);
     EXPECT_FALSE(fs::exists(dir / "d.sqlite"));
+}
+
+// What a command prints on stdout, trailing line break removed; "" when it fails.
+std::string commandOutput(const std::string& command) {
+    std::string text;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, p)) text += buffer;
+        if (::pclose(p) != 0) text.clear();
+    }
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+TEST_F(Cli, VersionNamesTheProjectVersionAndTheCommitBuilt) {
+    EXPECT_EQ(run({"--version"}), 0);
+    EXPECT_EQ(out, "acp " + versionText() + "\n");
+
+    std::ifstream cmake(std::string(ACP_SOURCE_DIR) + "/CMakeLists.txt");
+    std::stringstream text;
+    text << cmake.rdbuf();
+    std::smatch m;
+    const std::string lists = text.str();
+    ASSERT_TRUE(std::regex_search(lists, m, std::regex(R"(project\(acp VERSION ([0-9.]+))")));
+    EXPECT_EQ(versionNumber(), m[1].str());
+
+    // Built from git, the commit is the checkout's (the build writes it anew each time); else none.
+    const std::string head =
+        commandOutput("git -C '" + std::string(ACP_SOURCE_DIR) + "' rev-parse --short=12 HEAD 2>/dev/null");
+    if (!fs::exists(fs::path(ACP_SOURCE_DIR) / ".git")) {
+        EXPECT_EQ(versionCommit(), "");
+    } else if (!head.empty()) {
+        EXPECT_EQ(versionCommit().substr(0, head.size()), head);
+        EXPECT_EQ(versionText(), m[1].str() + " (" + std::string(versionCommit()) + ")");
+    }
 }
 
 }  // namespace
