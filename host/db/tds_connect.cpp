@@ -1,0 +1,114 @@
+// Logging in to the server: the client library's settings, the login record and the first exchange.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "host/db/tds.h"
+#include "host/db/tds_link.h"
+#include "host/runtime/text.h"
+
+namespace acp {
+namespace {
+
+// The client library's settings for one login, in a file of our own named by FREETDSCONF while
+// the login runs (the library takes the encryption level only from a file): the login, and the
+// password in it, goes encrypted unless the settings accept a server without encryption. The
+// library's own files are still read after ours for a section named after the host.
+class PrivateConfig {
+  public:
+    explicit PrivateConfig(bool requireEncryption) {
+        const char* dir = std::getenv("TMPDIR");
+        path_ = std::string(dir && *dir ? dir : "/tmp") + "/acp-tds-XXXXXX";
+        const int fd = ::mkstemp(path_.data());
+        if (fd < 0) {
+            path_.clear();
+            return;
+        }
+        const std::string text = std::string("[global]\n\ttds version = 7.4\n\tencryption = ") +
+                                 (requireEncryption ? "require" : "request") + "\n";
+        const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        ::close(fd);
+        if (!written) {
+            ::unlink(path_.c_str());
+            path_.clear();
+            return;
+        }
+        if (const char* old = std::getenv("FREETDSCONF")) old_ = old;
+        ::setenv("FREETDSCONF", path_.c_str(), 1);
+    }
+    ~PrivateConfig() {
+        if (path_.empty()) return;
+        old_ ? ::setenv("FREETDSCONF", old_->c_str(), 1) : ::unsetenv("FREETDSCONF");
+        ::unlink(path_.c_str());
+    }
+    PrivateConfig(const PrivateConfig&) = delete;
+    PrivateConfig& operator=(const PrivateConfig&) = delete;
+    bool ready() const { return !path_.empty(); }
+
+  private:
+    std::string path_;
+    std::optional<std::string> old_;
+};
+
+}  // namespace
+
+std::unique_ptr<Transaction> openTds(const TdsUrl& url, const TdsSettings& settings, std::string& error) {
+    const std::string where = url.host + ":" + std::to_string(url.port);
+    const std::string prefix = "无法连接数据库 "_gbk + url.database + " @ "_gbk + where;
+    const char* password = std::getenv("ACP_DB_PASSWORD");
+    if (!password || !*password) {
+        error = prefix + "：没有设置环境变量 ACP_DB_PASSWORD（数据库密码只从这个变量读取）"_gbk;
+        return nullptr;
+    }
+    if (std::string e = tds::initClientLibrary(); !e.empty()) {
+        error = prefix + "："_gbk + e;
+        return nullptr;
+    }
+    LOGINREC* login = dblogin();
+    if (!login) {
+        error = prefix + "：内存不足"_gbk;
+        return nullptr;
+    }
+    DBSETLUSER(login, url.user.c_str());
+    DBSETLPWD(login, password);
+    DBSETLAPP(login, "acp");
+    // The client character set is GB18030, the library's name for the Chinese code page of the
+    // server's columns: GBK bytes are valid GB18030 with the same meaning, so text passes both ways
+    // unchanged, and the open upper ends (0xFE 0xA0 ...), which a strict GBK decoder rejects, too.
+    DBSETLCHARSET(login, "GB18030");
+    DBSETLDBNAME(login, url.database.c_str());
+    // Protocol 7.4 only: the older protocols send the password as plain text, and an automatic
+    // fall-back would do so to any listener that does not answer the first attempt.
+    dbsetlversion(login, DBVERSION_74);
+    dbsetlogintime(settings.loginTimeout);
+    dbsettime(settings.queryTimeout);
+
+    auto link = std::make_shared<tds::Link>();
+    DBPROCESS* proc = nullptr;
+    {
+        PrivateConfig config(settings.requireEncryption);
+        if (!config.ready()) {
+            dbloginfree(login);
+            error = prefix + "：无法写入连接配置的临时文件"_gbk;
+            return nullptr;
+        }
+        tds::LoginInProgress logging(*link);
+        proc = dbopen(login, where.c_str());
+    }
+    dbloginfree(login);
+    if (!proc) {
+        error = prefix + "："_gbk + link->reason("登录失败"_gbk);
+        // A server that offers no encryption ends the login right after the first exchange.
+        if (settings.requireEncryption && link->serverError.empty() && link->firstError == SYBEFCON)
+            error += "；服务器可能不支持加密连接，确需不加密时请设置环境变量 ACP_DB_ENCRYPT=request"_gbk;
+        return nullptr;
+    }
+    link->proc = proc;
+    dbsetuserdata(proc, reinterpret_cast<BYTE*>(link.get()));
+    error.clear();
+    return tds::makeTransaction(std::move(link));
+}
+
+}  // namespace acp

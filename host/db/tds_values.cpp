@@ -1,0 +1,231 @@
+#include "host/db/tds_values.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+
+#include "host/db/tds_dates.h"
+#include "host/runtime/text.h"
+
+namespace acp::tds {
+namespace {
+
+bool isCharType(int type) {
+    return type == SYBCHAR || type == SYBVARCHAR || type == SYBTEXT || type == SYBNVARCHAR ||
+           type == SYBNTEXT;
+}
+
+// An integer column read as it is stored; false for other types.
+bool readInteger(int type, const BYTE* data, DBINT len, std::int64_t& out) {
+    switch (type) {
+        case SYBINT1:
+        case SYBBIT:
+            out = *data;
+            return true;
+        case SYBINT2: {
+            std::int16_t v;
+            std::memcpy(&v, data, sizeof v);
+            out = v;
+            return true;
+        }
+        case SYBINT4: {
+            std::int32_t v;
+            std::memcpy(&v, data, sizeof v);
+            out = v;
+            return true;
+        }
+        case SYBINT8: {
+            std::int64_t v;
+            std::memcpy(&v, data, sizeof v);
+            out = v;
+            return true;
+        }
+        case SYBINTN:
+            if (len == 1 || len == 2 || len == 4 || len == 8)
+                return readInteger(len == 1   ? SYBINT1
+                                   : len == 2 ? SYBINT2
+                                   : len == 4 ? SYBINT4
+                                              : SYBINT8,
+                                   data, len, out);
+            return false;
+        default:
+            return false;
+    }
+}
+
+// The column as the server's text ("1234.50", "-7"), for exact decimals.
+std::optional<std::string> asText(DBPROCESS* proc, int type, const BYTE* data, DBINT len) {
+    std::array<char, 128> buf{};
+    const DBINT n = dbconvert(proc, type, data, len, SYBCHAR, reinterpret_cast<BYTE*>(buf.data()),
+                              static_cast<DBINT>(buf.size() - 1));
+    if (n < 0) return std::nullopt;
+    return trim(std::string_view(buf.data(), static_cast<std::size_t>(n)));
+}
+
+std::optional<DateTime> asDateTime(DBPROCESS* proc, int type, const BYTE* data, DBINT len) {
+    DBDATETIME dt{};
+    if (type == SYBDATETIME) {
+        std::memcpy(&dt, data, sizeof dt);
+    } else if (type == SYBDATETIME4) {
+        DBDATETIME4 small;
+        std::memcpy(&small, data, sizeof small);
+        return dateFrom1900(small.days, small.minutes * 60L);
+    } else if (dbconvert(proc, type, data, len, SYBDATETIME, reinterpret_cast<BYTE*>(&dt), sizeof dt) < 0) {
+        return std::nullopt;
+    }
+    return dateFrom1900(dt.dtdays, dt.dttime / 300);  // dttime counts 1/300 s
+}
+
+}  // namespace
+
+Value readColumn(DBPROCESS* proc, int column, ValueType want) {
+    const BYTE* data = dbdata(proc, column);
+    const DBINT len = dbdatlen(proc, column);
+    if (!data || len < 0) return {};
+    const int type = dbcoltype(proc, column);
+    const std::string_view bytes(reinterpret_cast<const char*>(data), static_cast<std::size_t>(len));
+    std::int64_t whole = 0;
+    switch (want) {
+        case ValueType::Text: {
+            if (isCharType(type)) return std::string(bytes);
+            if (type == SYBDATETIME || type == SYBDATETIME4 || type == SYBMSDATE || type == SYBMSDATETIME2) {
+                auto t = asDateTime(proc, type, data, len);
+                return t ? Value(t->iso()) : Value();
+            }
+            if (readInteger(type, data, len, whole)) return std::to_string(whole);
+            auto t = asText(proc, type, data, len);
+            return t ? Value(*t) : Value();
+        }
+        case ValueType::Decimal: {
+            if (readInteger(type, data, len, whole)) return Decimal(whole, 0).rescaled(2);
+            if (type == SYBFLT8 || type == SYBREAL) {
+                double d = 0;
+                if (dbconvert(proc, type, data, len, SYBFLT8, reinterpret_cast<BYTE*>(&d), sizeof d) < 0)
+                    return {};
+                return Value(d).asDecimal().rescaled(2);
+            }
+            auto t =
+                isCharType(type) ? std::optional<std::string>(trim(bytes)) : asText(proc, type, data, len);
+            if (!t) return {};
+            auto d = Decimal::parse(*t);
+            return d ? Value(d->rescaled(2)) : Value();
+        }
+        case ValueType::Long: {
+            if (readInteger(type, data, len, whole)) return Value(whole);
+            auto t =
+                isCharType(type) ? std::optional<std::string>(trim(bytes)) : asText(proc, type, data, len);
+            auto d = t ? Decimal::parse(*t) : std::nullopt;
+            return d ? Value(Value(*d).asInteger()) : Value();
+        }
+        case ValueType::Number: {
+            if (readInteger(type, data, len, whole)) return Value(static_cast<double>(whole));
+            if (isCharType(type)) {
+                auto d = Decimal::parse(trim(bytes));
+                return d ? Value(d->toDouble()) : Value();
+            }
+            double d = 0;
+            if (dbconvert(proc, type, data, len, SYBFLT8, reinterpret_cast<BYTE*>(&d), sizeof d) < 0)
+                return {};
+            return Value(d);
+        }
+        case ValueType::DateTime: {
+            if (isCharType(type)) {
+                auto t = DateTime::parse(trim(bytes));
+                return t ? Value(*t) : Value();
+            }
+            auto t = asDateTime(proc, type, data, len);
+            return t ? Value(*t) : Value();
+        }
+    }
+    return {};
+}
+
+bool encode(DBPROCESS* proc, const RpcParam& p, Encoded& e) {
+    const Value& v = p.value;
+    if (v.isNull()) {
+        // A null of any type goes as a null text; the server converts it to the declared type.
+        e.type = SYBVARCHAR;
+        e.maxlen = 0;
+        e.datalen = 0;
+        e.null = true;
+        return true;
+    }
+    auto raw = [&e](const void* data, std::size_t n) { e.bytes.assign(static_cast<const char*>(data), n); };
+    switch (p.type.kind) {
+        case SqlKind::VarChar:
+            // As binary: the library would send text as Unicode, and the bytes that no decoder
+            // takes (the open upper ends 0xFE 0xA0 ...) would not arrive. The server converts the
+            // bytes to the declared varchar unchanged. An empty value would go as null, so it goes
+            // as one blank, which compares equal to the empty text.
+            if (!v.isText()) return false;
+            e.type = SYBVARBINARY;
+            e.bytes = v.text().empty() ? std::string(" ") : v.text();
+            e.datalen = static_cast<DBINT>(e.bytes.size());
+            return true;
+        case SqlKind::NVarChar:
+            // The library sends a text parameter as Unicode (nvarchar), as sp_executesql wants its
+            // statement; the statements are ASCII, so nothing is lost on the way.
+            if (!v.isText()) return false;
+            e.type = SYBVARCHAR;
+            e.bytes = v.text();
+            e.datalen = static_cast<DBINT>(e.bytes.size());
+            return true;
+        case SqlKind::Decimal: {
+            if (!v.isDecimal()) return false;
+            DBTYPEINFO info{};
+            info.precision = p.type.precision;
+            info.scale = p.type.scale;
+            DBDECIMAL dec{};
+            dec.precision = static_cast<unsigned char>(p.type.precision);
+            dec.scale = static_cast<unsigned char>(p.type.scale);
+            const std::string text = v.decimal().toString();
+            if (dbconvert_ps(proc, SYBCHAR, reinterpret_cast<const BYTE*>(text.data()),
+                             static_cast<DBINT>(text.size()), SYBDECIMAL, reinterpret_cast<BYTE*>(&dec),
+                             sizeof dec, &info) < 0)
+                return false;
+            e.type = SYBDECIMAL;
+            raw(&dec, sizeof dec);
+            e.datalen = sizeof dec;
+            return true;
+        }
+        case SqlKind::Int: {
+            if (!v.isLong()) return false;
+            const auto i = static_cast<std::int32_t>(v.integer());
+            e.type = SYBINT4;
+            raw(&i, sizeof i);
+            e.datalen = -1;
+            return true;
+        }
+        case SqlKind::BigInt: {
+            if (!v.isLong()) return false;
+            const std::int64_t i = v.integer();
+            e.type = SYBINT8;
+            raw(&i, sizeof i);
+            e.datalen = -1;
+            return true;
+        }
+        case SqlKind::Float: {
+            if (!v.isDouble()) return false;
+            const double d = v.number();
+            e.type = SYBFLT8;
+            raw(&d, sizeof d);
+            e.datalen = -1;
+            return true;
+        }
+        case SqlKind::DateTime: {
+            if (!v.isDateTime()) return false;
+            const DateTime& t = v.dateTime();
+            DBDATETIME dt{};
+            dt.dtdays = static_cast<DBINT>(daysFrom1900(t.year, t.month, t.day));
+            dt.dttime = static_cast<DBINT>(((t.hour * 60L + t.minute) * 60L + t.second) * 300L);
+            e.type = SYBDATETIME;
+            raw(&dt, sizeof dt);
+            e.datalen = -1;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace acp::tds

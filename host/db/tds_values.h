@@ -1,0 +1,29 @@
+#pragma once
+// Values between the runtime and db-lib: a result cell read as the type the caller asks for, and a
+// parameter as the bytes of its declared type.
+#include <sybdb.h>
+#include <sybfront.h>
+
+#include <string>
+
+#include "host/db/tds_statement.h"
+#include "host/runtime/value.h"
+
+namespace acp::tds {
+
+// The current row's `column` (from 1) as `want`; null for a null cell.
+Value readColumn(DBPROCESS* proc, int column, ValueType want);
+
+// The bytes of one parameter, kept until the call is sent.
+struct Encoded {
+    int type = SYBVARCHAR;
+    DBINT maxlen = -1;
+    DBINT datalen = 0;
+    std::string bytes;
+    bool null = false;
+};
+
+// false when the value does not fit the parameter's declared type.
+bool encode(DBPROCESS* proc, const RpcParam& p, Encoded& e);
+
+}  // namespace acp::tds
