@@ -1,4 +1,5 @@
 // The pick list of a look-up box.
+#include <algorithm>
 #include <functional>
 
 #include "host/runtime/dataview/builders.h"
@@ -17,13 +18,16 @@ ViewDef codeListView(const CodeListRequest& r) {
     std::string key = r.table;
     for (const auto& c : r.columns) key += "," + c;
     for (const auto& h : r.headings) key += "|" + h;
+    key += "#" + r.key;
     for (const auto& c : r.conditions) key += "&" + c.first;
     char suffix[24];
     std::snprintf(suffix, sizeof suffix, "%016zx", std::hash<std::string>{}(key));
     d.name = "d_sys_codelist_" + r.table + "_" + suffix;
     d.retrievalKind = RetrievalKind::Select;
+    std::vector<std::string> selected = r.columns;
+    if (std::find(selected.begin(), selected.end(), r.key) == selected.end()) selected.push_back(r.key);
     std::string sql = "select ";
-    for (std::size_t i = 0; i < r.columns.size(); ++i) sql += (i ? ", " : "") + r.columns[i];
+    for (std::size_t i = 0; i < selected.size(); ++i) sql += (i ? ", " : "") + selected[i];
     sql += " from " + r.table;
     for (std::size_t i = 0; i < r.conditions.size(); ++i) {
         std::string arg = "as_arg" + std::to_string(i + 1);
@@ -31,8 +35,8 @@ ViewDef codeListView(const CodeListRequest& r) {
         d.args.push_back({arg, ValueType::Text});
     }
     d.retrieval = sql + " order by " + r.columns.front();
+    for (const auto& c : selected) d.columns.push_back(viewdef::text(c, 0));
     for (std::size_t i = 0; i < r.columns.size(); ++i) {
-        d.columns.push_back(viewdef::text(r.columns[i], 0));
         DetailItem item;
         // Definitions are written in UTF-8; the catalog turns them into GBK.
         item.label = i < r.headings.size() ? utf8(r.headings[i]) : r.columns[i];
@@ -77,7 +81,7 @@ void w_sys_codelist::open() {
     for (const auto& c : request.conditions) args.emplace_back(c.second);
     long rows = dw_1.retrieve(args);
     for (long row = 1; row <= rows; ++row) {
-        if (trim(dw_1.getItemString(row, request.columns.front()).value_or("")) == request.current) {
+        if (trim(dw_1.getItemString(row, request.key).value_or("")) == request.current) {
             dw_1.setRow(row);
             break;
         }
@@ -90,7 +94,7 @@ void w_sys_codelist::choose(long row) {
         session().messageBox(session().gs_tsxx, "请先选择一行。"_gbk);
         return;
     }
-    closeWithText(trim(dw_1.getItemString(row, request.columns.front()).value_or("")));
+    closeWithText(trim(dw_1.getItemString(row, request.key).value_or("")));
 }
 
 }  // namespace acp

@@ -43,9 +43,10 @@ bool f_code_name(Session& session, const std::string& table, const std::string& 
     }
 
     if (box.uis_event_name != "enter") {
-        // The pick gesture: the list of codes, a choice fills the box.
-        CodeListRequest request{table, names.columns, splitList(headings), names.conditions,
-                                trim(box.text())};
+        // The pick gesture: the list of codes, a choice fills the box with its key.
+        CodeListRequest request{
+            table,           names.columns, splitList(headings), names.keys.front(), names.conditions,
+            trim(box.text())};
         session.openWithParm("w_sys_codelist", request);
         if (!session.message.stringParm) return false;
         box.setText(*session.message.stringParm);
@@ -60,7 +61,8 @@ bool f_code_name(Session& session, const std::string& table, const std::string& 
     }
     // Names are checked identifiers; the code and the condition values are bound.
     Params params;
-    std::string sql = "select " + names.columns.front() + " from " + table + " where (";
+    // The box receives the first key column's value, whichever column is listed first.
+    std::string sql = "select " + names.keys.front() + " from " + table + " where (";
     for (std::size_t i = 0; i < names.keys.size(); ++i) {
         std::string p = "code" + std::to_string(i);
         sql += (i ? " or " : "") + names.keys[i] + " = :" + p;

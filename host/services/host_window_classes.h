@@ -15,8 +15,9 @@ namespace acp {
 // What f_code_name hands its pick list: the checked names and the bound condition values.
 struct CodeListRequest {
     std::string table;
-    std::vector<std::string> columns;   // the first column is the code that fills the box
+    std::vector<std::string> columns;   // shown, in this order
     std::vector<std::string> headings;  // GBK, one per column
+    std::string key;                    // the column whose value fills the box (listed or not)
     std::vector<std::pair<std::string, std::string>> conditions;  // column = value
     std::string current;                                          // the box's code, GBK
 };

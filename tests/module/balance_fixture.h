@@ -24,7 +24,9 @@ using namespace testing_module;
 class BalanceDb : public ModuleDb {
   protected:
     void populate() override {
-        for (const char* cls : {"临时", "普通", "一级"}) supplierClass(cls);
+        supplierClass("临时", "零星");
+        supplierClass("普通", "常规");
+        supplierClass("一级", "核心");
         supplier("S001", "华北钢材公司", "一级");
         supplier("S002", "江南纸业", "普通");
         supplier("S003", "东方电子", "临时");

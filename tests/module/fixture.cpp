@@ -31,8 +31,9 @@ void ModuleDb::exec(const std::string& sql, const Params& params) {
     ASSERT_TRUE(writer_->exec(sql, params)) << sql << ": " << utf8(writer_->error());
 }
 
-void ModuleDb::supplierClass(const char* code) {
-    exec("INSERT INTO acr_gyslx (cgyslx, cgyslxsm) VALUES (:c, :c)", {{"c", gbk(code)}});
+void ModuleDb::supplierClass(const char* code, const char* description) {
+    exec("INSERT INTO acr_gyslx (cgyslx, cgyslxsm) VALUES (:c, :d)",
+         {{"c", gbk(code)}, {"d", gbk(description)}});
 }
 
 void ModuleDb::supplier(const char* code, const char* name, const char* cls) {

@@ -27,8 +27,9 @@ class ModuleDb : public ::testing::Test {
     virtual void populate() {}
 
     void exec(const std::string& sql, const Params& params = {});
-    // A supplier class whose description is its code, and a supplier (texts in UTF-8).
-    void supplierClass(const char* code);
+    // A supplier class with its description, and a supplier (texts in UTF-8). Descriptions unlike
+    // their codes show a look-up that hands back the wrong column.
+    void supplierClass(const char* code, const char* description);
     void supplier(const char* code, const char* name, const char* cls);
     // A payable document: a credit of `amount` hundredths on its date.
     void document(long id, const char* cdjh, const char* date, const char* supplier, long amount);

@@ -26,7 +26,9 @@ using namespace testing_module;
 class LedgerDb : public ModuleDb {
   protected:
     void populate() override {
-        for (const char* cls : {"临时", "外协", "一级"}) supplierClass(cls);
+        supplierClass("临时", "零星");
+        supplierClass("外协", "加工");
+        supplierClass("一级", "核心");
         supplier("S001", "华北钢材公司", "一级");
         supplier("S002", "江南纸业", "外协");
         supplier("S003", "东方电子", "临时");

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "host/runtime/text.h"
 #include "tests/module/fixture.h"
 
 namespace acp::testing_module {
@@ -55,10 +56,48 @@ click st_7
     ASSERT_EQ(r.exitCode, 0) << r.message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, UnitRangeInquiries,
-                         ::testing::Values(Inquiry{"w_acp402", "w_acp402_01", "d_acp402_01"},
-                                           Inquiry{"w_acp403", "w_acp403_01", "d_acp403_01"}),
+// Classes whose descriptions are unlike their codes: a look-up handing back the listed first column
+// (the description) instead of the key would show here.
+class UnitClassLookUp : public UnitRangeInquiries {
+  protected:
+    void populate() override {
+        supplierClass("临时", "零星");
+        supplierClass("外协", "加工");
+        supplierClass("一级", "核心");
+    }
+};
+
+TEST_P(UnitClassLookUp, ATypedOrPickedClassStaysItsCodeUpToTheRetrieval) {
+    // The pick list is ordered by the description it lists first: 核心 (一级) is row 1.
+    ScriptResult r = run("open " + GetParam().window + R"(
+select dx 供应商分类
+type dm1 外协
+key dm1 enter
+expect text dm1 外协
+expect focus dm2
+pick dm2
+expect window w_sys_codelist
+expect cell dw_1 1 cgyslxsm 核心
+dblclick dw_1 1
+expect text dm2 一级
+click st_6
+expect window )" + GetParam().window +
+                         R"(
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    auto args = retrievals(r, GetParam().report);
+    ASSERT_EQ(args.size(), 1u);
+    EXPECT_EQ(args[0][1], traced("外协"_gbk));
+    EXPECT_EQ(args[0][2], traced("一级"_gbk));
+    EXPECT_TRUE(messages(r).empty());
+}
+
+const auto kInquiries = ::testing::Values(Inquiry{"w_acp402", "w_acp402_01", "d_acp402_01"},
+                                          Inquiry{"w_acp403", "w_acp403_01", "d_acp403_01"});
+
+INSTANTIATE_TEST_SUITE_P(Windows, UnitRangeInquiries, kInquiries,
                          [](const auto& p) { return p.param.window; });
+INSTANTIATE_TEST_SUITE_P(Windows, UnitClassLookUp, kInquiries, [](const auto& p) { return p.param.window; });
 
 }  // namespace
 }  // namespace acp::testing_module

@@ -129,6 +129,29 @@ TEST_F(FunctionsTest, ThePickGestureListsTheCodesAndAChoiceFillsTheBox) {
     EXPECT_EQ(w->khdm.text(), "S003");
 }
 
+TEST_F(FunctionsTest, TheBoxReceivesTheKeyColumnWhereverItIsListed) {
+    // Names listed first, the code second or not at all: the box still gets the code.
+    for (const char* columns : {"cgysmc,cgysdm", "cgysmc"}) {
+        SCOPED_TRACE(columns);
+        w->khdm.setText(" S002 ");
+        w->khdm.uis_event_name = "enter";
+        EXPECT_TRUE(f_code_name(*session, "sysc12", columns, "", "cgysdm", "", "x", "", w->khdm));
+        EXPECT_EQ(w->khdm.text(), " S002 ");  // a code already there is left as typed
+
+        std::string shown;
+        inWindow([&](Window& list) {
+            auto& dw = control<uo_dw_d>(list, "dw_1");
+            shown = utf8(dw.grid().cell(1, 0));
+            dw.doubleClickRow(1);  // ordered by name: 东方电气 (S003) first
+        });
+        w->khdm.uis_event_name = "doubleclicked";
+        EXPECT_TRUE(f_code_name(*session, "sysc12", columns, "", "cgysdm", "", "x", "", w->khdm));
+        EXPECT_EQ(shown, "东方电气");
+        EXPECT_EQ(w->khdm.text(), "S003");
+    }
+    EXPECT_TRUE(presenter.messages.empty());
+}
+
 TEST_F(FunctionsTest, ThePickListKeepsTheConditionAndACancelLeavesTheBox) {
     long rows = 0;
     inWindow([&](Window& list) {
