@@ -134,6 +134,38 @@ TEST(Aggregates, CumulativeAndGroupSumsMatchANaiveSumOverLongAndShortGroups) {
     }
 }
 
+TEST(Aggregates, TotalsOfHugeAmountsNeverWrapToNegative) {
+    Catalog catalog;
+    ViewDef v = testing::ledgerScreen();
+    v.detail.push_back(testing::computed("", "doubled", "sum(njfje * 2 for all)"));
+    ASSERT_EQ(catalog.add(v), "");
+    // At two places the sum still fits at one; at none it can only stop at the largest amount.
+    struct Case {
+        std::int64_t units;
+        int scale;
+        const char* total;    // sum(njfje for all) and the running sum on the last row
+        const char* doubled;  // sum(njfje * 2 for all), through the evaluated argument
+    };
+    const Case cases[] = {
+        {9'000'000'000'000'000'000, 2, "180000000000000000.0", "360000000000000000.0"},
+        {9'000'000'000'000'000'000, 0, "9223372036854775807", "9223372036854775807"},
+    };
+    for (const Case& c : cases) {
+        FakeTransaction db;
+        Row r = ledgerRow("1", 2024, 1, "001", "甲", "0", "0", "0");
+        r[7] = Value(Decimal(c.units, c.scale));
+        db.results["pr_ledger"] = {r, r};
+        db.results["pr_ledger"][1][3] = Value(2);
+        DataView dv(catalog);
+        dv.setDataObject("ledger");
+        dv.setTransObject(&db);
+        ASSERT_EQ(dv.retrieve(kArgs), 2);
+        EXPECT_EQ(dv.getItemDecimal(1, "compute_5")->toString(), c.total) << c.scale;
+        EXPECT_EQ(dv.getItemDecimal(2, "njfjehj")->toString(), c.total) << c.scale;
+        EXPECT_EQ(dv.getItemDecimal(1, "doubled")->toString(), c.doubled) << c.scale;
+    }
+}
+
 TEST_F(LedgerTest, ZeroDivisorLeavesTheRateEmptyAndEverythingElseAsUsual) {
     db.results["pr_ledger"] = {ledgerRow("3", 2024, 1, "001", "甲", "-5.00", "10.00", "0.00"),
                                ledgerRow("3", 2024, 2, "001", "甲", "1234.50", "5.00", "2.50")};

@@ -1,0 +1,113 @@
+// The control's filter and sort, and its row selection: they change which rows the primary
+// buffer holds and in which order, never the rows themselves.
+#include "host/runtime/dataview/dataview_state.h"
+#include "host/runtime/text.h"
+
+namespace acp {
+
+void sortRows(const RowSet& rows, std::vector<std::uint32_t>& order,
+              const std::vector<std::pair<int, bool>>& keys) {
+    if (keys.empty() || order.size() < 2) return;
+    // a before b strictly: b may not stand before a.
+    auto less = [&](std::uint32_t a, std::uint32_t b) { return !rows.inOrder(keys, b, a); };
+    // Rows usually arrive in the query's order already; then there is nothing to move.
+    if (std::is_sorted(order.begin(), order.end(), less)) return;
+    std::stable_sort(order.begin(), order.end(), less);
+}
+
+void DataView::State::splitByFilter(const State& s, const Expression& filter,
+                                    const std::vector<std::uint32_t>& all, std::vector<std::uint32_t>& keep,
+                                    std::vector<std::uint32_t>& drop) {
+    const PageContext page;
+    Env env(s, all, page);
+    for (std::size_t i = 0; i < all.size(); ++i)
+        (truthy(filter.evaluate(env, static_cast<long>(i + 1))) ? keep : drop).push_back(all[i]);
+}
+
+void DataView::State::resetCurrentRows(DataView& self) {
+    DataView* root = self.s_->primary ? self.s_->primary : &self;
+    const long n = self.rowCount();
+    root->s_->current = n > 0 ? 1 : 0;
+    for (DataView* sec : root->s_->secondaries) sec->s_->current = n > 0 ? 1 : 0;
+}
+
+void DataView::selectRow(long row, bool selected) {
+    State& s = *s_;
+    if (!s.rows || (row != 0 && !s.validRow(row))) return;
+    std::vector<std::uint8_t>& marks = s.rows->selected;
+    if (marks.size() < s.rows->physicalCount()) marks.resize(s.rows->physicalCount(), 0);
+    if (row == 0) {
+        for (std::uint32_t p : s.rows->primary) marks[p] = selected;
+        return;
+    }
+    marks[s.physical(row)] = selected;
+}
+
+bool DataView::isRowSelected(long row) const {
+    if (!s_->validRow(row)) return false;
+    const std::uint32_t p = s_->physical(row);
+    return p < s_->rows->selected.size() && s_->rows->selected[p] != 0;
+}
+
+std::string DataView::setFilter(std::string_view expression) {
+    State& s = *s_;
+    if (!s.view) return "数据窗口没有指定数据对象"_gbk;
+    std::optional<Expression> filter;
+    if (!trim(expression).empty()) {
+        std::string error;
+        filter = s.view->parsePlain(expression, error);
+        if (!filter) return "筛选条件有误："_gbk + error;
+    }
+    RowSet& rows = *s.rows;
+    std::vector<std::uint32_t> all = rows.primary;
+    all.insert(all.end(), rows.filtered.begin(), rows.filtered.end());
+    std::sort(all.begin() + static_cast<long>(rows.primary.size()), all.end());
+    std::vector<std::uint32_t> keep, drop;
+    if (filter)
+        State::splitByFilter(s, *filter, all, keep, drop);
+    else
+        keep = std::move(all);
+    sortRows(rows, keep, s.sort);
+    rows.primary = std::move(keep);
+    rows.filtered = std::move(drop);
+    ++rows.version;
+    s.filter = std::move(filter);
+    State::resetCurrentRows(*this);
+    return {};
+}
+
+std::string DataView::setSort(std::string_view sortKeys) {
+    State& s = *s_;
+    if (!s.view) return "数据窗口没有指定数据对象"_gbk;
+    std::vector<std::pair<int, bool>> keys;
+    if (trim(sortKeys).empty()) {
+        keys = s.view->sort;
+    } else {
+        std::string text(sortKeys);
+        std::size_t start = 0;
+        while (start <= text.size()) {
+            std::size_t comma = text.find(',', start);
+            std::string part =
+                trim(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+            start = comma == std::string::npos ? text.size() + 1 : comma + 1;
+            if (part.empty()) return "排序条件有误：缺少列名"_gbk;
+            std::size_t blank = part.find_first_of(" \t");
+            std::string col = part.substr(0, blank);
+            std::string dir = blank == std::string::npos ? "a" : lowerAscii(trim(part.substr(blank)));
+            int c = s.view->findColumn(col);
+            if (c < 0) return "排序条件有误：没有列 "_gbk + col;
+            if (dir != "a" && dir != "d" && dir != "asc" && dir != "desc")
+                return "排序条件有误：“"_gbk + dir + "”应为 A 或 D"_gbk;
+            keys.emplace_back(c, dir[0] == 'a');
+        }
+    }
+    s.sort = keys;
+    std::vector<std::uint32_t>& order = s.rows->primary;
+    // An explicit sort starts from the rows' arrival order so equal keys keep it.
+    std::sort(order.begin(), order.end());
+    sortRows(*s.rows, order, keys);
+    ++s.rows->version;
+    return {};
+}
+
+}  // namespace acp

@@ -1,0 +1,27 @@
+#include "host/runtime/dataview/quoted_text.h"
+
+namespace acp {
+
+bool readQuotedText(std::string_view text, std::size_t& i, std::string& out) {
+    const char quote = text[i++];
+    while (i < text.size()) {
+        const char c = text[i];
+        if (static_cast<unsigned char>(c) >= 0x81 && i + 1 < text.size()) {
+            out += c;
+            out += text[i + 1];
+            i += 2;
+            continue;
+        }
+        if (c == '~' && i + 1 < text.size()) {
+            out += text[i + 1];
+            i += 2;
+            continue;
+        }
+        ++i;
+        if (c == quote) return true;
+        out += c;
+    }
+    return false;
+}
+
+}  // namespace acp
