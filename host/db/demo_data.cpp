@@ -167,14 +167,85 @@ class DemoWriter {
         return id;
     }
 
+    struct Doc {
+        std::int32_t index, supplier, day;
+        std::int8_t hour, minute;
+        bool receivable, brought, creditNote;
+        std::int8_t preparer, reviewer, summary, account;
+        long long cents, balance, voucher;
+    };
+
+    // A settlement record of the document `cdjh`: a payment (a receipt) of `debit` hundredths.
+    bool settlement(const std::string& cdjh, bool receivable, bool voided, long long voucherId,
+                    const DateTime& date, const std::string& source, long long debit) {
+        return w_.exec(
+            "INSERT INTO acpb02 (cdjlb, cdjh, csfbs, czcbs, npzid, djzrq, cdydjbh, cdydjlx, czymc, "
+            "njfje, ndfje) VALUES (:lb, :h, :bs, :zc, :pz, :r, :yb, :yl, :z, :jf, 0)",
+            {{"lb", receivable ? "RO" : "PO"},
+             {"h", cdjh},
+             {"bs", receivable ? "1" : "2"},
+             {"zc", voided ? "1" : "0"},
+             {"pz", voucherId},
+             {"r", date},
+             {"yb", source},
+             {"yl", receivable ? "SK" : "FK"},
+             {"z", voided ? voidSummary_ : (receivable ? recSummary_ : paySummary_)},
+             {"jf", debit}});
+    }
+
+    static std::string documentNumber(bool receivable, int year, long long index) {
+        return std::string(receivable ? "YS" : "YF") + digits(year, 4) + digits(index + 1, 7);
+    }
+
+    // Every tenth supplier, from the first on, gets a credit note in the current year, still open,
+    // and an invoice paid beyond its amount (in the current year or the one before): documents of
+    // negative amount and of negative balance that every inquiry meets.
+    bool negativeDocuments(std::vector<Doc>& docs, long long& settleSerial) {
+        long long i = static_cast<long long>(docs.size());
+        for (int supplier = 0; supplier < suppliers_; supplier += 10, i += 2) {
+            const int preparerAt = rng_.below(static_cast<int>(preparers_.size()));
+            const int reviewerAt = rng_.below(static_cast<int>(reviewers_.size()));
+            const int accountAt = rng_.below(static_cast<int>(payableAccounts_.size()));
+            const std::string& preparer = preparers_[static_cast<std::size_t>(preparerAt)];
+            const std::string& account = payableAccounts_[static_cast<std::size_t>(accountAt)];
+            const long long creditDay = daysFromCivil(2026, 2, 1) + rng_.below(300);
+            const int hour = 8 + rng_.below(10), minute = rng_.below(60);
+            const DateTime creditDate = civilFromDays(creditDay, hour, minute);
+            const long long credit = -(5000 + static_cast<long long>(rng_.next() % 500000));
+            long long creditVoucher = 0;
+            if (rng_.chance(60) && !(creditVoucher = voucher(creditDate, transfer_, creditSummary_, "1211",
+                                                             account, credit, preparer)))
+                return false;
+            docs.push_back({static_cast<std::int32_t>(i), supplier, static_cast<std::int32_t>(creditDay),
+                            static_cast<std::int8_t>(hour), static_cast<std::int8_t>(minute), false, false,
+                            true, static_cast<std::int8_t>(preparerAt), static_cast<std::int8_t>(reviewerAt),
+                            0, static_cast<std::int8_t>(accountAt), credit, credit, creditVoucher});
+
+            const bool thisYear = (supplier / 10) % 2 == 0;
+            const long long day = thisYear ? daysFromCivil(2026, 1, 5) + rng_.below(240)
+                                           : daysFromCivil(2025, 2, 1) + rng_.below(300);
+            const DateTime date = civilFromDays(day, hour, minute);
+            const long long cents = 10000 + static_cast<long long>(rng_.next() % 1000000);
+            const long long over =
+                1000 + static_cast<long long>(rng_.next() % static_cast<std::uint64_t>(cents / 10));
+            const int summaryAt = rng_.below(static_cast<int>(summaries_.size()));
+            const long long paidDay = day + 5 + rng_.below(60);
+            const int paidHour = 9 + rng_.below(8), paidMinute = rng_.below(60);
+            const DateTime paid = civilFromDays(paidDay, paidHour, paidMinute);
+            const std::string paidNumber = documentNumber(false, date.year, i + 1);
+            const std::string source = "FK" + digits(++settleSerial, 11);
+            if (!settlement(paidNumber, false, false, 0, paid, source, cents + over)) return false;
+            docs.push_back({static_cast<std::int32_t>(i + 1), supplier, static_cast<std::int32_t>(day),
+                            static_cast<std::int8_t>(hour), static_cast<std::int8_t>(minute), false, false,
+                            false, static_cast<std::int8_t>(preparerAt), static_cast<std::int8_t>(reviewerAt),
+                            static_cast<std::int8_t>(summaryAt), static_cast<std::int8_t>(accountAt), cents,
+                            -over, 0});
+        }
+        return true;
+    }
+
     bool documents() {
-        const auto summaries = gbkList(
-            {"采购原材料", "购入设备", "外协加工费", "运输费", "包装材料", "办公用品", "维修配件", "劳务费"});
-        const std::vector<std::string> payableAccounts{"212101", "212102", "212103", "212104"};
-        const std::string transfer = gbk("转账"), payment = gbk("付款"), receipt = gbk("收款");
-        const std::string paySummary = gbk("支付货款"), voidSummary = gbk("作废付款"),
-                          recSummary = gbk("收回货款");
-        const std::string sales = gbk("销售货款");
+        const std::string payment = gbk("付款"), receipt = gbk("收款");
         const long long first = daysFromCivil(2025, 1, 2), last = daysFromCivil(2026, 12, 28);
         const long long lastSettle = daysFromCivil(2026, 12, 31);
         const long long total = 20000LL * scale_;
@@ -182,18 +253,7 @@ class DemoWriter {
             "INSERT INTO acpb11c (id, cdjh, ddjrq, cdwdm, czymc, ckmdm, nje, nye, czdr, cshr, npzid, csfbs, "
             "lqcbs, cdydjbh, cdydjlx) VALUES (:id, :h, :r, :w, :z, :k, :je, :ye, :zd, :sh, :pz, :bs, :lq, "
             ":yb, :yl)";
-        const char* insertSettle =
-            "INSERT INTO acpb02 (cdjlb, cdjh, csfbs, czcbs, npzid, djzrq, cdydjbh, cdydjlx, czymc, njfje, "
-            "ndfje) "
-            "VALUES (:lb, :h, :bs, :zc, :pz, :r, :yb, :yl, :z, :jf, :df)";
         const std::string receivableAccount = "113101";
-        struct Doc {
-            std::int32_t index, supplier, day;
-            std::int8_t hour, minute;
-            bool receivable, brought;
-            std::int8_t preparer, reviewer, summary, account;
-            long long cents, balance, voucher;
-        };
         std::vector<Doc> docs;
         docs.reserve(static_cast<std::size_t>(total));
         long long settleSerial = 0;
@@ -215,20 +275,20 @@ class DemoWriter {
                 rng_.chance(50) ? rng_.below(std::max(1, suppliers_ / 4)) : rng_.below(suppliers_);
             const long long base = static_cast<long long>(rng_.next() % 2000000);
             const long long cents = 10000 + base * (rng_.chance(10) ? 10 : 1);
-            const std::string number =
-                std::string(receivable ? "YS" : "YF") + digits(date.year, 4) + digits(i + 1, 7);
+            const std::string docNumber = documentNumber(receivable, date.year, i);
             const int preparerAt = rng_.below(static_cast<int>(preparers_.size()));
             const int reviewerAt = rng_.below(static_cast<int>(reviewers_.size()));
-            const int summaryAt = receivable ? 0 : rng_.below(static_cast<int>(summaries.size()));
-            const int accountAt = receivable ? 0 : rng_.below(static_cast<int>(payableAccounts.size()));
+            const int summaryAt = receivable ? 0 : rng_.below(static_cast<int>(summaries_.size()));
+            const int accountAt = receivable ? 0 : rng_.below(static_cast<int>(payableAccounts_.size()));
             const std::string& preparer = preparers_[static_cast<std::size_t>(preparerAt)];
-            const std::string& summary = receivable ? sales : summaries[static_cast<std::size_t>(summaryAt)];
+            const std::string& summary =
+                receivable ? sales_ : summaries_[static_cast<std::size_t>(summaryAt)];
             const std::string& account =
-                receivable ? receivableAccount : payableAccounts[static_cast<std::size_t>(accountAt)];
+                receivable ? receivableAccount : payableAccounts_[static_cast<std::size_t>(accountAt)];
             long long docVoucher = 0;
             if (rng_.chance(60)) {
-                docVoucher = receivable ? voucher(date, transfer, summary, account, "6001", cents, preparer)
-                                        : voucher(date, transfer, summary, "1211", account, cents, preparer);
+                docVoucher = receivable ? voucher(date, transfer_, summary, account, "6001", cents, preparer)
+                                        : voucher(date, transfer_, summary, "1211", account, cents, preparer);
                 if (!docVoucher) return false;
             }
             // State: a third open, a third partly paid, a third settled (older documents more often).
@@ -253,47 +313,25 @@ class DemoWriter {
                 const DateTime sdate = civilFromDays(settleDay, shour, sminute);
                 long long sv = 0;
                 if (rng_.chance(50)) {
-                    sv = receivable ? voucher(sdate, receipt, recSummary, "1002", account, part, preparer)
-                                    : voucher(sdate, payment, paySummary, account, "1002", part, preparer);
+                    sv = receivable ? voucher(sdate, receipt, recSummary_, "1002", account, part, preparer)
+                                    : voucher(sdate, payment, paySummary_, account, "1002", part, preparer);
                     if (!sv) return false;
                 }
                 const std::string source = std::string(receivable ? "SK" : "FK") + digits(++settleSerial, 11);
                 // Now and then a record was entered and voided; it never counts.
-                if (rng_.chance(2)) {
-                    if (!w_.exec(insertSettle, {{"lb", receivable ? "RO" : "PO"},
-                                                {"h", number},
-                                                {"bs", receivable ? "1" : "2"},
-                                                {"zc", "1"},
-                                                {"pz", 0},
-                                                {"r", sdate},
-                                                {"yb", source + "X"},
-                                                {"yl", receivable ? "SK" : "FK"},
-                                                {"z", voidSummary},
-                                                {"jf", part},
-                                                {"df", 0}}))
-                        return false;
-                }
-                if (!w_.exec(insertSettle, {{"lb", receivable ? "RO" : "PO"},
-                                            {"h", number},
-                                            {"bs", receivable ? "1" : "2"},
-                                            {"zc", "0"},
-                                            {"pz", sv},
-                                            {"r", sdate},
-                                            {"yb", source},
-                                            {"yl", receivable ? "SK" : "FK"},
-                                            {"z", receivable ? recSummary : paySummary},
-                                            {"jf", part},
-                                            {"df", 0}}))
+                if (rng_.chance(2) && !settlement(docNumber, receivable, true, 0, sdate, source + "X", part))
                     return false;
+                if (!settlement(docNumber, receivable, false, sv, sdate, source, part)) return false;
                 balance -= part;
             }
             docs.push_back({static_cast<std::int32_t>(i), static_cast<std::int32_t>(supplier),
                             static_cast<std::int32_t>(day), static_cast<std::int8_t>(date.hour),
-                            static_cast<std::int8_t>(date.minute), receivable, brought,
+                            static_cast<std::int8_t>(date.minute), receivable, brought, false,
                             static_cast<std::int8_t>(preparerAt), static_cast<std::int8_t>(reviewerAt),
                             static_cast<std::int8_t>(summaryAt), static_cast<std::int8_t>(accountAt), cents,
                             balance, docVoucher});
         }
+        if (!negativeDocuments(docs, settleSerial)) return false;
         // The documents go in in the table's clustering order (side, supplier, date, id): appends
         // instead of random inserts into the clustered b-tree.
         std::sort(docs.begin(), docs.end(), [](const Doc& x, const Doc& y) {
@@ -303,16 +341,16 @@ class DemoWriter {
         for (const Doc& d : docs) {
             const long long i = d.index;
             const DateTime date = civilFromDays(d.day, d.hour, d.minute);
-            const std::string number =
-                std::string(d.receivable ? "YS" : "YF") + digits(date.year, 4) + digits(i + 1, 7);
             if (!w_.exec(insertDoc,
                          {{"id", i + 1},
-                          {"h", number},
+                          {"h", documentNumber(d.receivable, date.year, i)},
                           {"r", date},
                           {"w", digits(d.supplier + 1, 6)},
-                          {"z", d.receivable ? sales : summaries[static_cast<std::size_t>(d.summary)]},
+                          {"z", d.receivable   ? sales_
+                                : d.creditNote ? creditSummary_
+                                               : summaries_[static_cast<std::size_t>(d.summary)]},
                           {"k", d.receivable ? receivableAccount
-                                             : payableAccounts[static_cast<std::size_t>(d.account)]},
+                                             : payableAccounts_[static_cast<std::size_t>(d.account)]},
                           {"je", d.cents},
                           {"ye", d.balance},
                           {"zd", preparers_[static_cast<std::size_t>(d.preparer)]},
@@ -328,6 +366,12 @@ class DemoWriter {
         return true;
     }
 
+    const std::vector<std::string> summaries_ = gbkList(
+        {"采购原材料", "购入设备", "外协加工费", "运输费", "包装材料", "办公用品", "维修配件", "劳务费"});
+    const std::vector<std::string> payableAccounts_{"212101", "212102", "212103", "212104"};
+    const std::string transfer_ = gbk("转账"), paySummary_ = gbk("支付货款"), voidSummary_ = gbk("作废付款"),
+                      recSummary_ = gbk("收回货款"), sales_ = gbk("销售货款"),
+                      creditSummary_ = gbk("采购退货");
     db::BulkWriter& w_;
     int scale_;
     const std::function<void(int)>& progress_;

@@ -8,8 +8,9 @@
 namespace acp::db {
 namespace {
 
-// pr_acr401_01: payable documents by ranges. Every range includes both ends; an upper amount or
-// balance bound of -1 (hundredths -100 once converted) leaves that side open. @SUPPLIER@, @NUMBER@
+// pr_acr401_01: payable documents by ranges. Every range includes both ends; a lower amount or
+// balance bound of 0 and an upper one of -1 (hundredths -100 once converted) leave that side open,
+// so credit notes and overpaid documents stay in an open range. @SUPPLIER@, @NUMBER@
 // and @DATE@ stand for "" or "+": a unary plus keeps the planner off the index of that range, so
 // each form reads exactly one of them.
 constexpr std::string_view kAcr401 = R"sql(
@@ -23,8 +24,8 @@ LEFT JOIN gl_pz p ON p.npzid = a.npzid AND a.npzid > 0
 WHERE a.csfbs = :as_sfbs
   AND @SUPPLIER@a.cdwdm BETWEEN :as_khdm1 AND :as_khdm2
   AND @NUMBER@a.cdjh BETWEEN :as_djdm1 AND :as_djdm2
-  AND a.nje >= :as_djje1 AND (:as_djje2 = -100 OR a.nje <= :as_djje2)
-  AND a.nye >= :as_djye1 AND (:as_djye2 = -100 OR a.nye <= :as_djye2)
+  AND (:as_djje1 = 0 OR a.nje >= :as_djje1) AND (:as_djje2 = -100 OR a.nje <= :as_djje2)
+  AND (:as_djye1 = 0 OR a.nye >= :as_djye1) AND (:as_djye2 = -100 OR a.nye <= :as_djye2)
   AND @DATE@a.ddjrq BETWEEN :as_djrq1 AND :as_djrq2
   AND a.czdr LIKE :as_zdr
   AND (:as_yzd <> 1 OR a.npzid > 0)

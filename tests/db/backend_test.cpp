@@ -88,7 +88,8 @@ TEST_F(Backend, DecimalArgumentsBindAsHundredthsRoundedHalfUp) {
     EXPECT_EQ(count(Decimal(250, 0)), 3);      // 250 -> 25000 hundredths: 1000, 500, 250
     EXPECT_EQ(count(Decimal(250005, 3)), 2);   // 250.005 -> 250.01
     EXPECT_EQ(count(Decimal(2500049, 4)), 3);  // 250.0049 -> 250.00
-    EXPECT_EQ(count(Decimal(-100, 0)), 6);
+    EXPECT_EQ(count(Decimal(-30, 0)), 8);      // the credit note of -30.00 is its own lower bound
+    EXPECT_EQ(count(Decimal(-2999, 2)), 7);
 }
 
 TEST_F(Backend, NullsReadAsNullAndLookupReportsNoRowAs100) {

@@ -35,7 +35,7 @@ std::filesystem::path* Demo::path_ = nullptr;
 
 TEST_F(Demo, HasSuppliersDocumentsAndTheAccountingPeriodAtScaleOne) {
     EXPECT_EQ(count("SELECT count(*) FROM sysc12"), 200);
-    EXPECT_EQ(count("SELECT count(*) FROM acpb11c"), 20000);
+    EXPECT_EQ(count("SELECT count(*) FROM acpb11c"), 20040);  // 40 of them credit notes and overpaid invoices
     EXPECT_EQ(count("SELECT count(DISTINCT cgysmc) FROM sysc12"), 200);
     EXPECT_GT(count("SELECT count(*) FROM v_bm_gr_grlb WHERE cgrlbdm = '11'"), 3);
     EXPECT_EQ(count("SELECT count(*) FROM acpb11c a WHERE NOT EXISTS "
@@ -82,6 +82,11 @@ TEST_F(Demo, DocumentsComeInEveryStateWithAndWithoutVouchers) {
     EXPECT_GT(count(pay + "nye <> 0 AND nye <> nje AND npzid > 0"), 100);
     EXPECT_GT(count(pay + "nye = 0 AND npzid = 0"), 100);  // settled
     EXPECT_GT(count(pay + "nye = 0 AND npzid > 0"), 100);
+    EXPECT_EQ(count(pay + "nje < 0 AND nye = nje"), 20);  // open credit notes
+    EXPECT_EQ(count(pay + "nje > 0 AND nye < 0"), 20);    // overpaid
+    EXPECT_GT(count(pay + "nye < 0 AND ddjrq LIKE '2025-%'"), 5);
+    // The first supplier, the one the inquiries open on, meets both within the accounting year.
+    EXPECT_EQ(count(pay + "cdwdm = '000001' AND nye < 0 AND ddjrq LIKE '2026-%'"), 2);
     EXPECT_GT(count("SELECT count(*) FROM acpb11c WHERE lqcbs <> 0"), 10);
     EXPECT_GT(count("SELECT count(*) FROM acpb11c WHERE csfbs = '1'"), 1000);
     EXPECT_GT(count("SELECT count(*) FROM acpb02 WHERE czcbs <> '0'"), 10);

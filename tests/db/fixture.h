@@ -10,7 +10,10 @@
 // Supplier 000002 (class 普通): YF0000000004 2026-01-31 23:59 credit 80.00, voucher 12, open;
 //   YF0000000005 2026-03-01 credit 40.00, brought forward (lqcbs 1), preparer AB01.
 // Supplier 000003 (class 一级): no documents. Supplier 000004 (class 二级, outside 临时..一级):
-//   YF0000000006 2026-01-20 credit 70.00.
+//   YF0000000006 2026-01-20 credit 70.00, open;
+//   YF0000000008 2026-01-25 credit 50.00, overpaid by 65.00 on 2026-02-15   nye -15.00
+//   YF0000000007 2026-02-05 a credit note of -30.00, open                   nye -30.00
+//   Jan debit 0 credit 120 -> 120.00; Feb debit 65 credit -30 -> 25.00.
 // Receivable rows for 000001 (YS...) carry large amounts and must never show on the payable side.
 #include <gtest/gtest.h>
 
@@ -138,6 +141,9 @@ inline std::filesystem::path buildFixture() {
     doc(*w, 4, "YF0000000004", date(2026, 1, 31, 23, 59), "000002", 8000, 8000, 12);
     doc(*w, 5, "YF0000000005", date(2026, 3, 1), "000002", 4000, 4000, 0, "2", 1, "AB01");
     doc(*w, 6, "YF0000000006", date(2026, 1, 20), "000004", 7000, 7000);
+    doc(*w, 9, "YF0000000007", date(2026, 2, 5), "000004", -3000, -3000);
+    doc(*w, 10, "YF0000000008", date(2026, 1, 25), "000004", 5000, -1500);
+    settle(*w, "YF0000000008", date(2026, 2, 15), 6500);
     doc(*w, 7, "YS0000000001", date(2026, 1, 10), "000001", 999900, 999900, 0, "1");
     doc(*w, 8, "YF0000000001", date(2026, 1, 11), "000001", 888800, 0, 0, "1");  // same number, other side
     settle(*w, "YF0000000001", date(2026, 1, 12), 888800, 0, "0", "1");

@@ -64,10 +64,12 @@ class Procedures : public OnFixture {
 };
 
 using Numbers = std::vector<std::string>;
+const Numbers kAllPayable{"YF0000000001", "YF0000000002", "YF0000000003", "YF0000000004",
+                          "YF0000000005", "YF0000000006", "YF0000000008", "YF0000000007"};
 
 TEST_F(Procedures, DocumentsWithOpenRangesListEveryPayableDocumentOnly) {
-    EXPECT_EQ(numbers401(open401()), (Numbers{"YF0000000001", "YF0000000002", "YF0000000003", "YF0000000004",
-                                              "YF0000000005", "YF0000000006"}));
+    // The credit note (YF0000000007) and the overpaid invoice (YF0000000008) included.
+    EXPECT_EQ(numbers401(open401()), kAllPayable);
 }
 
 TEST_F(Procedures, DocumentRangesIncludeBothEnds) {
@@ -79,7 +81,7 @@ TEST_F(Procedures, DocumentRangesIncludeBothEnds) {
     const std::vector<Case> cases{
         {"supplier range",
          {{"as_khdm1", "000002"}, {"as_khdm2", "000004"}},
-         {"YF0000000004", "YF0000000005", "YF0000000006"}},
+         {"YF0000000004", "YF0000000005", "YF0000000006", "YF0000000008", "YF0000000007"}},
         {"document range",
          {{"as_djdm1", "YF0000000002"}, {"as_djdm2", "YF0000000003"}},
          {"YF0000000002", "YF0000000003"}},
@@ -88,21 +90,25 @@ TEST_F(Procedures, DocumentRangesIncludeBothEnds) {
          {{"as_djje1", Decimal(25000, 2)}, {"as_djje2", Decimal(50000, 2)}},
          {"YF0000000002", "YF0000000003"}},
         {"amount, open upper", {{"as_djje1", 500.0}}, {"YF0000000001", "YF0000000002"}},
-        {"amount, huge bounds",
-         {{"as_djje1", -1.0e300}, {"as_djje2", 1.0e300}},
-         {"YF0000000001", "YF0000000002", "YF0000000003", "YF0000000004", "YF0000000005", "YF0000000006"}},
+        {"amount, huge bounds", {{"as_djje1", -1.0e300}, {"as_djje2", 1.0e300}}, kAllPayable},
+        {"amount, open lower", {{"as_djje2", 50.0}}, {"YF0000000005", "YF0000000008", "YF0000000007"}},
+        {"amount, negative range", {{"as_djje1", -30.0}, {"as_djje2", -0.01}}, {"YF0000000007"}},
         {"balance range",
          {{"as_djye1", 70.0}, {"as_djye2", 250.0}},
          {"YF0000000003", "YF0000000004", "YF0000000006"}},
-        {"balance zero upper", {{"as_djye2", 0.0}}, {"YF0000000002"}},
+        {"balance zero upper", {{"as_djye2", 0.0}}, {"YF0000000002", "YF0000000008", "YF0000000007"}},
+        {"balance, negative lower",
+         {{"as_djye1", -15.0}, {"as_djye2", 80.0}},
+         {"YF0000000002", "YF0000000004", "YF0000000005", "YF0000000006", "YF0000000008"}},
         {"date range by day",
          {{"as_djrq1", "2026/01/15"}, {"as_djrq2", "2026/01/31"}},
-         {"YF0000000002", "YF0000000004", "YF0000000006"}},
+         {"YF0000000002", "YF0000000004", "YF0000000006", "YF0000000008"}},
         {"preparer exact", {{"as_zdr", "AB01"}}, {"YF0000000005"}},
         {"preparer is case-sensitive", {{"as_zdr", "ab%"}}, {}},
         {"preparer pattern",
          {{"as_zdr", "10_1"}},
-         {"YF0000000001", "YF0000000002", "YF0000000003", "YF0000000004", "YF0000000006"}},
+         {"YF0000000001", "YF0000000002", "YF0000000003", "YF0000000004", "YF0000000006", "YF0000000008",
+          "YF0000000007"}},
         {"voucher made", {{"as_yzd", 1}}, {"YF0000000004"}},
         {"receivable side", {{"as_sfbs", "1"}}, {"YS0000000001", "YF0000000001"}},
     };
@@ -180,7 +186,7 @@ TEST_F(Procedures, BadArgumentsGiveClearStatuses) {
     // Names as a server would write them are accepted.
     Params at = open401();
     for (auto& p : at) p.name = "@" + p.name;
-    EXPECT_EQ(rows(t_->call("dbo.pr_acr401_01;1", at, k401Types)).size(), 6u);
+    EXPECT_EQ(rows(t_->call("dbo.pr_acr401_01;1", at, k401Types)).size(), 8u);
 }
 
 Params ledger(const std::string& kind, const std::string& dm1, const std::string& dm2,
@@ -259,9 +265,9 @@ TEST_F(Procedures, BalancesHaveOpeningMovementsAndClosingWithinTheBalanceRange) 
     const double lo = -999999999999.99, hi = 999999999999.99;
     EXPECT_EQ(lines(lo, hi),
               (std::vector<std::string>{"000001|1000.00|900.00|750.00|850.00", "000002|0.00|0.00|80.00|80.00",
-                                        "000003|0.00|0.00|0.00|0.00", "000004|0.00|0.00|70.00|70.00"}));
-    EXPECT_EQ(lines(70.0, 80.0),
-              (std::vector<std::string>{"000002|0.00|0.00|80.00|80.00", "000004|0.00|0.00|70.00|70.00"}));
+                                        "000003|0.00|0.00|0.00|0.00", "000004|0.00|65.00|90.00|25.00"}));
+    EXPECT_EQ(lines(25.0, 80.0),
+              (std::vector<std::string>{"000002|0.00|0.00|80.00|80.00", "000004|0.00|65.00|90.00|25.00"}));
     EXPECT_EQ(lines(Decimal(85000, 2), Decimal(85000, 2)),
               (std::vector<std::string>{"000001|1000.00|900.00|750.00|850.00"}));
     EXPECT_EQ(lines(0.01, hi, "000003"), (std::vector<std::string>{"000001|1000.00|900.00|750.00|850.00",

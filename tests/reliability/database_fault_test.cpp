@@ -21,8 +21,8 @@ struct Inquiry {
     int rows;               // of the fixture's default range
 };
 const Inquiry kInquiries[] = {
-    {"w_acp401", "cb_1", "pr_acr401_01", 5},
-    {"w_acp402", "st_6", "pr_acr402_01", 12},
+    {"w_acp401", "cb_1", "pr_acr401_01", 7},
+    {"w_acp402", "st_6", "pr_acr402_01", 13},
     {"w_acp403", "st_6", "pr_acr403_01", 4},
 };
 
@@ -200,7 +200,7 @@ TEST_F(DatabaseFaultTest, AnAccountingPeriodThatCannotBeReadIsReportedAndNoWindo
     bool locked = false;
     ScriptResult r =
         run("open w_acp402\nexpect window \"\"\nopen w_acp402\nexpect window w_acp402_01\nclick st_6\n"
-            "expect rows dw_1 12\nclose\n",
+            "expect rows dw_1 13\nclose\n",
             [&](FaultyTransaction& t) {
                 t.before = [&](const std::string& statement) {
                     const bool period = statement.find("acr_kjqj") != std::string::npos;

@@ -47,8 +47,9 @@ RETURNS TABLE AS RETURN
     WHERE s.djzrq < lim.d2;
 GO
 
--- Payable documents by ranges. Every range includes both ends; an upper amount or balance bound
--- of -1 leaves that side open. Dates come as 'yyyy/mm/dd' texts; the upper one takes its whole day.
+-- Payable documents by ranges. Every range includes both ends; a lower amount or balance bound of
+-- 0 and an upper one of -1 leave that side open, so credit notes and overpaid documents stay in an
+-- open range. Dates come as 'yyyy/mm/dd' texts; the upper one takes its whole day.
 CREATE PROCEDURE dbo.pr_acr401_01
     @as_khdm1 varchar(30), @as_khdm2 varchar(30), @as_djdm1 varchar(30), @as_djdm2 varchar(30),
     @as_djje1 decimal(18,2), @as_djje2 decimal(18,2), @as_djye1 decimal(18,2), @as_djye2 decimal(18,2),
@@ -69,8 +70,8 @@ BEGIN
     WHERE a.csfbs = isnull(@as_sfbs, '')
       AND a.cdwdm BETWEEN isnull(@as_khdm1, '') AND isnull(@as_khdm2, '')
       AND a.cdjh BETWEEN isnull(@as_djdm1, '') AND isnull(@as_djdm2, '')
-      AND a.nje >= @as_djje1 AND (@as_djje2 = -1 OR a.nje <= @as_djje2)
-      AND a.nye >= @as_djye1 AND (@as_djye2 = -1 OR a.nye <= @as_djye2)
+      AND (@as_djje1 = 0 OR a.nje >= @as_djje1) AND (@as_djje2 = -1 OR a.nje <= @as_djje2)
+      AND (@as_djye1 = 0 OR a.nye >= @as_djye1) AND (@as_djye2 = -1 OR a.nye <= @as_djye2)
       AND a.ddjrq BETWEEN @d1 AND @d2
       AND a.czdr LIKE isnull(@as_zdr, '')
       AND (@as_yzd <> 1 OR a.npzid > 0)
