@@ -1,14 +1,15 @@
 #pragma once
-// A window of the model on screen: one Qt widget per control, placed by the control's geometry (or
-// a form layout when the window gives none), its menu commands as actions. Gestures go to the
-// model; refresh() brings the widgets in line with the model after every event.
+// A window of the model on screen: one Qt widget per control, laid out as the window places them
+// (or as a form when it gives no places), its menu commands as actions. Gestures go to the model;
+// refresh() brings the widgets in line with the model after every event.
 #include <QWidget>
+#include <functional>
 #include <vector>
 
+#include "host/desktop/window_layout.h"
 #include "host/services/menu.h"
 
 class QAction;
-class QToolBar;
 
 namespace acp {
 
@@ -17,6 +18,7 @@ class Control;
 class DataView;
 class DesktopPresenter;
 class GridView;
+class ControlEvents;
 
 class WindowView : public QWidget {
     Q_OBJECT
@@ -31,6 +33,8 @@ class WindowView : public QWidget {
     // The model moved the focus to `control`.
     void focusControl(const Control& control);
     QWidget* widgetOf(const Control& control) const;
+    // The control a widget (or a grid's table) shows; nullptr for others.
+    Control* controlOf(const QObject* widget) const;
     GridView* gridOf(const DataView& view) const;
     std::vector<GridView*> grids() const;
     // The grid the export commands act on: the focused one, else the largest shown.
@@ -40,36 +44,31 @@ class WindowView : public QWidget {
     const std::vector<QAction*>& exportActions() const { return exports_; }
     QSize sizeHint() const override;
 
-    // Screen pixels per host unit.
-    static constexpr double kScaleX = 0.28;
-    static constexpr double kScaleY = 0.28;
+    // Runs a gesture of the user as an event of the window, unless the window has gone.
+    void gesture(const std::function<void()>& act);
+    // What the user typed in the control's box reaches the control.
+    void takeTyping(const Control& control);
+    // The control's widget shows the model's state again.
+    void refreshControl(const Control& control);
+    // True while the view itself moves widgets (their signals are not the user's).
+    bool refreshing() const { return refreshing_; }
 
   protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    struct Item {
-        Control* control;
-        QWidget* widget;
-    };
     void build();
-    QWidget* makeWidget(Control& control);
     void buildCommands();
     void runCommand(const MenuItem& item);
-    void exportGrid(bool pdf);
-    void layoutByGeometry();
-    void layoutAsForm();
-    void syncText(const Item& item);
-    void refreshItem(const Item& item);
-    const Item* itemOf(const QObject* widget) const;
+    void refreshItem(const ControlWidget& item);
+    const ControlWidget* itemOf(const Control& control) const;
 
     Window* window_;
     DesktopPresenter& presenter_;
-    std::vector<Item> items_;
+    ControlEvents* events_;
+    std::vector<ControlWidget> items_;
     std::vector<QAction*> commands_;
     std::vector<QAction*> exports_;
-    QToolBar* toolbar_ = nullptr;
     bool byGeometry_ = false;
     QSize natural_;
     QSize overflow_;  // host units the controls reach beyond the window's own size

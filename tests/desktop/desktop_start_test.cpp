@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QTableView>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 
@@ -40,7 +41,7 @@ class EnvOverride {
     std::optional<std::string> old_;
 };
 
-TEST(DesktopStart, WithoutADisplayNamesTheScriptRunnerAndTheOffscreenPlatform) {
+TEST(DesktopStart, WithoutADisplayNamesTheScriptRunnerInOneLine) {
     EnvOverride display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr),
         qpa("QT_QPA_PLATFORM", nullptr);
     bool setUpRan = false;
@@ -52,11 +53,27 @@ TEST(DesktopStart, WithoutADisplayNamesTheScriptRunnerAndTheOffscreenPlatform) {
         std::abort();
     });
     const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(status, 0);
+    EXPECT_EQ(status, 2);
     EXPECT_FALSE(setUpRan);
     EXPECT_NE(err.find("acp run --script"), std::string::npos) << err;
-    EXPECT_NE(err.find("QT_QPA_PLATFORM=offscreen"), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+// A display that is named but not there: Qt's platform cannot start, and the program says so in
+// one line with status 2 instead of aborting. Runs in a child process of its own (Qt's start-up
+// cannot be undone in this one).
+TEST(DesktopStartDeathTest, AStaleDisplayEndsWithOneLineAndStatusTwo) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto start = [] {
+        setenv("DISPLAY", ":4711", 1);
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        char name[] = "acp";
+        char* argv[] = {name, nullptr};
+        std::exit(runDesktop(1, argv, [](Presenter&) -> Session& { std::abort(); }));
+    };
+    EXPECT_EXIT(start(), ::testing::ExitedWithCode(2),
+                "^acp: cannot open the display :4711; .*acp run --script FILE`\n$");
 }
 
 // A result window with a toolbar and a list registered to stretch with the window.

@@ -1,0 +1,188 @@
+// The desktop's screenshot tour: the real desktop on the demo database, driven by timers through
+// every inquiry, its pictures saved into a folder (tools/screenshots.sh runs it under Xvfb).
+//
+//   acp_screenshot_tour OUTPUT_DIR [--db URL]
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTimer>
+#include <iostream>
+#include <set>
+
+#include "app/database.h"
+#include "app/host_setup.h"
+#include "host/desktop/desktop.h"
+#include "host/desktop/grid.h"
+#include "host/desktop/main_window.h"
+#include "host/desktop/presenter.h"
+#include "host/desktop/qt_text.h"
+#include "host/desktop/window_view.h"
+#include "host/runtime/controls.h"
+#include "host/runtime/session.h"
+
+namespace acp {
+namespace {
+
+// Opens each inquiry in turn, confirms its dialog with what it shows, and saves pictures of the
+// dialog, the result window and its print preview into a folder; then quits.
+class Tour : public QObject {
+  public:
+    Tour(MainWindow& main, DesktopPresenter& presenter, const QString& dir)
+        : main_(main), presenter_(presenter), dir_(dir) {
+        QDir().mkpath(dir_);
+        presenter_.onModalShown = [this](Window& w, QDialog& d) { answer(w, d); };
+        presenter_.onPrintRequested = [this](DataView& view) {
+            const QString path = dir_ + "/" + QString::number(++shot_).rightJustified(2, '0') + "_print.pdf";
+            std::string error;
+            const bool ok = writePdf(view, path.toStdString(), error);
+            std::cout << (ok ? "printed " + path.toStdString() : "print failed: " + error) << std::endl;
+            return ok;
+        };
+        presenter_.onMessageShown = [this](QMessageBox& box) {
+            QTimer::singleShot(300, &box, [this, &box] {
+                save(box.grab(), "message");
+                box.accept();
+            });
+        };
+    }
+    void start() {
+        QTimer::singleShot(400, this, [this] { next(); });
+    }
+
+  private:
+    void save(const QPixmap& picture, const QString& name) {
+        const QString path =
+            dir_ + "/" + QString::number(++shot_).rightJustified(2, '0') + "_" + name + ".png";
+        if (picture.save(path)) std::cout << "saved " << path.toStdString() << std::endl;
+    }
+
+    void answer(Window& window, QDialog& dialog) {
+        QTimer::singleShot(500, &dialog, [this, &window, &dialog] {
+            if (window.isClosed()) return;
+            // A criteria dialog shows its pick list once: the first look-up box's pick gesture.
+            if (window.className().ends_with("_01") && !picked_.contains(window.className())) {
+                picked_.insert(window.className());
+                for (Control* c : window.controls())
+                    if (auto* box = dynamic_cast<uo_singleedit*>(c);
+                        box && box->isLookup() && box->visible()) {
+                        presenter_.dispatch(window, [box] { box->pick(); });
+                        break;
+                    }
+            }
+            if (window.isClosed()) return;
+            save(dialog.grab(), QString::fromStdString(window.className()));
+            presenter_.dispatch(window, [&window] {
+                // A criteria dialog is confirmed with its default button; other windows are closed.
+                const bool criteria =
+                    window.className().ends_with("_01") || window.className() == "w_sys_print_option";
+                for (Control* c : window.controls())
+                    if (auto* b = dynamic_cast<CommandButton*>(c);
+                        criteria && b && b->isDefault && b->visible()) {
+                        b->click();
+                        return;
+                    }
+                window.closeWindow();
+            });
+        });
+    }
+
+    void next() {
+        if (index_ >= std::size(kInquiries)) {
+            QApplication::quit();
+            return;
+        }
+        current_ = kInquiries[index_++].className;
+        presenter_.openFromMenu(current_.toStdString(), kInquiries[index_ - 1].caption);
+        QTimer::singleShot(800, this, [this] { shootSheet(); });
+    }
+
+    void shootSheet() {
+        QMdiSubWindow* sheet = main_.area()->activeSubWindow();
+        if (!sheet || sheet->objectName() != current_) {
+            std::cout << "no result window for " << current_.toStdString() << std::endl;
+            QTimer::singleShot(100, this, [this] { next(); });
+            return;
+        }
+        sheet->resize(main_.area()->size());
+        QTimer::singleShot(400, this, [this, sheet] {
+            save(main_.grab(), current_);
+            auto* view = sheet->findChild<WindowView*>();
+            // The lock command with the third column current, the list scrolled to its right end.
+            if (GridView* grid = view ? view->activeGrid() : nullptr;
+                grid && grid->model()->columnCount() > 2) {
+                grid->table()->setCurrentIndex(grid->model()->index(0, 2));
+                for (QAction* a : view->commandActions())
+                    if (a->objectName() == "command_4") a->trigger();
+                grid->table()->horizontalScrollBar()->setValue(
+                    grid->table()->horizontalScrollBar()->maximum());
+                QCoreApplication::processEvents();
+                save(main_.grab(), current_ + "_locked");
+                grid->table()->horizontalScrollBar()->setValue(0);
+            }
+            // The drill-down of the first row, where the window has one.
+            if (view && view->window())
+                if (auto* list = dynamic_cast<DataViewControl*>(view->window()->control("dw_1"));
+                    list && list->rowCount() > 0)
+                    presenter_.dispatch(*view->window(), [list] { list->doubleClickRow(1); });
+            // The numbered commands after the first (pop-ups, detail), then preview, print and the
+            // filter-and-sort window, each answered by answer().
+            if (view)
+                for (QAction* a : view->commandActions())
+                    if (a->objectName().startsWith("ue_cus_") && a->objectName() != "ue_cus_1") a->trigger();
+            // Preview, print and the filter-and-sort window, each answered by answer().
+            for (const char* command : {"command_1", "command_2", "command_3"})
+                if (view)
+                    for (QAction* a : view->commandActions())
+                        if (a->objectName() == command) a->trigger();
+            if (view)
+                for (QAction* a : view->commandActions())
+                    if (a->objectName() == "command_5") a->trigger();  // close
+            QTimer::singleShot(300, this, [this] { next(); });
+        });
+    }
+
+    MainWindow& main_;
+    DesktopPresenter& presenter_;
+    QString dir_;
+    QString current_;
+    std::size_t index_ = 0;
+    int shot_ = 0;
+    std::set<std::string> picked_;
+};
+
+}  // namespace
+}  // namespace acp
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::cerr << "usage: acp_screenshot_tour OUTPUT_DIR [--db URL]" << std::endl;
+        return 2;
+    }
+    const QString dir = QString::fromLocal8Bit(argv[1]);
+    const std::string url = argc >= 4 && std::string(argv[2]) == "--db" ? argv[3] : "";
+    std::string path;
+    if (std::string e = acp::resolveDatabase(url, path); !e.empty()) {
+        std::cerr << "acp_screenshot_tour: " << e << std::endl;
+        return 2;
+    }
+    acp::Host host;
+    if (std::string e = host.prepare(path); !e.empty()) {
+        std::cerr << "acp_screenshot_tour: " << e << std::endl;
+        return 2;
+    }
+    std::unique_ptr<acp::Tour> tour;
+    int one = 1;
+    return acp::runDesktop(
+        one, argv, [&host](acp::Presenter& presenter) -> acp::Session& { return host.start(presenter); },
+        [&tour, dir](acp::MainWindow& main, acp::DesktopPresenter& presenter) {
+            tour = std::make_unique<acp::Tour>(main, presenter, dir);
+            tour->start();
+        });
+}
