@@ -1,10 +1,15 @@
 #include "host/services/grid_export.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -22,43 +27,27 @@ namespace {
 
 enum class LineKind { Header, Row, Footer, Summary };
 
-// Calls `line` for every line of the grid as displayed, texts in UTF-8.
+// What a line walk covers: the screen shows every column and the counter line; a file gets the
+// shown columns only and no counter line, which describes the screen, not the data.
+enum class Lines { AsDisplayed, ForFile };
+
+// Calls `line` for every line of the grid, texts in UTF-8, with the grid columns it covers.
 template <typename F>
-void forEachLine(const GridModel& grid, F line) {
-    const int columns = grid.columnCount();
-    std::vector<std::string> cells(static_cast<std::size_t>(columns));
+void forEachLine(const GridModel& grid, Lines which, F line) {
+    std::vector<int> columns;
+    for (int c = 0; c < grid.columnCount(); ++c)
+        if (which == Lines::AsDisplayed || !grid.hidden(c)) columns.push_back(c);
+    std::vector<std::string> cells(columns.size());
     auto emit = [&](LineKind kind, auto text) {
-        for (int c = 0; c < columns; ++c) cells[static_cast<std::size_t>(c)] = utf8(text(c));
-        line(kind, cells);
+        for (std::size_t i = 0; i < columns.size(); ++i) cells[i] = utf8(text(columns[i]));
+        line(kind, columns, cells);
     };
     emit(LineKind::Header, [&](int c) { return grid.header(c); });
     for (long r = 1, n = grid.rowCount(); r <= n; ++r)
         emit(LineKind::Row, [&](int c) { return grid.cell(r, c); });
-    if (grid.hasFooter()) emit(LineKind::Footer, [&](int c) { return grid.footer(c); });
+    if (which == Lines::AsDisplayed && grid.hasFooter())
+        emit(LineKind::Footer, [&](int c) { return grid.footer(c); });
     if (grid.hasSummary()) emit(LineKind::Summary, [&](int c) { return grid.summary(c); });
-}
-
-std::string csvField(const std::string& s) {
-    if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
-    std::string q = "\"";
-    for (char c : s) {
-        if (c == '"') q += '"';
-        q += c;
-    }
-    return q + '"';
-}
-
-std::string writeCsv(const GridModel& grid, const std::string& path) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return "cannot write " + path;
-    // The byte-order mark lets spreadsheet programs read the Chinese texts as UTF-8.
-    out << "\xEF\xBB\xBF";
-    forEachLine(grid, [&](LineKind, const std::vector<std::string>& cells) {
-        for (std::size_t c = 0; c < cells.size(); ++c) out << (c ? "," : "") << csvField(cells[c]);
-        out << "\r\n";
-    });
-    out.close();
-    return out ? std::string() : "cannot write " + path;
 }
 
 // A displayed number ("1,234.50", "-7.00", "12.5%") as its value and a spreadsheet format.
@@ -94,8 +83,58 @@ std::optional<Number> displayedNumber(const std::string& text) {
     return Number{percent ? v / 100 : v, format};
 }
 
+// A text cell a spreadsheet program would run as a formula gets a leading apostrophe, which
+// makes it plain text there; numbers keep their sign.
+std::string neutralised(const std::string& s) {
+    if (s.empty() || std::string_view("=+-@\t\r").find(s[0]) == std::string_view::npos) return s;
+    if (displayedNumber(s)) return s;
+    return "'" + s;
+}
+
+std::string csvField(const std::string& text) {
+    const std::string s = neutralised(text);
+    if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+    std::string q = "\"";
+    for (char c : s) {
+        if (c == '"') q += '"';
+        q += c;
+    }
+    return q + '"';
+}
+
+// An amount as a spreadsheet program reads it: its digits without the thousands separators.
+std::string csvNumber(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (c != ',') out += c;
+    return out;
+}
+
+std::string writeCsv(const GridModel& grid, const std::string& path) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return "cannot write " + path;
+    // The byte-order mark lets spreadsheet programs read the Chinese texts as UTF-8.
+    out << "\xEF\xBB\xBF";
+    forEachLine(grid, Lines::ForFile,
+                [&](LineKind kind, const std::vector<int>& columns, const std::vector<std::string>& cells) {
+                    for (std::size_t i = 0; i < cells.size(); ++i) {
+                        const bool number = kind != LineKind::Header &&
+                                            grid.align(columns[i]) == Align::Right &&
+                                            displayedNumber(cells[i]).has_value();
+                        out << (i ? "," : "") << (number ? csvNumber(cells[i]) : csvField(cells[i]));
+                    }
+                    out << "\r\n";
+                });
+    out.close();
+    return out ? std::string() : "cannot write " + path;
+}
+
 std::string writeXlsx(const GridModel& grid, const std::string& path) {
-    lxw_workbook* book = workbook_new(path.c_str());
+    // Constant-memory mode writes each row out as the next one starts, so a long list costs no
+    // more memory than one row; rows must then come in order, which they do.
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* book = workbook_new_opt(path.c_str(), &options);
     if (!book) return "cannot write " + path;
     lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
     lxw_format* bold = workbook_add_format(book);
@@ -110,25 +149,28 @@ std::string writeXlsx(const GridModel& grid, const std::string& path) {
         }
         return fmt;
     };
-    for (int c = 0; c < grid.columnCount(); ++c)
-        worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
-                             std::max(8, grid.width(c) + 2), nullptr);
     lxw_row_t row = 0;
-    forEachLine(grid, [&](LineKind kind, const std::vector<std::string>& cells) {
-        const bool strong = kind != LineKind::Row;
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            if (cells[c].empty()) continue;
-            const auto col = static_cast<lxw_col_t>(c);
-            std::optional<Number> n;
-            if (kind != LineKind::Header && grid.align(static_cast<int>(c)) == Align::Right)
-                n = displayedNumber(cells[c]);
-            if (n)
-                worksheet_write_number(sheet, row, col, n->value, numberFormat(n->format, strong));
-            else
-                worksheet_write_string(sheet, row, col, cells[c].c_str(), strong ? bold : nullptr);
-        }
-        ++row;
-    });
+    forEachLine(
+        grid, Lines::ForFile,
+        [&](LineKind kind, const std::vector<int>& columns, const std::vector<std::string>& cells) {
+            if (kind == LineKind::Header)
+                for (std::size_t i = 0; i < columns.size(); ++i)
+                    worksheet_set_column(sheet, static_cast<lxw_col_t>(i), static_cast<lxw_col_t>(i),
+                                         std::max(8, grid.width(columns[i]) + 2), nullptr);
+            const bool strong = kind != LineKind::Row;
+            for (std::size_t i = 0; i < cells.size(); ++i) {
+                if (cells[i].empty()) continue;
+                const auto col = static_cast<lxw_col_t>(i);
+                std::optional<Number> n;
+                if (kind != LineKind::Header && grid.align(columns[i]) == Align::Right)
+                    n = displayedNumber(cells[i]);
+                if (n)
+                    worksheet_write_number(sheet, row, col, n->value, numberFormat(n->format, strong));
+                else
+                    worksheet_write_string(sheet, row, col, cells[i].c_str(), strong ? bold : nullptr);
+            }
+            ++row;
+        });
     worksheet_freeze_panes(sheet, 1, 0);
     const lxw_error status = workbook_close(book);
     if (status != LXW_NO_ERROR) return "cannot write " + path + ": " + lxw_strerror(status);
@@ -145,8 +187,10 @@ std::string lowerEnding(const std::string& path) {
 
 Table displayedTable(const DataView& view) {
     Table table;
-    forEachLine(view.grid(),
-                [&](LineKind, const std::vector<std::string>& cells) { table.push_back(cells); });
+    forEachLine(view.grid(), Lines::AsDisplayed,
+                [&](LineKind, const std::vector<int>&, const std::vector<std::string>& cells) {
+                    table.push_back(cells);
+                });
     return table;
 }
 
@@ -160,14 +204,32 @@ std::string exportGrid(const DataView& view, const std::string& path) {
 }
 
 std::string writeWhole(const std::string& path, const std::function<std::string(const std::string&)>& write) {
-    const std::string temp = path + ".part";
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    // A private name beside the target, made here and never reused: nothing planted under a
+    // known name (a link, a FIFO) is followed, and the rename puts the file in place whole.
+    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return "cannot write " + path + ": " + std::strerror(errno);
+    struct stat made {};
+    fstat(fd, &made);
+    // mkstemp makes the file private; the export gets the permissions any new file of the user gets.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    close(fd);
     std::string error = write(temp);
+    struct stat now {};
+    if (error.empty() &&
+        (lstat(temp.c_str(), &now) != 0 || now.st_ino != made.st_ino || now.st_dev != made.st_dev))
+        error = "cannot write " + path + ": the temporary file was replaced while it was written";
     std::error_code ec;
     if (error.empty()) {
-        std::filesystem::rename(temp, path, ec);
+        fs::rename(temp, path, ec);
         if (ec) error = "cannot write " + path + ": " + ec.message();
     }
-    if (!error.empty()) std::filesystem::remove(temp, ec);
+    if (!error.empty()) fs::remove(temp, ec);
     return error;
 }
 

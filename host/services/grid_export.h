@@ -1,6 +1,8 @@
 #pragma once
-// A grid as the user sees it (headers, displayed cells, the footer and totals lines) to a
-// spreadsheet: .xlsx (amounts as numbers with the grid's format) or .csv (UTF-8).
+// A grid to a spreadsheet: .xlsx (amounts as numbers with the grid's format) or .csv (UTF-8,
+// amounts without thousands separators, texts that would run as formulas made plain). A file has
+// the shown columns, the rows and the totals line; the counter line describes the screen and stays
+// out.
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,9 +20,9 @@ Table displayedTable(const DataView& view);
 // "" on success, else a clear error (UTF-8). The file appears complete or not at all.
 std::string exportGrid(const DataView& view, const std::string& path);
 
-// Writes `path` through `write`, which fills a temporary file beside it (its argument) and returns ""
-// or an error; the temporary file is renamed into place only on success, so the file appears
-// complete or not at all.
+// Writes `path` through `write`, which fills a private temporary file beside it (its argument,
+// made afresh, never a name something else could have planted) and returns "" or an error; the
+// temporary file is renamed into place only on success, so the file appears complete or not at all.
 std::string writeWhole(const std::string& path, const std::function<std::string(const std::string&)>& write);
 
 }  // namespace acp

@@ -1,5 +1,5 @@
 // The grid on screen: the lazy model keeps Qt's model contract, the footer counter follows the
-// current row, totals and hidden columns, frozen columns, exports.
+// current row, totals and hidden columns, frozen columns, the PDF export.
 #include <QAbstractItemModelTester>
 #include <QFile>
 #include <QHeaderView>
@@ -124,26 +124,9 @@ TEST_F(GridTest, LockedColumnsStayInAFrozenViewOverTheGrid) {
     EXPECT_FALSE(frozen[0]->isVisible());
 }
 
-TEST_F(GridTest, CsvExportHasTheDisplayedTextsAndTotals) {
-    fill(*view, 2);
-    const auto path = temp("grid.csv");
-    ASSERT_EQ(exportGrid(*view, path.string()), "");
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(),
-              "\xEF\xBB\xBF"
-              "代码,名称,金额,内部\r\n"
-              "C1,供应商1,\"1,000.00\",\r\n"
-              "C2,供应商2,\"2,000.00\",\r\n"
-              ",第 1 行 / 共 2 行,,\r\n"
-              "合计,,\"3,000.00\",\r\n");
-}
-
-TEST_F(GridTest, XlsxAndPdfExportsWriteCompleteFilesAndRefuseOtherEndings) {
+TEST_F(GridTest, PdfExportWritesACompleteFileAndOtherEndingsAreRefused) {
     fill(*view, 40);
-    const auto xlsx = temp("grid.xlsx"), pdf = temp("grid.pdf");
-    ASSERT_EQ(exportGrid(*view, xlsx.string()), "");
+    const auto pdf = temp("grid.pdf");
     std::string error;
     ASSERT_TRUE(writePdf(*view, pdf.string(), error)) << error;
     auto head = [](const std::filesystem::path& p) {
@@ -152,9 +135,7 @@ TEST_F(GridTest, XlsxAndPdfExportsWriteCompleteFilesAndRefuseOtherEndings) {
         in.read(s.data(), 5);
         return s;
     };
-    EXPECT_EQ(head(xlsx).substr(0, 2), "PK");
     EXPECT_EQ(head(pdf), "%PDF-");
-    EXPECT_FALSE(std::filesystem::exists(xlsx.string() + ".part"));
     EXPECT_NE(exportGrid(*view, temp("grid.txt").string()), "");
     EXPECT_FALSE(std::filesystem::exists(temp("grid.txt")));
 }

@@ -103,6 +103,12 @@ int GridModel::width(int column) const {
     return itemWidth(*v, gridItems(*v)[static_cast<std::size_t>(column)]);
 }
 
+bool GridModel::hidden(int column) const {
+    const CompiledView* v = compiled(view_);
+    if (!v || column < 0 || column >= columnCount()) return false;
+    return v->items[static_cast<std::size_t>(gridItems(*v)[static_cast<std::size_t>(column)])].def.hidden;
+}
+
 long GridModel::rowCount() const {
     return view_.rowCount();
 }

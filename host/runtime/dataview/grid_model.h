@@ -21,6 +21,9 @@ class GridModel {
     Align align(int column) const;
     std::string columnName(int column) const;  // the item's column or computed-field name
     int width(int column) const;               // in characters
+    // A column that is never shown: its label stands in the grid, its cells stay empty, and files
+    // made from the grid leave it out.
+    bool hidden(int column) const;
 
     long rowCount() const;
     // The displayed text of a cell (rows from 1, columns from 0): pattern applied, "" when the item

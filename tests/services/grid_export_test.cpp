@@ -1,0 +1,167 @@
+// Files made from a grid: what a spreadsheet program reads back (numbers, texts, the columns and
+// lines a file carries), and that a file is written only where the user said, whole or not at all.
+#include "host/services/grid_export.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "host/runtime/dataview/builders.h"
+#include "host/runtime/dataview/catalog.h"
+#include "host/runtime/dataview/dataview.h"
+#include "host/runtime/text.h"
+#include "tests/support/xlsx_cells.h"
+
+namespace acp {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace viewdef;
+
+ViewDef exportView() {
+    ViewDef d;
+    d.name = "d_export";
+    d.columns = {text("code", 8), text("name", 40), money("amt"), number("rate"), text("secret", 4)};
+    d.detail = {item("代码", "code"), item("名称", "name"), item("金额", "amt", Align::Right, "#,##0.00"),
+                item("比率", "rate", Align::Right, "0.00%"), hiddenItem("内部", "secret")};
+    d.footer = {compute("counter", "'记录数' + currentrow() + '/' + rowcount()", "name")};
+    d.summary = {label("total_t", "合计", "code"),
+                 compute("total", "sum(amt for all)", "amt", Align::Right, "#,##0.00")};
+    return d;
+}
+
+struct Row {
+    const char* code;
+    const char* name;
+    const char* amount;
+    double rate;
+};
+
+class GridExport : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(catalog.add(exportView()), "");
+        ASSERT_TRUE(view.setDataObject("d_export"));
+        dir = fs::temp_directory_path() / ("acp_grid_export_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    void fill(std::initializer_list<Row> rows) {
+        for (const Row& r : rows) {
+            const long row = view.insertRow(0);
+            view.setItem(row, "code", Value(gbk(r.code)));
+            view.setItem(row, "name", Value(gbk(r.name)));
+            view.setItem(row, "amt", Value(Decimal::parse(r.amount).value()));
+            view.setItem(row, "rate", Value(r.rate));
+            view.setItem(row, "secret", Value(std::string("x")));
+        }
+    }
+    static std::string read(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    Catalog catalog;
+    DataView view{catalog};
+    fs::path dir;
+};
+
+TEST_F(GridExport, CsvCarriesPlainAmountsShownColumnsTotalsAndNoCounterLine) {
+    fill({{"A001", "上海\"华信\", 电子", "1234.50", 0.125}, {"B002", "北京", "-7", -0.5}});
+    const fs::path csv = dir / "list.csv";
+    ASSERT_EQ(exportGrid(view, csv.string()), "");
+    EXPECT_EQ(read(csv),
+              "\xEF\xBB\xBF"
+              "代码,名称,金额,比率\r\n"
+              "A001,\"上海\"\"华信\"\", 电子\",1234.50,12.50%\r\n"
+              "B002,北京,-7.00,-50.00%\r\n"
+              "合计,,1227.50,\r\n");
+}
+
+TEST_F(GridExport, CsvTextsThatWouldRunAsFormulasArePlainText) {
+    fill({{"=1+2", "+cmd|' /C calc'!A0", "0", 0}, {"@SUM(A1)", "-2+3", "0", 0}, {"\tx", "\rname", "0", 0}});
+    const fs::path csv = dir / "list.csv";
+    ASSERT_EQ(exportGrid(view, csv.string()), "");
+    const std::string text = read(csv);
+    for (const char* line : {"'=1+2,'+cmd|' /C calc'!A0,0.00,0.00%\r\n", "'@SUM(A1),'-2+3,0.00,0.00%\r\n",
+                             "'\tx,\"'\rname\",0.00,0.00%\r\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+}
+
+TEST_F(GridExport, XlsxCellsAreNumbersAndTextsAsTheGridShowsThem) {
+    fill({{"A001", "上海<华信>&电子", "1234.50", 0.125}, {"B002", "北京", "-7", -0.5}});
+    const fs::path xlsx = dir / "list.xlsx";
+    ASSERT_EQ(exportGrid(view, xlsx.string()), "");
+    const auto cells = test_support::xlsxCells(xlsx.string());
+    ASSERT_FALSE(cells.empty()) << "the workbook cannot be read back";
+    EXPECT_EQ(cells.at("A1").value, "代码");
+    EXPECT_EQ(cells.at("D1").value, "比率");
+    EXPECT_FALSE(cells.count("E1")) << "a hidden column stays out";
+    EXPECT_EQ(cells.at("B2").value, "上海<华信>&电子");
+    EXPECT_FALSE(cells.at("B2").number);
+    EXPECT_TRUE(cells.at("C2").number);
+    EXPECT_EQ(std::stod(cells.at("C2").value), 1234.5);
+    EXPECT_EQ(test_support::xlsxFormat(xlsx.string(), cells.at("C2").style), "#,##0.00");
+    EXPECT_EQ(std::stod(cells.at("D2").value), 0.125) << "a percent is its fraction, shown as a percent";
+    EXPECT_EQ(test_support::xlsxFormat(xlsx.string(), cells.at("D2").style), "0.00%");
+    EXPECT_EQ(std::stod(cells.at("C3").value), -7);
+    EXPECT_EQ(std::stod(cells.at("D3").value), -0.5);
+    EXPECT_EQ(cells.at("A4").value, "合计") << "the totals line follows the rows; the counter line stays out";
+    EXPECT_EQ(std::stod(cells.at("C4").value), 1227.5);
+    EXPECT_FALSE(cells.count("A5"));
+}
+
+TEST_F(GridExport, AFileIsWrittenOnlyWhereTheUserSaid) {
+    fill({{"A001", "上海", "1", 0}});
+    const fs::path victim = dir / "victim.txt";
+    std::ofstream(victim) << "keep";
+    const fs::path csv = dir / "list.csv";
+    // Names a careless writer would use for its temporary file: a link and a FIFO planted there.
+    fs::create_symlink(victim, csv.string() + ".part");
+    ASSERT_EQ(::mkfifo((dir / "list.xlsx.part").c_str(), 0600), 0);
+    ASSERT_EQ(exportGrid(view, csv.string()), "");
+    ASSERT_EQ(exportGrid(view, (dir / "list.xlsx").string()), "");
+    EXPECT_EQ(read(victim), "keep");
+    // A link standing where the file goes is replaced by the file, its target left alone.
+    const fs::path linked = dir / "linked.csv";
+    fs::create_symlink(victim, linked);
+    ASSERT_EQ(exportGrid(view, linked.string()), "");
+    EXPECT_FALSE(fs::is_symlink(linked));
+    EXPECT_EQ(read(victim), "keep");
+    // The file gets the permissions of any new file of the user, not the temporary file's.
+    const mode_t mask = ::umask(022);
+    ASSERT_EQ(exportGrid(view, (dir / "shared.csv").string()), "");
+    ::umask(mask);
+    EXPECT_EQ(fs::status(dir / "shared.csv").permissions(), fs::perms::owner_read | fs::perms::owner_write |
+                                                                fs::perms::group_read |
+                                                                fs::perms::others_read);
+    // Nothing but what was asked for and what was planted is left in the folder.
+    int entries = 0;
+    for (const auto& e : fs::directory_iterator(dir)) entries += e.path().filename().string()[0] == '.';
+    EXPECT_EQ(entries, 0) << "no temporary file is left behind";
+}
+
+TEST_F(GridExport, AFailedWriteKeepsTheEarlierFileAndLeavesNoTemporaryOne) {
+    const fs::path file = dir / "report.pdf";
+    std::ofstream(file) << "earlier";
+    std::string seen;
+    const std::string error = writeWhole(file.string(), [&](const std::string& temp) {
+        seen = temp;
+        std::ofstream(temp) << "half";
+        return std::string("disk full");
+    });
+    EXPECT_EQ(error, "disk full");
+    EXPECT_EQ(read(file), "earlier");
+    EXPECT_FALSE(fs::exists(seen));
+    EXPECT_EQ(fs::path(seen).parent_path(), dir) << "the temporary file is made beside the target";
+    EXPECT_NE(exportGrid(view, (dir / "no-such-folder" / "list.csv").string()), "");
+}
+
+}  // namespace
+}  // namespace acp
