@@ -101,6 +101,7 @@ mv(code, cdwdm, rq, kind, id, cdjh, cdydjbh, czymc, jf, df) AS MATERIALIZED (
 // pr_acr402_01: per unit an opening row (csx '0'), a row per month with movements (csx '1', the
 // balance at the month's end) and a row per year (csx '2', the balance at its last month). The year
 // rows carry no amounts: the ledger's totals add every row, and a year's movement is in its months.
+// A year row of a range that ends before December says the month it stops at ("2026年6月末余额").
 // Rows come sorted by unit, csx, year, month.
 constexpr std::string_view kAcr402 = R"sql(,
 agg AS MATERIALIZED (
@@ -121,8 +122,11 @@ SELECT '1', substr(ym, 1, 4), CAST(substr(ym, 1, 4) AS INTEGER), CAST(substr(ym,
        code, name, ye, jf, df
 FROM mon
 UNION ALL
-SELECT '2', substr(last_ym, 1, 4) || :k_year, CAST(substr(last_ym, 1, 4) AS INTEGER), 0, code, name,
-       ye, 0, 0
+SELECT '2',
+       substr(last_ym, 1, 4) ||
+         CASE WHEN substr(last_ym, 1, 4) = substr(:as_rq2, 1, 4) AND substr(:as_rq2, 5, 2) <> '12'
+              THEN :k_year_to || CAST(substr(:as_rq2, 5, 2) AS INTEGER) || :k_month_end ELSE :k_year END,
+       CAST(substr(last_ym, 1, 4) AS INTEGER), 0, code, name, ye, 0, 0
 FROM (SELECT code, name, max(ym) AS last_ym, ye FROM mon GROUP BY code, substr(ym, 1, 4))
 ORDER BY 5, 1, 3, 4
 )sql";
@@ -224,10 +228,9 @@ std::size_t chooseUnits(const Params& bound) {
 }
 
 std::vector<Procedure> build() {
-    const Params unitConstants{{"k_class", gbk("供应商分类")},
-                               {"k_open", gbk("期初余额")},
-                               {"k_year", gbk("年末余额")},
-                               {"k_close", gbk("期末余额")}};
+    const Params unitConstants{{"k_class", gbk("供应商分类")},   {"k_open", gbk("期初余额")},
+                               {"k_year", gbk("年末余额")},      {"k_year_to", gbk("年")},
+                               {"k_month_end", gbk("月末余额")}, {"k_close", gbk("期末余额")}};
     auto signature = [](std::string_view name) {
         const ProcedureSignature* sig = findSignature(name);
         if (!sig) std::abort();  // every body here has a signature in the shared list

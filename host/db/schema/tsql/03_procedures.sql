@@ -3,6 +3,8 @@
 --   0xB9A9D3A6C9CCB7D6C0E0  the supplier-class kind of @as_dx1 (gong ying shang fen lei)
 --   0xC6DAB3F5D3E0B6EE      the opening-balance label (qi chu yu e)
 --   0xC4EABACFBCC6          the year-total suffix (nian he ji)
+--   0xC4EA, 0xD4C2C4A9D3E0B6EE  the year and month-end-balance parts of a year row that stops
+--                           before December (nian; yue mo yu e)
 --   0xC6DAC4A9D3E0B6EE      the closing-balance label (qi mo yu e)
 -- A null text parameter counts as the empty text, as the module treats them alike. Needs
 -- windowed aggregates (SUM ... OVER with ORDER BY).
@@ -115,7 +117,12 @@ BEGIN
     SELECT '1', left(ym, 4), convert(int, left(ym, 4)), convert(int, right(ym, 2)), code, name, ye, jf, df
     FROM mon
     UNION ALL
-    SELECT '2', y + convert(varchar(6), 0xC4EABACFBCC6), convert(int, y), 0, code, name, ye, year_jf, year_df
+    SELECT '2',
+           y + CASE WHEN y = left(@as_rq2, 4) AND right(@as_rq2, 2) <> '12'
+                    THEN convert(varchar(2), 0xC4EA) + convert(varchar(2), convert(int, right(@as_rq2, 2)))
+                         + convert(varchar(8), 0xD4C2C4A9D3E0B6EE)
+                    ELSE convert(varchar(6), 0xC4EABACFBCC6) END,
+           convert(int, y), 0, code, name, ye, year_jf, year_df
     FROM yr
     WHERE last_first = 1
     ORDER BY cdwdm, csx, njzn, njzy;
