@@ -22,6 +22,16 @@ void openCriteriaDialog(Session& session, const std::string& dialogClass, Record
     if (auto* returned = std::any_cast<Record>(&session.message.powerObjectParm)) record = *returned;
 }
 
+// Criteria another window opened this one with (its object parameter), confirmed (kg = qx = 1):
+// the window starts from them instead of asking. False, `record` untouched, when none were handed.
+template <typename Record>
+bool takeHandedCriteria(Session& session, Record& record) {
+    auto* handed = std::any_cast<Record>(&session.message.powerObjectParm);
+    if (!handed || handed->kg != 1 || handed->qx != 1) return false;
+    record = *handed;
+    return true;
+}
+
 // A result window: w_large, not a response window, menu set by the window.
 class ResultWindow : public w_large {
   public:

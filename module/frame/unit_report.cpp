@@ -46,6 +46,7 @@ UnitRangeReport::UnitRangeReport(Session& session, std::string className, std::s
 }
 
 bool UnitRangeReport::ue_before_open() {
+    const bool handed = takeHandedCriteria(session(), is_1);
     if (!ResultWindow::ue_before_open()) return false;
     if (!accountingPeriodIsSet(session(), "yyyy/mm")) return false;
 
@@ -54,8 +55,10 @@ bool UnitRangeReport::ue_before_open() {
     inv_resize.of_register(gb_1, 0, 0, 100, 0);
     inv_resize.of_register(dw_toolbar, 0, 0, 100, 0);
 
-    is_1.times = 1;
-    openCriteriaDialog(session(), dialogClass_, is_1);
+    if (!handed) {
+        is_1.times = 1;
+        openCriteriaDialog(session(), dialogClass_, is_1);
+    }
     dw_1.setReadOnly(true);
     if (is_1.kg != 1 || is_1.qx != 1) {
         closeWindow();

@@ -38,11 +38,14 @@ w_acp401::w_acp401(Session& session) : ResultWindow(session, "w_acp401") {
 }
 
 bool w_acp401::ue_before_open() {
+    const bool handed = takeHandedCriteria(session(), is_2);
     if (!ResultWindow::ue_before_open()) return false;
     if (!accountingPeriodIsSet(session(), kDatePattern)) return false;
-    is_2.kg = 0;
-    openCriteriaDialog(session(), "w_acp401_01", is_2);
-    if (is_2.kg != 1 || is_2.qx != 1) return false;
+    if (!handed) {
+        is_2.kg = 0;
+        openCriteriaDialog(session(), "w_acp401_01", is_2);
+        if (is_2.kg != 1 || is_2.qx != 1) return false;
+    }
     wf_retrieve();
     inv_resize.of_register(dw_1, 0, 0, 100, 90);
     inv_resize.of_register(dw_toolbar, 0, 0, 100, 0);

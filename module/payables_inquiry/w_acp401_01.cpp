@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "host/runtime/convert.h"
+#include "module/payables_inquiry/payables_inquiry.h"
 
 namespace acp {
 namespace {
@@ -41,6 +42,19 @@ std::string supplierCodeOpenEnd() {
 }
 std::string documentNumberOpenEnd() {
     return repeat("\xFE\xA0", 13);
+}
+
+us_acr401_01 supplierDocumentsCriteria(const std::string& supplier, DateTime first, DateTime last) {
+    us_acr401_01 c;
+    c.zdr = std::string("%");
+    c.khdm1 = supplier;
+    c.khdm2 = supplier;
+    c.djbhend = documentNumberOpenEnd();
+    c.djrqbegin = first.date();
+    c.djrqend = last.date();
+    c.kg = 1;
+    c.qx = 1;
+    return c;
 }
 
 w_acp401_01::w_acp401_01(Session& session)

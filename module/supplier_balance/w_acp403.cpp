@@ -1,6 +1,7 @@
 #include "module/supplier_balance/w_acp403.h"
 
 #include "host/runtime/session.h"
+#include "host/runtime/text.h"
 #include "module/frame/unit_criteria.h"
 
 namespace acp {
@@ -22,6 +23,31 @@ w_acp403::w_acp403(Session& session)
     width = 3600;
     height = 2240;
     dw_1.on("doubleclicked", [this](EventArgs&) { drillDown(); });
+}
+
+bool w_acp403::ue_before_open() {
+    if (!UnitRangeReport::ue_before_open()) return false;
+    is_menutext[2] = "供应商总账"_gbk;
+    return true;
+}
+
+long w_acp403::ue_cus(int ai_select) {
+    UnitRangeReport::ue_cus(ai_select);
+    if (ai_select == 2) openLedger();
+    return 1;
+}
+
+void w_acp403::openLedger() {
+    if (dw_1.rowCount() < 1) return;
+    us_acr402_01 record;
+    record.dx = is_1.dx;
+    record.dm1 = dw_1.getItemString(dw_1.getRow(), "cdwdm");
+    record.dm2 = record.dm1;
+    record.rq1 = is_1.rq1;
+    record.rq2 = is_1.rq2;
+    record.kg = 1;
+    record.qx = 1;
+    session().openWithParm("w_acp402", record);
 }
 
 void w_acp403::wf_retrieve() {

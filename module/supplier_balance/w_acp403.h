@@ -14,6 +14,8 @@ class w_acp403 : public UnitRangeReport {
     Decimal idec_ye1;
     Decimal idec_ye2;
 
+    bool ue_before_open() override;
+    long ue_cus(int ai_select) override;
     void ue_preview() override;
     void ue_print() override;
 
@@ -25,6 +27,8 @@ class w_acp403 : public UnitRangeReport {
 
   private:
     void drillDown();
+    // Command 2: the ledger of the current row's unit over the same months.
+    void openLedger();
 };
 
 }  // namespace acp

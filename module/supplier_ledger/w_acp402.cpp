@@ -3,7 +3,9 @@
 #include "host/runtime/session.h"
 #include "host/runtime/text.h"
 #include "host/services/functions.h"
+#include "module/frame/calendar.h"
 #include "module/frame/unit_criteria.h"
+#include "module/payables_inquiry/payables_inquiry.h"
 
 namespace acp {
 
@@ -14,11 +16,39 @@ std::vector<Value> w_acp402::reportArgs(Value lower, Value upper) const {
     return {textArg(is_1.dx), std::move(lower), std::move(upper), textArg(is_1.rq1), textArg(is_1.rq2), "2"};
 }
 
+bool w_acp402::ue_before_open() {
+    if (!UnitRangeReport::ue_before_open()) return false;
+    is_menutext[2] = "月份单据"_gbk;
+    return true;
+}
+
 long w_acp402::ue_cus(int ai_select) {
     UnitRangeReport::ue_cus(ai_select);
     // The grid shows the whole range again, so a preview must not name the unit picked before.
     if (ai_select == 1) is_khdm.clear();
+    if (ai_select == 2) openMonthDocuments();
     return 1;
+}
+
+void w_acp402::openMonthDocuments() {
+    const long row = dw_1.getRow();
+    if (row < 1 || row > dw_1.rowCount()) return;
+    if (is_1.dx.value_or(std::string()) != supplierKind()) {
+        msg(session().gs_tsxx, "按供应商查询总账时才能查看月份单据！"_gbk);
+        return;
+    }
+    const Value year = dw_1.getItem(row, "njzn");
+    const Value month = dw_1.getItem(row, "njzy");
+    if (dw_1.getItemString(row, "csx") != std::optional<std::string>("1") || year.isNull() ||
+        month.isNull() || month.asInteger() < 1 || month.asInteger() > 12) {
+        msg(session().gs_tsxx, "请选择一个月份行！"_gbk);
+        return;
+    }
+    const int y = static_cast<int>(year.asInteger());
+    const int m = static_cast<int>(month.asInteger());
+    const std::string supplier = dw_1.getItemString(row, "cdwdm").value_or(std::string());
+    session().openWithParm("w_acp401",
+                           supplierDocumentsCriteria(supplier, DateTime{y, m, 1}, lastDayOfMonth(y, m)));
 }
 
 bool w_acp402::unitName(std::string& name) {

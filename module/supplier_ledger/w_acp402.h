@@ -12,6 +12,7 @@ class w_acp402 : public UnitRangeReport {
   public:
     explicit w_acp402(Session& session);
 
+    bool ue_before_open() override;
     long ue_cus(int ai_select) override;
     void ue_preview() override;
     void ue_print() override;
@@ -20,6 +21,8 @@ class w_acp402 : public UnitRangeReport {
     std::vector<Value> reportArgs(Value lower, Value upper) const override;
 
   private:
+    // Command 2: the document inquiry for the supplier and month of the current month row.
+    void openMonthDocuments();
     // The picked unit's name for the printed heading; false when its look-up failed.
     bool unitName(std::string& name);
 };
