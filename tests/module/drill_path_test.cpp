@@ -14,7 +14,8 @@ using nlohmann::json;
 class DrillPath : public ModuleDb {
   protected:
     void populate() override {
-        for (const char* cls : {"临时", "一级"}) supplierClass(cls);
+        supplierClass("临时", "零星");
+        supplierClass("一级", "核心");
         supplier("S001", "华北钢材公司", "一级");
         supplier("S002", "江南纸业", "临时");
         document(1, "P001", "2026-02-03", "S001", 70000);
