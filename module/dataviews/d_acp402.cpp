@@ -17,9 +17,13 @@ constexpr const char* kPrintMoney = "###,###,###.00";
 constexpr const char* kNewMoney = "#,##0.00";
 constexpr const char* kRate = "0.00%";
 
-constexpr const char* kCumulativeDebit = "cumulativeSum( njfje for group 1 )";
-constexpr const char* kCumulativeCredit = "cumulativeSum( ndfje for group 1 )";
-// Credit over debit, the rate of the print and the third layout.
+// Running sums within one unit's year (group 2), so the yearly rate restarts with each year.
+constexpr const char* kCumulativeDebit = "cumulativeSum( njfje for group 2 )";
+constexpr const char* kCumulativeCredit = "cumulativeSum( ndfje for group 2 )";
+// Payments over amounts incurred, the rates of the ledger on screen and in print.
+constexpr const char* kMonthlyRate = "njfje  /  ndfje";
+constexpr const char* kYearlyRate = "if (csx = '1' ,if (ndfjehj = 0 ,0 ,njfjehj / ndfjehj),0)";
+// Credit over debit, the rates of the third layout.
 constexpr const char* kYearlyPaidRate = "if (csx = '1' ,if (njfjehj = 0 ,0 ,ndfjehj / njfjehj),0)";
 
 DetailItem computed(std::string label, std::string name, std::string expression, std::string pattern = {},
@@ -36,7 +40,9 @@ DetailItem hiddenSum(std::string label, std::string name, std::string expression
     return d;
 }
 
-// Every ledger layout is a call of pr_acr402_01 with its six text arguments, one group per unit.
+// Every ledger layout is a call of pr_acr402_01 with its six text arguments. Group 1 is a unit;
+// group 2 breaks on the year text (position 2), so it is one unit's months of one year: every unit's
+// rows begin with its opening row, whose year text is no year, and end with its year rows.
 ViewDef ledgerView(std::string name, std::vector<ColumnDef> columns) {
     ViewDef v;
     v.name = std::move(name);
@@ -44,8 +50,8 @@ ViewDef ledgerView(std::string name, std::vector<ColumnDef> columns) {
     v.retrieval = "pr_acr402_01";
     for (const char* a : {"as_dx1", "as_dm1", "as_dm2", "as_rq1", "as_rq2", "as_bs"})
         v.args.push_back({a, ValueType::Text});
+    v.groups = {"cdwdm", columns[1].name};
     v.columns = std::move(columns);
-    v.groups = {"cdwdm"};
     return v;
 }
 
@@ -71,10 +77,9 @@ ViewDef d_acp402_01() {
         item("借方金额", "njfje", Align::Right, kScreenMoney),
         item("贷方金额", "ndfje", Align::Right, kScreenMoney),
         item("期末余额", "nqmye", Align::Right, kScreenMoney),
-        computed("月回收率", "compute_2", "njfje  /  ndfje", kRate),
+        computed("月回收率", "compute_2", kMonthlyRate, kRate),
         // Shown where its value means something: month rows with a non-zero rate, as in print.
-        computed("年回收率", "compute_3", "if (csx = '1' ,if (ndfjehj = 0 ,0 ,njfjehj / ndfjehj),0)", kRate,
-                 "if( compute_3= 0  or csx <> '1' ,0,1)"),
+        computed("年回收率", "compute_3", kYearlyRate, kRate, "if( compute_3= 0  or csx <> '1' ,0,1)"),
         hiddenSum("月回收率", "njfjehj", kCumulativeDebit),
         hiddenSum("", "ndfjehj", kCumulativeCredit),
     };
@@ -113,8 +118,9 @@ ViewDef d_acp402_01_print() {
         item("借方金额", "njfje", Align::Right, kPrintMoney),
         item("贷方金额", "ndfje", Align::Right, kPrintMoney),
         item("期末余额", "nqmye", Align::Right, kPrintMoney),
-        computed("月回收率", "compute_5", "ndfje    /  njfje", kRate),
-        computed("年回收率", "compute_6", kYearlyPaidRate, kRate, "if( compute_6= 0  or csx <> '1' ,0,1)"),
+        // The screen's rates under the screen's labels, so paper and screen agree.
+        computed("月回收率", "compute_5", kMonthlyRate, kRate),
+        computed("年回收率", "compute_6", kYearlyRate, kRate, "if( compute_6= 0  or csx <> '1' ,0,1)"),
         hiddenSum("", "njfjehj", kCumulativeDebit),
         hiddenSum("", "ndfjehj", kCumulativeCredit),
     };
@@ -122,7 +128,7 @@ ViewDef d_acp402_01_print() {
         label("t_hj", "合计"),
         compute("compute_2", "sum(  njfje  for all )", "njfje", Align::Right, kPrintMoney),
         compute("compute_3", "sum(  ndfje  for all )", "ndfje", Align::Right, kPrintMoney),
-        compute("compute_4", "sum(  nqmye  for all )", "nqmye", Align::Right, kPrintMoney),
+        // No total under the closing balance: a sum of balances means nothing.
     };
     v.ruled = true;
     return v;

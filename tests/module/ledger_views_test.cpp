@@ -1,5 +1,5 @@
-// The ledger's views: rates in each view's own direction, cumulative sums per supplier, blank month
-// cells, totals, the printed heading and the third layout.
+// The ledger's views: the rates on screen and in print, cumulative sums per supplier and year, blank
+// month cells, totals, the printed heading and the third layout.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,15 +52,15 @@ expect cell dw_1 8 compute_3 ""
     ASSERT_EQ(r.exitCode, 0) << r.message;
 }
 
-TEST_F(LedgerViews, ThePrintRateIsCreditOverDebitAndItsYearlyRateRestartsPerSupplier) {
+TEST_F(LedgerViews, ThePrintShowsTheScreensRatesRowForRow) {
     ScriptResult r = run(std::string(kOpenSuppliers) + R"(
-expect cell dw_3 2 compute_5 ""
-expect cell dw_3 3 compute_5 0.00%
-expect cell dw_3 4 compute_5 ""
+expect cell dw_3 2 compute_5 0.00%
+expect cell dw_3 3 compute_5 ""
+expect cell dw_3 4 compute_5 0.00%
 expect cell dw_3 7 compute_5 100.00%
 expect cell dw_3 2 compute_6 ""
-expect cell dw_3 3 compute_6 250.00%
-expect cell dw_3 4 compute_6 375.00%
+expect cell dw_3 3 compute_6 40.00%
+expect cell dw_3 4 compute_6 26.67%
 expect cell dw_3 5 compute_6 ""
 expect cell dw_3 7 compute_6 100.00%
 expect cell dw_3 4 ndfje 500.00
@@ -92,13 +92,78 @@ expect cell dw_1 summary ndfje 1,800.00
 expect cell dw_1 summary nqmye ""
 expect cell dw_1 footer njzn1 记录数1/9
 expect cell dw_3 summary njfje 700.00
-expect cell dw_3 summary nqmye 3,800.00
+expect cell dw_3 summary nqmye ""
 dump dw_1
 )");
     ASSERT_EQ(r.exitCode, 0) << r.message;
     EXPECT_EQ(
         r.output.substr(0, r.output.find('\n')),
         "会计年\t会计月\t单位代码\t供应商名称\t借方金额\t贷方金额\t期末余额\t月回收率\t年回收率\t月回收率");
+}
+
+// Two years, the range ending in June 2026:
+//   S001: 2025/03 credit 1,000.00; 2025/05 debit 500.00; 2026/02 credit 400.00; 2026/04 debit 100.00;
+//         2026/08 credit 999.00 (after the range)
+//   S002: 2026/01 credit 200.00 and debit 50.00
+// Rows: 1 S001 opening  2 2025/03  3 2025/05  4 2026/02  5 2026/04  6 year 2025  7 year 2026
+//       8 S002 opening  9 2026/01  10 year 2026
+class LedgerYears : public ModuleDb {
+  protected:
+    void populate() override {
+        supplierClass("一级", "核心");
+        supplier("S001", "华北钢材公司", "一级");
+        supplier("S002", "江南纸业", "一级");
+        document(1, "P001", "2025-03-10", "S001", 100000);
+        settlement("P001", "2025-05-15", 50000);
+        document(2, "P002", "2026-02-05", "S001", 40000);
+        settlement("P002", "2026-04-10", 10000);
+        document(3, "P003", "2026-08-01", "S001", 99900);
+        document(4, "P004", "2026-01-20", "S002", 20000);
+        settlement("P004", "2026-01-25", 5000);
+        period("2025-01-01", "2026-12-31");
+    }
+};
+
+TEST_F(LedgerYears, TheYearlyRateRestartsEachYearOnScreenAndInPrint) {
+    ScriptResult r = run(R"(
+open w_acp402
+type rq1 2025/01
+type rq2 2026/06
+click st_6
+expect rows dw_1 10
+expect cell dw_1 3 compute_3 50.00%
+expect cell dw_1 4 compute_3 ""
+expect cell dw_1 5 compute_3 25.00%
+expect cell dw_1 9 compute_3 25.00%
+expect cell dw_3 3 compute_6 50.00%
+expect cell dw_3 5 compute_6 25.00%
+expect cell dw_3 9 compute_6 25.00%
+expect cell dw_3 9 compute_5 25.00%
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+}
+
+TEST_F(LedgerYears, AYearRowSaysWhereItsBalanceStandsAndNoBalancesAreAdded) {
+    ScriptResult r = run(R"(
+open w_acp402
+type rq1 2025/01
+type rq2 2026/06
+click st_6
+expect cell dw_1 6 njzn1 2025年末余额
+expect cell dw_1 6 nqmye 500.00
+expect cell dw_1 7 njzn1 2026年6月末余额
+expect cell dw_1 7 nqmye 800.00
+expect cell dw_3 10 nkjn1 2026年6月末余额
+expect cell dw_3 summary njfje 650.00
+expect cell dw_3 summary ndfje 1,600.00
+expect cell dw_3 summary nqmye ""
+menu 1
+type rq2 2026/12
+click st_6
+expect cell dw_1 8 njzn1 2026年末余额
+expect cell dw_1 8 nqmye 1,799.00
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
 }
 
 // The views read directly, without a window.
