@@ -129,6 +129,18 @@ std::string writeCsv(const GridModel& grid, const std::string& path) {
     return out ? std::string() : "cannot write " + path;
 }
 
+// A date pattern of the views ("YYYY/MM/DD", "yyyy/mm/dd hh:mm") as a spreadsheet date format.
+std::string dateFormat(const std::string& pattern) {
+    std::string f = pattern.empty() ? "yyyy/mm/dd" : pattern;
+    std::transform(f.begin(), f.end(), f.begin(), [](unsigned char c) { return std::tolower(c); });
+    return f;
+}
+
+void writeDate(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const DateTime& d, lxw_format* format) {
+    lxw_datetime when{d.year, d.month, d.day, d.hour, d.minute, static_cast<double>(d.second)};
+    worksheet_write_datetime(sheet, row, col, &when, format);
+}
+
 std::string writeXlsx(const GridModel& grid, const std::string& path) {
     // Constant-memory mode writes each row out as the next one starts, so a long list costs no
     // more memory than one row; rows must then come in order, which they do.
@@ -161,10 +173,16 @@ std::string writeXlsx(const GridModel& grid, const std::string& path) {
             for (std::size_t i = 0; i < cells.size(); ++i) {
                 if (cells[i].empty()) continue;
                 const auto col = static_cast<lxw_col_t>(i);
+                const int column = columns[i];
+                const Value value =
+                    kind == LineKind::Row ? grid.value(static_cast<long>(row), column) : Value();
                 std::optional<Number> n;
-                if (kind != LineKind::Header && grid.align(columns[i]) == Align::Right)
+                if (kind != LineKind::Header && grid.align(column) == Align::Right)
                     n = displayedNumber(cells[i]);
-                if (n)
+                if (value.isDateTime())
+                    writeDate(sheet, row, col, value.dateTime(),
+                              numberFormat(dateFormat(grid.pattern(column)), false));
+                else if (n)
                     worksheet_write_number(sheet, row, col, n->value, numberFormat(n->format, strong));
                 else
                     worksheet_write_string(sheet, row, col, cells[i].c_str(), strong ? bold : nullptr);

@@ -25,9 +25,14 @@ using namespace viewdef;
 ViewDef exportView() {
     ViewDef d;
     d.name = "d_export";
-    d.columns = {text("code", 8), text("name", 40), money("amt"), number("rate"), text("secret", 4)};
-    d.detail = {item("代码", "code"), item("名称", "name"), item("金额", "amt", Align::Right, "#,##0.00"),
-                item("比率", "rate", Align::Right, "0.00%"), hiddenItem("内部", "secret")};
+    d.columns = {text("code", 8), text("name", 40),  money("amt"),
+                 number("rate"),  text("secret", 4), date("when")};
+    d.detail = {item("代码", "code"),
+                item("名称", "name"),
+                item("金额", "amt", Align::Right, "#,##0.00"),
+                item("比率", "rate", Align::Right, "0.00%"),
+                hiddenItem("内部", "secret"),
+                item("日期", "when", Align::Left, "YYYY/MM/DD")};
     d.footer = {compute("counter", "'记录数' + currentrow() + '/' + rowcount()", "name")};
     d.summary = {label("total_t", "合计", "code"),
                  compute("total", "sum(amt for all)", "amt", Align::Right, "#,##0.00")};
@@ -59,6 +64,7 @@ class GridExport : public ::testing::Test {
             view.setItem(row, "amt", Value(Decimal::parse(r.amount).value()));
             view.setItem(row, "rate", Value(r.rate));
             view.setItem(row, "secret", Value(std::string("x")));
+            view.setItem(row, "when", Value(DateTime{2026, 6, 30 - static_cast<int>(row), 0, 0, 0}));
         }
     }
     static std::string read(const fs::path& p) {
@@ -78,10 +84,10 @@ TEST_F(GridExport, CsvCarriesPlainAmountsShownColumnsTotalsAndNoCounterLine) {
     ASSERT_EQ(exportGrid(view, csv.string()), "");
     EXPECT_EQ(read(csv),
               "\xEF\xBB\xBF"
-              "代码,名称,金额,比率\r\n"
-              "A001,\"上海\"\"华信\"\", 电子\",1234.50,12.50%\r\n"
-              "B002,北京,-7.00,-50.00%\r\n"
-              "合计,,1227.50,\r\n");
+              "代码,名称,金额,比率,日期\r\n"
+              "A001,\"上海\"\"华信\"\", 电子\",1234.50,12.50%,2026/06/29\r\n"
+              "B002,北京,-7.00,-50.00%,2026/06/28\r\n"
+              "合计,,1227.50,,\r\n");
 }
 
 TEST_F(GridExport, CsvTextsThatWouldRunAsFormulasArePlainText) {
@@ -89,8 +95,8 @@ TEST_F(GridExport, CsvTextsThatWouldRunAsFormulasArePlainText) {
     const fs::path csv = dir / "list.csv";
     ASSERT_EQ(exportGrid(view, csv.string()), "");
     const std::string text = read(csv);
-    for (const char* line : {"'=1+2,'+cmd|' /C calc'!A0,0.00,0.00%\r\n", "'@SUM(A1),'-2+3,0.00,0.00%\r\n",
-                             "'\tx,\"'\rname\",0.00,0.00%\r\n"})
+    for (const char* line : {"'=1+2,'+cmd|' /C calc'!A0,0.00,0.00%,", "'@SUM(A1),'-2+3,0.00,0.00%,",
+                             "'\tx,\"'\rname\",0.00,0.00%,"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
 }
 
@@ -102,7 +108,7 @@ TEST_F(GridExport, XlsxCellsAreNumbersAndTextsAsTheGridShowsThem) {
     ASSERT_FALSE(cells.empty()) << "the workbook cannot be read back";
     EXPECT_EQ(cells.at("A1").value, "代码");
     EXPECT_EQ(cells.at("D1").value, "比率");
-    EXPECT_FALSE(cells.count("E1")) << "a hidden column stays out";
+    EXPECT_EQ(cells.at("E1").value, "日期") << "a hidden column stays out";
     EXPECT_EQ(cells.at("B2").value, "上海<华信>&电子");
     EXPECT_FALSE(cells.at("B2").number);
     EXPECT_TRUE(cells.at("C2").number);
@@ -110,6 +116,10 @@ TEST_F(GridExport, XlsxCellsAreNumbersAndTextsAsTheGridShowsThem) {
     EXPECT_EQ(test_support::xlsxFormat(xlsx.string(), cells.at("C2").style), "#,##0.00");
     EXPECT_EQ(std::stod(cells.at("D2").value), 0.125) << "a percent is its fraction, shown as a percent";
     EXPECT_EQ(test_support::xlsxFormat(xlsx.string(), cells.at("D2").style), "0.00%");
+    // 2026-06-29 is day 46202 of the spreadsheet calendar.
+    EXPECT_TRUE(cells.at("E2").number);
+    EXPECT_EQ(std::stod(cells.at("E2").value), 46202);
+    EXPECT_EQ(test_support::xlsxFormat(xlsx.string(), cells.at("E2").style), "yyyy/mm/dd");
     EXPECT_EQ(std::stod(cells.at("C3").value), -7);
     EXPECT_EQ(std::stod(cells.at("D3").value), -0.5);
     EXPECT_EQ(cells.at("A4").value, "合计") << "the totals line follows the rows; the counter line stays out";

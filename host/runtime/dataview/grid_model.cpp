@@ -119,6 +119,18 @@ std::string GridModel::cell(long row, int column) const {
     return ViewAccess::cellText(view_, gridItems(*v)[static_cast<std::size_t>(column)], row);
 }
 
+Value GridModel::value(long row, int column) const {
+    const CompiledView* v = compiled(view_);
+    if (!v || column < 0 || column >= columnCount()) return {};
+    return ViewAccess::cellValue(view_, gridItems(*v)[static_cast<std::size_t>(column)], row);
+}
+
+std::string GridModel::pattern(int column) const {
+    const CompiledView* v = compiled(view_);
+    if (!v || column < 0 || column >= columnCount()) return {};
+    return v->items[static_cast<std::size_t>(gridItems(*v)[static_cast<std::size_t>(column)])].def.pattern;
+}
+
 bool GridModel::hasFooter() const {
     const CompiledView* v = compiled(view_);
     return v && !v->footer.empty();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/runtime/dataview/definition.h"
+#include "host/runtime/value.h"
 
 namespace acp {
 
@@ -29,6 +30,10 @@ class GridModel {
     // The displayed text of a cell (rows from 1, columns from 0): pattern applied, "" when the item
     // is hidden, its visibility expression is 0, or its value is null.
     std::string cell(long row, int column) const;
+    // The value behind a cell, before its display pattern (null where the cell shows nothing), and
+    // that pattern: a file can then carry dates as dates.
+    Value value(long row, int column) const;
+    std::string pattern(int column) const;
 
     // Footer and summary lines: the text shown under a column ("" when none).
     bool hasFooter() const;

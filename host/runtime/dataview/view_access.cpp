@@ -27,7 +27,7 @@ std::string dropDownText(const DataView& child, const DropDownDef& dd, const Val
 
 }  // namespace
 
-std::string ViewAccess::cellText(const DataView& dv, int item, long row, const PageContext& page) {
+Value ViewAccess::cellValue(const DataView& dv, int item, long row, const PageContext& page) {
     const DataView::State& s = *dv.s_;
     if (!s.view || !s.validRow(row)) return {};
     const CompiledItem& ci = s.view->items[static_cast<std::size_t>(item)];
@@ -37,9 +37,16 @@ std::string ViewAccess::cellText(const DataView& dv, int item, long row, const P
         Value vis = s.view->visibles[static_cast<std::size_t>(ci.visible)].evaluate(env, row);
         if (!vis.isNull() && !truthy(vis)) return {};
     }
-    Value v = ci.column >= 0 ? s.rows->get(s.physical(row), ci.column)
-                             : s.view->computes[static_cast<std::size_t>(ci.compute)].evaluate(env, row);
-    if (ci.def.edit == EditStyle::DropDown && !v.isNull()) {
+    return ci.column >= 0 ? s.rows->get(s.physical(row), ci.column)
+                          : s.view->computes[static_cast<std::size_t>(ci.compute)].evaluate(env, row);
+}
+
+std::string ViewAccess::cellText(const DataView& dv, int item, long row, const PageContext& page) {
+    const Value v = cellValue(dv, item, row, page);
+    if (v.isNull()) return {};
+    const DataView::State& s = *dv.s_;
+    const CompiledItem& ci = s.view->items[static_cast<std::size_t>(item)];
+    if (ci.def.edit == EditStyle::DropDown) {
         auto it = s.children.find(ci.def.name);
         if (it != s.children.end() && it->second) return dropDownText(*it->second, ci.def.dropdown, v);
     }

@@ -18,6 +18,8 @@ struct PageContext {
 
 class ViewAccess {
   public:
+    // The value detail item `item` shows in row `row`, before its pattern: null when hidden or invisible.
+    static Value cellValue(const DataView& dv, int item, long row, const PageContext& page = {});
     // Displayed text of detail item `item` in row `row`: "" when hidden, invisible or null.
     static std::string cellText(const DataView& dv, int item, long row, const PageContext& page = {});
     // Displayed text of a band object; `row` is the row its column references read.
