@@ -59,16 +59,9 @@ int runDesktop(int argc, char** argv, const std::function<Session&(Presenter&)>&
     DesktopPresenter presenter;
     Session& session = setUp(presenter);
     presenter.setSession(&session);
-    int status = 0;
-    {
-        MainWindow main(presenter);
-        main.show();
+    const int status = runMainWindow(presenter, [&](MainWindow& main) {
         if (started) started(main, presenter);
-        status = app.exec();
-        presenter.onModalShown = nullptr;
-        presenter.onMessageShown = nullptr;
-        presenter.onPrintRequested = nullptr;
-    }
+    });
     presenter.setSession(nullptr);
     return status;
 }

@@ -1,6 +1,7 @@
 #include "host/desktop/main_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -60,7 +61,8 @@ MainWindow::MainWindow(DesktopPresenter& presenter) : presenter_(presenter), are
                 [this, name, caption] { presenter_.openFromMenu(name, caption); });
     }
     inquiries->addSeparator();
-    inquiries->addAction(QStringLiteral("退出(&X)"), this, &QWidget::close);
+    QAction* quit = inquiries->addAction(QStringLiteral("退出(&X)"), this, &QWidget::close);
+    quit->setObjectName("quit");
 
     QMenu* windows = menuBar()->addMenu(QStringLiteral("窗口(&W)"));
     windows->addAction(QStringLiteral("层叠(&C)"), area_, &QMdiArea::cascadeSubWindows);
@@ -83,6 +85,11 @@ MainWindow::~MainWindow() {
     presenter_.onSheet = nullptr;
     presenter_.onSheetClosed = nullptr;
     presenter_.mainWidget = nullptr;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    presenter_.closeAll();
+    QMainWindow::closeEvent(event);
 }
 
 QMdiSubWindow* MainWindow::sheetOf(const WindowView& view) const {
@@ -129,6 +136,16 @@ void MainWindow::addSheet(Window& window, WindowView& view) {
     sheet->resize(want + QSize(12, 32));
     sheet->show();
     area_->setActiveSubWindow(sheet);
+}
+
+int runMainWindow(DesktopPresenter& presenter, const std::function<void(MainWindow&)>& started) {
+    MainWindow main(presenter);
+    main.show();
+    if (started) started(main);
+    const int status = QApplication::exec();
+    // Ended some other way than by closing the main window (the application was told to quit).
+    presenter.closeAll();
+    return status;
 }
 
 }  // namespace acp

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop's main window: the menu of the three inquiries and the sheets they open.
 #include <QMainWindow>
+#include <functional>
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -30,11 +31,20 @@ class MainWindow : public QMainWindow {
     QMdiArea* area() const { return area_; }
     QMdiSubWindow* sheetOf(const WindowView& view) const;
 
+  protected:
+    // Quitting closes every window of the model first, so nothing on screen outlives its model.
+    void closeEvent(QCloseEvent* event) override;
+
   private:
     void addSheet(Window& window, WindowView& view);
 
     DesktopPresenter& presenter_;
     QMdiArea* area_;
 };
+
+// Shows the main window on `presenter` (its session set) and runs the application until the user
+// quits; `started` (if any) runs once the window shows. Every window of the model is closed before the
+// screens go, whichever way the application ends. Returns the application's exit code.
+int runMainWindow(DesktopPresenter& presenter, const std::function<void(MainWindow&)>& started = {});
 
 }  // namespace acp

@@ -258,8 +258,16 @@ void DesktopPresenter::openFromMenu(const std::string& className, const std::str
     refreshAll();
 }
 
+void DesktopPresenter::closeAll() {
+    quitting_ = true;
+    if (!session_) return;
+    std::vector<Window*> open = session_->openWindows();
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+        if (!(*it)->isClosed()) dispatch(**it, [w = *it] { w->closeWindow(); });
+}
+
 void DesktopPresenter::refreshAll() {
-    for (const auto& v : std::vector<QPointer<WindowView>>(views_.begin(), views_.end()))
+    for (const QPointer<WindowView>& v : std::vector(views_))
         if (v) v->refresh();
     for (const auto& [window, dialog] : dialogs_)
         if (auto* preview = qobject_cast<PreviewDialog*>(dialog.data())) preview->refresh();
@@ -278,7 +286,7 @@ void DesktopPresenter::watchRetrievals() {
                 retrievalClock_.start();
             };
             dv->onProgress = [this, before = dv->onProgress](long rows) {
-                bool goOn = before ? before(rows) : true;
+                bool goOn = (before ? before(rows) : true) && !quitting_;
                 if (!progress_ && retrievalClock_.isValid() && retrievalClock_.elapsed() > kProgressAfterMs) {
                     progress_ = new QProgressDialog(QStringLiteral("正在读取数据…"), QStringLiteral("取消"),
                                                     0, 0, activeWidget());

@@ -43,6 +43,10 @@ class DesktopPresenter : public Presenter {
     // text parameter (the title of an untitled window).
     void openFromMenu(const std::string& className, const std::string& caption = {});
     void refreshAll();
+    // Quitting: every open window of the model closes, the newest first (its dialog ends, its sheet
+    // goes), and a retrieval still reading is cancelled. Safe to call more than once.
+    void closeAll();
+    bool quitting() const { return quitting_; }
 
     // Sheets go to the main window; without one they show as top-level windows.
     std::function<void(Window&, WindowView&)> onSheet;
@@ -65,12 +69,14 @@ class DesktopPresenter : public Presenter {
     void endProgress();
 
     Session* session_ = nullptr;
-    std::vector<WindowView*> views_;
+    // Qt owns the widgets (a sheet's, a dialog's): the presenter only follows them.
+    std::vector<QPointer<WindowView>> views_;
     std::map<const Window*, QPointer<QDialog>> dialogs_;
     std::set<const DataViewControl*> watched_;
     QElapsedTimer retrievalClock_;
     QPointer<QProgressDialog> progress_;
     int depth_ = 0;
+    bool quitting_ = false;
 };
 
 }  // namespace acp
