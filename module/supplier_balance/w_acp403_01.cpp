@@ -66,8 +66,9 @@ void w_acp403_01::showReceivedRange() {
 }
 
 bool w_acp403_01::isDefaultUpperCode(const std::string& code) const {
-    return UnitRangeDialog::isDefaultUpperCode(code) || code == classLowerBound() ||
-           code == classUpperBound();
+    // Only the kind's own open end: a typed 临时..临时 is one class and must stay so.
+    return UnitRangeDialog::isDefaultUpperCode(code) ||
+           (is_1.dx.value_or(std::string()) == supplierClassKind() && code == classUpperBound());
 }
 
 void w_acp403_01::confirmRange() {

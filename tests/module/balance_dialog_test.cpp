@@ -76,26 +76,36 @@ click st_7
     ASSERT_EQ(r.exitCode, 0) << r.message;
 }
 
-TEST_F(BalanceDialog, ReopeningBlanksTheClassDefaultsInTheUpperBoxOnly) {
+TEST_F(BalanceDialog, ReopeningKeepsAOneClassRangeAndBlanksOnlyTheKindsOwnUpperDefault) {
     ScriptResult r = run(R"(
 open w_acp403
 select dx 供应商分类
+type dm1 临时
 type dm2 临时
 click st_6
 menu 1
 expect text dx 供应商分类
 expect text dm1 临时
-expect text dm2 ""
-click st_7
-menu 1
-expect text dm2 ""
-type dm2 普通
+expect text dm2 临时
+type rq1 2026/02
 click st_6
 menu 1
-expect text dm2 普通
+type dm2 ""
+click st_6
+menu 1
+expect text dm2 ""
 click st_7
 )");
     ASSERT_EQ(r.exitCode, 0) << r.message;
+    auto args = retrievals(r, "d_acp403_01");
+    ASSERT_EQ(args.size(), 4u);
+    EXPECT_EQ(args[0],
+              reportArgs("供应商分类"_gbk, "临时"_gbk, "临时"_gbk, "202601", "202612", kLowest, kHighest));
+    EXPECT_EQ(args[1],
+              reportArgs("供应商分类"_gbk, "临时"_gbk, "临时"_gbk, "202602", "202612", kLowest, kHighest));
+    EXPECT_EQ(args[2],
+              reportArgs("供应商分类"_gbk, "临时"_gbk, "一级"_gbk, "202602", "202612", kLowest, kHighest));
+    EXPECT_EQ(args[3], args[2]);
 }
 
 TEST_F(BalanceDialog, FirstOpeningOffersSuppliersOverTheAccountingPeriod) {
