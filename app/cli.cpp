@@ -12,6 +12,7 @@
 #include "app/database.h"
 #include "app/host_setup.h"
 #include "app/script_session.h"
+#include "app/trace_file.h"
 #include "host/runtime/version.h"
 
 #ifdef ACP_HAVE_DESKTOP
@@ -55,20 +56,25 @@ int runScriptFile(const std::string& scriptFile, const std::string& url, const s
     std::stringstream script;
     script << in.rdbuf();
 
-    std::ofstream trace;
+    TraceFile trace;
     if (!traceFile.empty()) {
-        trace.open(traceFile, std::ios::binary | std::ios::trunc);
-        if (!trace) return error("cannot write the trace " + traceFile);
+        trace = openTraceFile(traceFile);
+        if (!trace.stream) return error(trace.error);
     }
     std::string path;
     if (!databasePath(url, path)) return kCannotRun;
 
-    ScriptRunner runner(&std::cout, traceFile.empty() ? nullptr : &trace);
+    ScriptRunner runner(&std::cout, trace.stream.get());
     Host host;
     if (std::string e = host.prepare(path); !e.empty()) return error(e);
     ScriptResult result = runner.run(script.str(), host.start(runner.presenter()));
     if (result.exitCode != 0) {
         std::cerr << "acp: " << scriptFile << ": " << result.message << '\n';
+        return kFailed;
+    }
+    // A trace that lost lines is no trace: the run that wrote it has failed.
+    if (trace.stream && !trace.stream->flush()) {
+        std::cerr << "acp: cannot write the trace " << traceFile << ": a write failed, lines are missing\n";
         return kFailed;
     }
     return 0;

@@ -80,6 +80,26 @@ TEST_F(Cli, AScriptThatRunsToItsEndGivesStatusZero) {
     EXPECT_EQ(err, "");
 }
 
+TEST_F(Cli, ATraceGoesOnlyWhereTheUserSaidAndALostLineFailsTheRun) {
+    const std::string script = file("ok.acp", "# nothing to do\n");
+    auto traceTo = [&](const std::string& trace) {
+        return run({"run", "--script", script, "--db", "sqlite:" + db, "--trace", trace});
+    };
+    // A link planted at the trace's name is refused, its target left alone.
+    const std::string victim = file("victim.txt", "keep");
+    fs::create_symlink(victim, dir / "linked.jsonl");
+    EXPECT_EQ(traceTo((dir / "linked.jsonl").string()), 2);
+    EXPECT_NE(err.find("symbolic link"), std::string::npos) << err;
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
+    // A FIFO that nobody reads is refused at once instead of hanging the run.
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    EXPECT_EQ(traceTo((dir / "fifo").string()), 2);
+    // A device that takes no lines fails the run instead of losing them unseen.
+    EXPECT_EQ(traceTo("/dev/full"), 1);
+    EXPECT_NE(err.find("cannot write the trace /dev/full"), std::string::npos) << err;
+}
+
 TEST_F(Cli, ADatabaseThatCannotBeUsedGivesStatusTwoAndNeverShowsAPassword) {
     const std::string script = file("ok.acp", "\n");
     EXPECT_EQ(run({"run", "--script", script, "--db", (dir / "missing.sqlite").string()}), 2);
