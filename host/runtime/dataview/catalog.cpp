@@ -95,6 +95,9 @@ class Compiler {
             if (!parseVisible(item.name, item.visible, ci.visible)) return error_;
             if (item.edit == EditStyle::DropDown && item.dropdown.view.empty())
                 return fail("drop-down " + item.name + " names no view");
+            // The grid's columns: the items that are shown or carry a label, left to right.
+            if (!item.hidden || !item.label.empty())
+                v_.gridItems.push_back(static_cast<int>(v_.items.size()));
             v_.items.push_back(std::move(ci));
         }
         std::vector<CompiledObject>* out[] = {&v_.header, &v_.footer, &v_.summary};

@@ -36,6 +36,7 @@ class CompiledView {
     ViewDef def;  // texts in GBK
     std::vector<ValueType> columnTypes;
     std::vector<CompiledItem> items;
+    std::vector<int> gridItems;  // the items that make the grid's columns, left to right
     std::vector<CompiledObject> header, footer, summary;
     std::vector<std::string> computeNames;  // lower-cased
     std::vector<Expression> computes;

@@ -7,7 +7,9 @@
 namespace acp {
 
 // Detail items that are shown or carry a label, left to right.
-std::vector<int> gridItems(const CompiledView& v);
+inline const std::vector<int>& gridItems(const CompiledView& v) {
+    return v.gridItems;
+}
 // The grid column of a detail item (-1 or an item without a column: the first column).
 int gridColumnOf(const std::vector<int>& items, int item);
 // Width of an item in characters.

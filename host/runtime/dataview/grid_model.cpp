@@ -9,13 +9,6 @@
 
 namespace acp {
 
-std::vector<int> gridItems(const CompiledView& v) {
-    std::vector<int> out;
-    for (std::size_t i = 0; i < v.items.size(); ++i)
-        if (!v.items[i].def.hidden || !v.items[i].def.label.empty()) out.push_back(static_cast<int>(i));
-    return out;
-}
-
 int gridColumnOf(const std::vector<int>& items, int item) {
     if (item < 0) return 0;
     auto it = std::find(items.begin(), items.end(), item);
@@ -59,7 +52,7 @@ const CompiledView* compiled(const DataView& v) {
 // Texts of a band's objects per grid column (several objects under one column are joined).
 std::string bandText(const DataView& dv, const std::vector<CompiledObject>& band, int column) {
     const CompiledView& v = *dv.view();
-    const std::vector<int> items = gridItems(v);
+    const std::vector<int>& items = gridItems(v);
     std::string out;
     const long row = dv.getRow() > 0 ? dv.getRow() : dv.rowCount();
     for (const auto& o : band) {
