@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "host/runtime/convert.h"
+#include "host/runtime/db_message.h"
 #include "host/runtime/session.h"
 #include "host/runtime/trace.h"
 #include "host/runtime/window.h"
@@ -366,7 +367,7 @@ DataViewControl::DataViewControl(Window& w, std::string name, std::string dataOb
     if (!dataObject.empty()) setDataObject(dataObject);
     onDbError = [this](const DbStatus& status) {
         Session& s = window().session();
-        s.messageBox(s.gs_tsxx, status.text);
+        s.messageBox(s.gs_tsxx, retrievalFailedMessage(status));
     };
     onRetrieve = [this](const std::vector<Value>& args) {
         nlohmann::json list = nlohmann::json::array();

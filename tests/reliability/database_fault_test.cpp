@@ -34,6 +34,12 @@ std::string faultThenRequery(const Inquiry& q) {
            "\nclose\nexpect window \"\"\n";
 }
 
+// The message of a list that could not be read (UTF-8): what happened and what to do, then the
+// database's own text.
+std::string listFailed(const std::string& databaseText) {
+    return "读取数据失败，列表已清空。请重新查询；仍然失败时请联系系统管理员。\n数据库信息：" + databaseText;
+}
+
 void writeFile(const std::filesystem::path& p, const std::string& bytes) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out << bytes;
@@ -127,9 +133,36 @@ TEST_F(DatabaseFaultTest, AnErrorInTheMiddleOfARetrievalIsShownAndTheNextRetriev
             t.failProcedure = q.procedure;
             t.failAfterRows = 2;
         });
-        EXPECT_EQ(messages(r), std::vector<std::string>{"读取第 3 行时连接中断"}) << q.window;
+        EXPECT_EQ(messages(r), std::vector<std::string>{listFailed("读取第 3 行时连接中断")}) << q.window;
         for (const auto& m : eventsOf(r, "message")) EXPECT_EQ(m["caption"]["text"], "提示");
         EXPECT_EQ(eventsOf(r, "retrieve").size(), 2u) << q.window;
+    }
+    expectUnchanged();
+}
+
+TEST_F(DatabaseFaultTest, ARequeryFailingPartWayShowsNoRowOfTheEarlierList) {
+    for (const auto& q : kInquiries) {
+        const std::string w = q.window, ok = q.ok, rows = std::to_string(q.rows);
+        const std::string script = "open " + w + "\nclick " + ok + "\nexpect rows dw_1 " + rows +
+                                   "\nmenu 1\nclick " + ok + "\nexpect window " + w +
+                                   "\nexpect rows dw_1 0\ndump dw_1\nmenu 1\nclick " + ok +
+                                   "\nexpect rows dw_1 " + rows + "\nclose\n";
+        ScriptResult r = run(script, [&](FaultyTransaction& t) {
+            t.failProcedure = q.procedure;
+            t.failAfterRows = 2;
+            t.passTimes = 1;
+        });
+        EXPECT_EQ(messages(r), std::vector<std::string>{listFailed("读取第 3 行时连接中断")}) << q.window;
+        // The dump after the failure: the header, then only the footer and totals of no rows.
+        std::vector<std::string> lines;
+        for (std::size_t at = 0, end; (end = r.output.find('\n', at)) != std::string::npos; at = end + 1)
+            lines.push_back(r.output.substr(at, end - at));
+        ASSERT_GE(lines.size(), 2u) << r.output;
+        EXPECT_LE(lines.size(), 3u) << r.output;
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            EXPECT_EQ(lines[i].find_first_of("123456789"), std::string::npos) << q.window << ": " << lines[i];
+        }
+        EXPECT_NE(r.output.find("0/0"), std::string::npos) << r.output;
     }
     expectUnchanged();
 }
@@ -144,7 +177,7 @@ TEST_F(DatabaseFaultTest, AFileLockedByAnotherConnectionIsReportedAndReadOnceRel
             q.procedure,
             [&] { ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK); },
             [&] { sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr); }));
-    EXPECT_EQ(messages(r), std::vector<std::string>{"database is locked"});
+    EXPECT_EQ(messages(r), std::vector<std::string>{listFailed("database is locked")});
 
     // Locked while the program starts: it names the database and the lock, and starts once released.
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -164,7 +197,8 @@ TEST_F(DatabaseFaultTest, AFileDamagedOrTruncatedUnderTheWindowIsReportedWithout
         ScriptResult damaged = run(faultThenRequery(q), around(
                                                             q.procedure, [&] { overwrite(db, 'x'); },
                                                             [&] { writeFile(db, original); }));
-        EXPECT_EQ(messages(damaged), std::vector<std::string>{"file is not a database"}) << q.window;
+        EXPECT_EQ(messages(damaged), std::vector<std::string>{listFailed("file is not a database")})
+            << q.window;
         expectUnchanged();
     }
     // Truncated to nothing under a running window (a restore or copy in progress): an error, not a
@@ -178,7 +212,7 @@ TEST_F(DatabaseFaultTest, AFileDamagedOrTruncatedUnderTheWindowIsReportedWithout
         run(script, around(
                         q.procedure, [&] { writeFile(db, ""); }, [&] { writeFile(db, original); }));
     ASSERT_FALSE(messages(truncated).empty());
-    EXPECT_EQ(messages(truncated).front(), "no such table: acpb11c");
+    EXPECT_EQ(messages(truncated).front(), listFailed("no such table: acpb11c"));
     EXPECT_EQ(runScript(faultThenRequery(q), db.string()).exitCode, 0);
     expectUnchanged();
 }
@@ -190,7 +224,7 @@ TEST_F(DatabaseFaultTest, ATableMissingBehindAListIsReportedAndTheWindowStays) {
         "open w_acp401\nclick cb_1\nexpect window w_acp401\nexpect rows dw_1 0\nmenu 1\nclick cb_2\n"
         "expect window w_acp401\nclose\nopen w_acp403\nclick st_6\nexpect rows dw_1 4\nclose\n";
     ScriptResult r = run(script, [](FaultyTransaction&) {});
-    EXPECT_EQ(messages(r), (std::vector<std::string>{"no such table: gl_km", "no such table: gl_km"}));
+    EXPECT_EQ(messages(r), std::vector<std::string>(2, listFailed("no such table: gl_km")));
     expectUnchanged();
 }
 

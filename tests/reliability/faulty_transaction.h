@@ -17,10 +17,12 @@ class FaultyTransaction : public Transaction {
 
     // Called before every statement with the procedure name or the SQL text.
     std::function<void(const std::string& statement)> before;
-    // A retrieval of `failProcedure` fails after `failAfterRows` rows (-1 = never), `failTimes` times.
+    // A retrieval of `failProcedure` fails after `failAfterRows` rows (-1 = never), `failTimes` times,
+    // once `passTimes` retrievals of it went well.
     std::string failProcedure;
     long failAfterRows = -1;
     int failTimes = 1;
+    int passTimes = 0;
     std::string failText = "读取第 3 行时连接中断"_gbk;
     int statements = 0;
 
@@ -34,6 +36,10 @@ class FaultyTransaction : public Transaction {
         enter(std::string(procedure));
         auto cursor = real_.call(procedure, params, types);
         if (!cursor || procedure != failProcedure || failAfterRows < 0 || failTimes <= 0) return cursor;
+        if (passTimes > 0) {
+            --passTimes;
+            return cursor;
+        }
         --failTimes;
         return std::make_unique<FailingCursor>(*this, std::move(cursor));
     }

@@ -326,18 +326,43 @@ TEST_F(LedgerTest, SortAndFilterErrorsKeepTheRows) {
     EXPECT_EQ(utf8(screen.grid().summary(column(screen, "njfje"))), "1.00");
 }
 
-TEST_F(LedgerTest, DatabaseErrorIsReportedNotThrownAndTheControlStaysUsable) {
-    db.results["pr_ledger"] = {ledgerRow("1", 2024, 1, "001", "甲", "0", "1.00", "1.00")};
-    ASSERT_EQ(screen.retrieve(kArgs), 1);
-    db.failures["pr_ledger"] = {-1, gbk("对象名 'pr_ledger' 无效。")};
-    EXPECT_EQ(screen.retrieve(kArgs), -1);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(utf8(errors[0].text), "对象名 'pr_ledger' 无效。");
-    EXPECT_EQ(screen.lastError().code, -1);
-    EXPECT_EQ(screen.rowCount(), 1);  // the rows shown before stay
-    db.failures.clear();
+TEST_F(LedgerTest, AFailedRetrievalLeavesNoRowOfTheEarlierOneAndTheNextOneWorks) {
+    const std::vector<Row> earlier = {ledgerRow("1", 2024, 1, "001", "甲", "0", "1.00", "1.00"),
+                                      ledgerRow("1", 2024, 2, "001", "甲", "0", "2.00", "1.00"),
+                                      ledgerRow("1", 2024, 3, "001", "甲", "0", "4.00", "1.00")};
+    const DbStatus lost{-1, gbk("对象名 'pr_ledger' 无效。")};
+    DataView print(catalog);
+    ASSERT_TRUE(print.setDataObject("ledger"));
+    // Refused at once, and broken off after some rows arrived: neither leaves an earlier row.
+    for (long arrived : {-1L, 0L, 2L}) {
+        db.failures.clear();
+        db.breaks.clear();
+        db.results["pr_ledger"] = earlier;
+        ASSERT_EQ(screen.retrieve(kArgs), 3);
+        ASSERT_EQ(screen.shareData(print), 1);
+        errors.clear();
+        if (arrived < 0)
+            db.failures["pr_ledger"] = lost;
+        else
+            db.breaks["pr_ledger"] = {arrived, lost};
+        EXPECT_EQ(screen.retrieve(kArgs), -1) << arrived;
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(utf8(errors[0].text), "对象名 'pr_ledger' 无效。");
+        EXPECT_EQ(screen.lastError().code, -1);
+        for (const DataView* dv :
+             {static_cast<const DataView*>(&screen), static_cast<const DataView*>(&print)}) {
+            EXPECT_EQ(dv->rowCount(), 0) << arrived;
+            EXPECT_EQ(dv->getRow(), 0);
+        }
+        EXPECT_EQ(utf8(screen.grid().footer(0)), "记录数0/0");
+        EXPECT_EQ(utf8(screen.grid().summary(column(screen, "njfje"))), "0.00");
+        EXPECT_FALSE(screen.getItemDecimal(1, "njfje"));
+    }
+    db.breaks.clear();
+    db.results["pr_ledger"] = {earlier[2]};
     EXPECT_EQ(screen.retrieve(kArgs), 1);
     EXPECT_EQ(screen.lastError().code, 0);
+    EXPECT_EQ(utf8(print.grid().summary(column(print, "njfje"))), "4.00");
 }
 
 TEST(Retrieve, WithoutTransactionOrWithWrongArgumentsFailsWithAClearText) {

@@ -1,7 +1,9 @@
 #pragma once
 // An in-process Transaction: each statement or procedure name answers with the rows set for it.
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/runtime/transaction.h"
@@ -14,6 +16,8 @@ class FakeTransaction : public Transaction {
   public:
     std::map<std::string, std::vector<Row>> results;  // by SQL text or procedure name
     std::map<std::string, DbStatus> failures;         // statements that fail with this status
+    // Statements whose rows break off after so many with this status, as a lost connection would.
+    std::map<std::string, std::pair<long, DbStatus>> breaks;
     Params lastParams;
     std::string lastStatement;
     int calls = 0;
@@ -32,16 +36,26 @@ class FakeTransaction : public Transaction {
   private:
     class RowCursor : public Cursor {
       public:
-        RowCursor(const std::vector<Row>& rows, int columns) : rows_(rows), columns_(columns) {}
-        bool next() override { return ++at_ < static_cast<long>(rows_.size()); }
+        RowCursor(FakeTransaction& owner, const std::vector<Row>& rows, int columns,
+                  std::optional<std::pair<long, DbStatus>> breakOff)
+            : owner_(owner), rows_(rows), columns_(columns), breakOff_(std::move(breakOff)) {}
+        bool next() override {
+            if (breakOff_ && at_ + 1 == breakOff_->first) {
+                owner_.status_ = breakOff_->second;
+                return false;
+            }
+            return ++at_ < static_cast<long>(rows_.size());
+        }
         int columnCount() const override { return columns_; }
         Value get(int column) const override {
             return rows_[static_cast<std::size_t>(at_)][static_cast<std::size_t>(column)];
         }
 
       private:
+        FakeTransaction& owner_;
         const std::vector<Row>& rows_;
         int columns_;
+        std::optional<std::pair<long, DbStatus>> breakOff_;
         long at_ = -1;
     };
 
@@ -57,8 +71,10 @@ class FakeTransaction : public Transaction {
         status_ = {};
         auto it = results.find(lastStatement);
         static const std::vector<Row> none;
-        return std::make_unique<RowCursor>(it == results.end() ? none : it->second,
-                                           static_cast<int>(types.size()));
+        std::optional<std::pair<long, DbStatus>> breakOff;
+        if (auto b = breaks.find(lastStatement); b != breaks.end()) breakOff = b->second;
+        return std::make_unique<RowCursor>(*this, it == results.end() ? none : it->second,
+                                           static_cast<int>(types.size()), std::move(breakOff));
     }
 
     DbStatus status_;

@@ -37,8 +37,9 @@ class DataView {
     const CompiledView* view() const;
 
     void setTransObject(Transaction* transaction);
-    // Replaces the rows by the query's result; the row count, or -1 after an error (reported through
-    // onDbError, the control stays usable). Arguments are those of the view, in order.
+    // Replaces the rows by the query's result; the row count, or -1 after an error, which leaves no
+    // row (reported through onDbError, the control stays usable). Arguments are those of the view,
+    // in order.
     long retrieve(const std::vector<Value>& args);
 
     long rowCount() const;

@@ -15,8 +15,14 @@ constexpr long kProgressEvery = 10000;
 
 long DataView::retrieve(const std::vector<Value>& args) {
     State& s = *s_;
+    // A retrieval that fails answers nothing: no row of an earlier one may stand under its criteria.
     auto failWith = [&](DbStatus status) -> long {
         s.lastError = std::move(status);
+        if (s.view) {
+            RowSet none(s.view->columnTypes);
+            s.rows->swapContents(none);
+            State::resetCurrentRows(*this);
+        }
         if (onDbError) onDbError(s.lastError);
         return -1;
     };
