@@ -24,7 +24,9 @@ bool isTdsUrl(std::string_view url);
 std::string parseTdsUrl(std::string_view url, TdsUrl& out);
 
 // From the environment: ACP_DB_LOGIN_TIMEOUT and ACP_DB_QUERY_TIMEOUT (seconds), ACP_DB_ENCRYPT
-// ("require", the default, or "request": a server without encryption is accepted).
+// ("require", the default, or "request": a server without encryption is accepted). The login as a
+// whole, and each statement's waits on the server together, end within their time-out and a second,
+// however the server answers; a statement cut that way leaves the connection closed.
 struct TdsSettings {
     int loginTimeout = 10;
     int queryTimeout = 60;

@@ -35,7 +35,10 @@ class TdsCursor final : public Cursor {
     ~TdsCursor() override {
         if (link_->active == this) {
             link_->active = nullptr;
-            if (!link_->dead()) dbcancel(link_->proc);
+            if (!link_->dead()) {
+                const ServerWait wait(*link_);
+                dbcancel(link_->proc);
+            }
         }
     }
 
@@ -79,6 +82,7 @@ class TdsCursor final : public Cursor {
     // One row from the connection; false at the end (the outcome kept in end_).
     bool fetch(std::vector<Value>& row) {
         Link& link = *link_;
+        const ServerWait wait(link);
         const RETCODE rc = dbnextrow(link.proc);
         if (rc == REG_ROW) {
             row.clear();
@@ -140,6 +144,7 @@ class TdsTransaction final : public Transaction {
         }
         if (!send(call)) return std::nullopt;
         Link& link = *link_;
+        const ServerWait wait(link);
         const RETCODE rc = dbnextrow(link.proc);
         if (rc == REG_ROW) {
             Value v = readColumn(link.proc, 1, type);
@@ -163,6 +168,7 @@ class TdsTransaction final : public Transaction {
         if (!send(call)) return nullptr;
         const int count = dbnumcols(link_->proc);
         if (count != static_cast<int>(types.size())) {
+            const ServerWait wait(*link_);
             dbcancel(link_->proc);
             link_->fail(db::columnCountText(count, types.size()));
             return nullptr;
@@ -203,6 +209,7 @@ class TdsTransaction final : public Transaction {
                 return false;
             }
         }
+        const ServerWait wait(link);
         if (dbrpcsend(link.proc) != SUCCEED || dbsqlok(link.proc) != SUCCEED) {
             link.failWith("数据库语句执行失败"_gbk);
             if (!link.dead()) dbcancel(link.proc);

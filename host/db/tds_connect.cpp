@@ -1,6 +1,7 @@
 // Logging in to the server: the client library's settings, the login record and the first exchange.
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -86,7 +87,9 @@ std::unique_ptr<Transaction> openTds(const TdsUrl& url, const TdsSettings& setti
     dbsettime(settings.queryTimeout);
 
     auto link = std::make_shared<tds::Link>();
+    link->queryTimeout = std::chrono::seconds(settings.queryTimeout);
     DBPROCESS* proc = nullptr;
+    bool cut = false;
     {
         PrivateConfig config(settings.requireEncryption);
         if (!config.ready()) {
@@ -95,9 +98,20 @@ std::unique_ptr<Transaction> openTds(const TdsUrl& url, const TdsSettings& setti
             return nullptr;
         }
         tds::LoginInProgress logging(*link);
+        link->watchdog.armLogin(url.port, tds::Watchdog::Clock::now() +
+                                              std::chrono::seconds(settings.loginTimeout) +
+                                              tds::Watchdog::kGrace);
         proc = dbopen(login, where.c_str());
+        cut = link->watchdog.disarm();
     }
     dbloginfree(login);
+    if (cut) {
+        // The server kept the login going past its time: whatever came of it is not used.
+        if (proc) dbclose(proc);
+        error = prefix + "：登录超时（服务器在 "_gbk + std::to_string(settings.loginTimeout) +
+                " 秒内没有完成登录）"_gbk;
+        return nullptr;
+    }
     if (!proc) {
         error = prefix + "："_gbk + link->reason("登录失败"_gbk);
         // A server that offers no encryption ends the login right after the first exchange.

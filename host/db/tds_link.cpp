@@ -100,6 +100,20 @@ std::string initClientLibrary() {
     return ready ? std::string() : "数据库客户端库初始化失败"_gbk;
 }
 
+std::string Link::timedOutText() const {
+    return "数据库服务器响应超时（语句在 "_gbk + std::to_string(queryTimeout.count()) + " 秒内没有完成）"_gbk;
+}
+
+ServerWait::ServerWait(Link& link) : link_(link), start_(Watchdog::Clock::now()) {
+    if (link.proc)
+        link.watchdog.arm(dbiordesc(link.proc), start_ + link.queryTimeout + Watchdog::kGrace - link.spent);
+}
+
+ServerWait::~ServerWait() {
+    if (link_.watchdog.disarm()) link_.cut = true;
+    link_.spent += Watchdog::Clock::now() - start_;
+}
+
 LoginInProgress::LoginInProgress(Link& link) {
     tLogin = &link;
 }

@@ -5,10 +5,12 @@
 #include <sybdb.h>
 #include <sybfront.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
 #include "host/db/statement_status.h"
+#include "host/db/tds_watchdog.h"
 #include "host/runtime/text.h"
 #include "host/runtime/transaction.h"
 
@@ -23,7 +25,11 @@ struct Link : db::StatementStatus {
     std::string clientError;  // the client library's first error, in our words
     int firstError = 0;       // the library's first error number
     int timeouts = 0;         // time-outs within the statement
+    bool cut = false;         // the watchdog ended the statement's wait
     TdsCursor* active = nullptr;
+    std::chrono::seconds queryTimeout{60};
+    Watchdog::Clock::duration spent{};  // the statement's waits on the server so far
+    Watchdog watchdog;
 
     ~Link() {
         if (proc) dbclose(proc);
@@ -33,18 +39,39 @@ struct Link : db::StatementStatus {
         clientError.clear();
         firstError = 0;
         timeouts = 0;
+        cut = false;
+        spent = {};
     }
     bool dead() const { return !proc || dbdead(proc); }
     bool lost() const { return proc && dbdead(proc); }
-    // The reason of a failure: the server's text first, the library's next, else `fallback`; a
-    // connection that went down on the way says so.
+    // The reason of a failure: a statement that ran out of time, the server's text, the library's,
+    // else `fallback`; a connection that went down on the way says so.
     std::string reason(const std::string& fallback) const {
-        std::string text = !serverError.empty() ? serverError : !clientError.empty() ? clientError : fallback;
+        std::string text = cut || watchdog.fired() ? timedOutText()
+                           : !serverError.empty()  ? serverError
+                           : !clientError.empty()  ? clientError
+                                                   : fallback;
         if (lost() && text.find("连接已断开"_gbk) == std::string::npos)
             text += "（与数据库服务器的连接已断开）"_gbk;
         return text;
     }
     void failWith(const std::string& fallback) { fail(reason(fallback)); }
+    std::string timedOutText() const;
+};
+
+// Brackets one wait on the server within a statement: the statement's waits together end at its
+// time-out (the library's own, which cancels the statement) and a second more (the cut, for a
+// server that keeps sending bytes or ignores the cancel).
+class ServerWait {
+  public:
+    explicit ServerWait(Link& link);
+    ~ServerWait();
+    ServerWait(const ServerWait&) = delete;
+    ServerWait& operator=(const ServerWait&) = delete;
+
+  private:
+    Link& link_;
+    Watchdog::Clock::time_point start_;
 };
 
 // Initialises db-lib and installs the handlers, once: "" or an error text (GBK).

@@ -34,11 +34,12 @@ using tdstest::loopbackSocket;
 using tdstest::ScopedEnv;
 
 // A loopback listener run by a thread of the test: it accepts, records what arrives and answers
-// each peer's first packet with `firstReply` (nothing when empty). It stops when destroyed, and by
-// itself after 20 s at the latest.
+// each peer's first packet with `firstReply` (nothing when empty), then sends the bytes of
+// `trickle` one every 100 ms. It stops when destroyed, and by itself after 20 s at the latest.
 class LoopbackPeer {
   public:
-    explicit LoopbackPeer(std::string firstReply = {}) : reply_(std::move(firstReply)) {
+    explicit LoopbackPeer(std::string firstReply = {}, std::string trickle = {})
+        : reply_(std::move(firstReply)), trickle_(std::move(trickle)) {
         fd_ = loopbackSocket(port_);
         ::listen(fd_, 4);
         thread_ = std::thread([this] { serve(); });
@@ -60,6 +61,8 @@ class LoopbackPeer {
         struct Peer {
             int fd;
             bool answered = false;
+            std::size_t trickled = 0;
+            Clock::time_point nextByte{};
         };
         std::vector<Peer> peers;
         while (!stop_ && Clock::now() < until) {
@@ -68,6 +71,10 @@ class LoopbackPeer {
                 if (int c = ::accept(fd_, nullptr, nullptr); c >= 0) peers.push_back({c});
             }
             for (Peer& peer : peers) {
+                if (peer.answered && peer.trickled < trickle_.size() && Clock::now() >= peer.nextByte) {
+                    ::send(peer.fd, trickle_.data() + peer.trickled++, 1, MSG_NOSIGNAL);
+                    peer.nextByte = Clock::now() + 100ms;
+                }
                 pollfd q{peer.fd, POLLIN, 0};
                 char buf[4096];
                 if (::poll(&q, 1, 0) <= 0) continue;
@@ -86,6 +93,7 @@ class LoopbackPeer {
     }
 
     std::string reply_;
+    std::string trickle_;
     int fd_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};
@@ -204,6 +212,22 @@ TEST_F(TdsConnect, AllowingAServerWithoutEncryptionStillTimesOutWithoutShowingTh
     EXPECT_EQ(packetTypes(got), (std::vector<int>{0x12, 0x10}));
     EXPECT_EQ(got.find(kPassword), std::string::npos);
     EXPECT_EQ(got.find(wide), std::string::npos);
+}
+
+TEST_F(TdsConnect, APeerThatTricklesBytesCannotHoldTheLoginOpen) {
+    // A packet header that announces a long packet, then its body at a byte every 100 ms: each
+    // read finishes well within the time-out, the login never does.
+    std::string trickle = {0x04, 0x00, 0x10, 0x00, 0x00, 0x00, 0x01, 0x00};
+    trickle.resize(4096, '\0');
+    for (const char* encrypt : {"require", "request"}) {
+        ScopedEnv mode("ACP_DB_ENCRYPT", encrypt);
+        LoopbackPeer trickling({}, trickle);
+        const Attempt a = connect(trickling.port());
+        EXPECT_FALSE(a.connected) << encrypt;
+        EXPECT_LT(a.elapsed, 10s) << encrypt;
+        EXPECT_NE(a.error.find("登录超时"), std::string::npos) << a.error;
+        expectNoPassword(a);
+    }
 }
 
 TEST_F(TdsConnect, AMissingPasswordVariableIsAClearErrorBeforeAnyConnection) {

@@ -342,10 +342,12 @@ inline std::string preloginAnswer() {
 
 // ---- the peer ------------------------------------------------------------------------------
 
-// What the peer does with a call after the login.
+// What the peer does with a call after the login. Trickle sends the answer's first `atOnce` bytes
+// at once, in packets of their own, and the rest a byte every 100 ms.
 struct Reply {
-    enum Kind { Answer, Silence, Close } kind = Answer;
+    enum Kind { Answer, Silence, Close, Trickle } kind = Answer;
     std::string tokens;
+    std::size_t atOnce = 0;
 };
 
 // Serves one client at a time on 127.0.0.1; `onCall` decides each answer. Ends when destroyed,
@@ -405,22 +407,42 @@ class Peer {
         return true;
     }
     static void send(int c, const std::string& payload) {
+        const std::string bytes = packets(payload);
+        ::send(c, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    }
+    // Ends early when the client goes away or the peer stops.
+    void trickle(int c, const std::string& payload, std::size_t atOnce) {
+        atOnce = std::min(atOnce, payload.size());
+        if (atOnce > 0) {
+            const std::string first = packets(payload.substr(0, atOnce), false);
+            if (::send(c, first.data(), first.size(), MSG_NOSIGNAL) < 0) return;
+        }
+        const std::string bytes = packets(payload.substr(atOnce));
+        for (std::size_t at = 0; at < bytes.size() && !stop_; ++at) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (::send(c, bytes.data() + at, 1, MSG_NOSIGNAL) < 0) return;
+        }
+    }
+    // The payload in packets, the last one marked as the message's end when `last`.
+    static std::string packets(const std::string& payload, bool last = true) {
+        std::string out;
         std::size_t at = 0;
         unsigned id = 1;
         do {
             const std::size_t n = std::min<std::size_t>(payload.size() - at, 4000);
             std::string packet;
             u8(packet, 0x04);
-            u8(packet, at + n == payload.size() ? 0x01 : 0x00);
+            u8(packet, last && at + n == payload.size() ? 0x01 : 0x00);
             u8(packet, static_cast<unsigned>((n + 8) >> 8));
             u8(packet, static_cast<unsigned>((n + 8) & 0xFF));
             u16(packet, 0);
             u8(packet, id++);
             u8(packet, 0);
             packet += payload.substr(at, n);
-            ::send(c, packet.data(), packet.size(), MSG_NOSIGNAL);
+            out += packet;
             at += n;
         } while (at < payload.size());
+        return out;
     }
     void serve() {
         until_ = Clock::now() + std::chrono::seconds(30);
@@ -445,6 +467,7 @@ class Peer {
                     const Reply reply = onCall_(rpc);
                     if (reply.kind == Reply::Close) break;
                     if (reply.kind == Reply::Answer) send(c, reply.tokens);
+                    if (reply.kind == Reply::Trickle) trickle(c, reply.tokens, reply.atOnce);
                 } else if (type == 0x06) {  // attention (cancel): acknowledge it, or not
                     if (answersCancel_) send(c, done(0xFD, 0x20));
                 } else {

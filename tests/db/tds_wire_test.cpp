@@ -248,6 +248,31 @@ TEST_F(TdsWire, AServerThatIgnoresEvenTheCancelLosesTheConnectionWithoutAHang) {
     EXPECT_LT(Clock::now() - next, 1s);
 }
 
+TEST_F(TdsWire, AServerThatTricklesItsAnswerCannotHoldTheStatementOpen) {
+    ScopedEnv query("ACP_DB_QUERY_TIMEOUT", "1");
+    const std::vector<Column> columns{{Column::VarChar, "cgysmc"}};
+    const std::vector<std::vector<Cell>> rows(40, {gbk("北京供应商甲")});
+    // Before the first row, and after it (the retrieval under way): each read of the trickle ends
+    // well within the time-out, the answer in minutes.
+    const std::size_t firstRow = columnsToken(columns).size() + rowToken(columns, rows[0]).size();
+    for (const std::size_t atOnce : {std::size_t{0}, firstRow}) {
+        Peer peer([&](const Rpc&) { return Reply{Reply::Trickle, resultSet(columns, rows), atOnce}; });
+        auto t = open(peer);
+        ASSERT_NE(t, nullptr);
+        const auto start = Clock::now();
+        long read = 0;
+        if (auto cursor = t->select("SELECT cgysmc FROM sysc12", {}, {ValueType::Text}))
+            while (cursor->next()) ++read;
+        EXPECT_LT(Clock::now() - start, 10s) << atOnce;
+        EXPECT_EQ(read, atOnce ? 1 : 0);
+        EXPECT_EQ(t->status().code, -1);
+        EXPECT_NE(utf8(t->status().text).find("超时"), std::string::npos) << utf8(t->status().text);
+        EXPECT_NE(utf8(t->status().text).find("连接已断开"), std::string::npos) << utf8(t->status().text);
+        EXPECT_EQ(t->lookup("select 1", {}, ValueType::Long), std::nullopt);
+        EXPECT_NE(utf8(t->status().text).find("连接已断开"), std::string::npos) << utf8(t->status().text);
+    }
+}
+
 TEST_F(TdsWire, AStatementInTheMiddleOfARetrievalKeepsTheRowsStillToCome) {
     std::atomic<int> calls{0};
     Peer peer([&](const Rpc&) {
