@@ -1,8 +1,10 @@
 #include "host/db/procedures.h"
 
 #include <cstdlib>
+#include <tuple>
 #include <utility>
 
+#include "host/db/row_kinds.h"
 #include "host/runtime/text.h"
 
 namespace acp::db {
@@ -99,10 +101,9 @@ mv(code, cdwdm, rq, kind, id, cdjh, cdydjbh, czymc, jf, df) AS MATERIALIZED (
 )sql";
 
 // pr_acr402_01: per unit an opening row (csx '0'), a row per month with movements (csx '1', the
-// balance at the month's end) and a row per year (csx '2', the balance at its last month). The year
-// rows carry no amounts: the ledger's totals add every row, and a year's movement is in its months.
-// A year row of a range that ends before December says the month it stops at ("2026年6月末余额").
-// Rows come sorted by unit, csx, year, month.
+// balance at the month's end) and a row per year (csx '2', the balance at its last month, no
+// amounts; a range that ends before December names the month it stops at: "2026年6月末余额");
+// row_kinds.h says what each kind carries. Rows come sorted by unit, csx, year, month.
 constexpr std::string_view kAcr402 = R"sql(,
 agg AS MATERIALIZED (
   SELECT code, substr(rq, 1, 4) || substr(rq, 6, 2) AS ym, sum(jf) AS jf, sum(df) AS df
@@ -227,10 +228,24 @@ std::size_t chooseUnits(const Params& bound) {
     return openRange(bound, "as_dm1", "as_dm2") ? 1 : 0;
 }
 
+// A kind of the shared table; every labelled row of a body is one.
+const RowKind& rowKind(std::string_view procedure, std::string_view csx) {
+    const RowKind* kind = findRowKind(procedure, csx);
+    if (!kind) std::abort();
+    return *kind;
+}
+
 std::vector<Procedure> build() {
-    const Params unitConstants{{"k_class", gbk("供应商分类")},   {"k_open", gbk("期初余额")},
-                               {"k_year", gbk("年末余额")},      {"k_year_to", gbk("年")},
-                               {"k_month_end", gbk("月末余额")}, {"k_close", gbk("期末余额")}};
+    const NamedValue unitClass{"k_class", gbk("供应商分类")};
+    const RowKind& yearRow = rowKind("pr_acr402_01", "2");
+    const Params ledgerConstants{unitClass,
+                                 {"k_open", gbk(rowKind("pr_acr402_01", "0").label)},
+                                 {"k_year", gbk(yearRow.label)},
+                                 {"k_year_to", gbk(yearRow.beforeMonth)},
+                                 {"k_month_end", gbk(yearRow.afterMonth)}};
+    const Params detailConstants{unitClass,
+                                 {"k_open", gbk(rowKind("pr_acr404_01", "0").label)},
+                                 {"k_close", gbk(rowKind("pr_acr404_01", "9").label)}};
     auto signature = [](std::string_view name) {
         const ProcedureSignature* sig = findSignature(name);
         if (!sig) std::abort();  // every body here has a signature in the shared list
@@ -242,15 +257,16 @@ std::vector<Procedure> build() {
                     {},
                     {form401("+", "", "+"), form401("+", "+", "")},
                     choose401});
-    for (auto [name, body] : {std::pair{"pr_acr402_01", kAcr402}, {"pr_acr403_01", kAcr403}})
+    for (auto [name, body, constants] :
+         {std::tuple{"pr_acr402_01", kAcr402, ledgerConstants}, {"pr_acr403_01", kAcr403, Params{unitClass}}})
         list.push_back({signature(name),
                         unitForm(kSettledByUnit, body),
-                        unitConstants,
+                        constants,
                         {unitForm(kSettledByNumber, body)},
                         chooseUnits});
     list.push_back({signature("pr_acr404_01"),
                     std::string(kUnits) + std::string(kMovesInDetail) + std::string(kAcr404),
-                    unitConstants,
+                    detailConstants,
                     {},
                     nullptr});
     return list;

@@ -11,16 +11,12 @@
 
 #include "host/db/schema.h"
 #include "host/db/tds_statement.h"
+#include "tests/db/tsql_script.h"
 
 namespace acp {
 namespace {
 
-std::string script(const char* name) {
-    std::ifstream in(std::string(ACP_SOURCE_DIR) + "/host/db/schema/tsql/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::tsqlScript;
 
 std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -60,13 +56,13 @@ std::map<std::string, std::vector<std::string>> objects(const std::string& sql) 
 
 TEST(TdsSchema, HasTheTablesViewsAndColumnsOfTheEmbeddedSchema) {
     const auto embedded = objects(std::string(db::schemaTables()));
-    const auto server = objects(script("01_tables.sql") + script("02_views.sql"));
+    const auto server = objects(tsqlScript("01_tables.sql") + tsqlScript("02_views.sql"));
     ASSERT_GE(embedded.size(), 13u);
     EXPECT_EQ(server, embedded);
 }
 
 TEST(TdsSchema, DeclaresEachProcedureWithTheParametersTheCallsSend) {
-    const std::string sql = script("03_procedures.sql");
+    const std::string sql = tsqlScript("03_procedures.sql");
     const std::regex proc(R"(CREATE PROCEDURE dbo\.(\w+)\s+([\s\S]*?)\nAS\n)");
     std::map<std::string, std::vector<std::string>> declared;
     for (std::sregex_iterator it(sql.begin(), sql.end(), proc), end; it != end; ++it) {
@@ -88,7 +84,7 @@ TEST(TdsSchema, DeclaresEachProcedureWithTheParametersTheCallsSend) {
 
 TEST(TdsSchema, ScriptsAreAsciiSoNoClientReencodesThem) {
     for (const char* name : {"01_tables.sql", "02_views.sql", "03_procedures.sql", "04_reader.sql"}) {
-        const std::string text = script(name);
+        const std::string text = tsqlScript(name);
         ASSERT_FALSE(text.empty()) << name;
         EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](char c) {
             return static_cast<unsigned char>(c) < 0x80;

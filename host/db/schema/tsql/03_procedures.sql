@@ -2,7 +2,7 @@
 -- each. Non-ASCII constants are written as GBK bytes so the script itself stays ASCII:
 --   0xB9A9D3A6C9CCB7D6C0E0  the supplier-class kind of @as_dx1 (gong ying shang fen lei)
 --   0xC6DAB3F5D3E0B6EE      the opening-balance label (qi chu yu e)
---   0xC4EABACFBCC6          the year-total suffix (nian he ji)
+--   0xC4EAC4A9D3E0B6EE      the year-end-balance suffix of a year row (nian mo yu e)
 --   0xC4EA, 0xD4C2C4A9D3E0B6EE  the year and month-end-balance parts of a year row that stops
 --                           before December (nian; yue mo yu e)
 --   0xC6DAC4A9D3E0B6EE      the closing-balance label (qi mo yu e)
@@ -82,8 +82,9 @@ END
 GO
 
 -- The ledger: per unit an opening row (csx '0'), a row per month with movements (csx '1', the
--- balance at the month's end) and a row per year (csx '2', the year's totals within the range and
--- the balance at its last month). Rows come sorted by unit, csx, year, month.
+-- balance at the month's end) and a row per year (csx '2', the balance at its last month). A year
+-- row carries no amounts: the ledger's totals add every row, and a year's movements are in its
+-- months already. Rows come sorted by unit, csx, year, month.
 CREATE PROCEDURE dbo.pr_acr402_01
     @as_dx1 varchar(20), @as_dm1 varchar(30), @as_dm2 varchar(30),
     @as_rq1 varchar(6), @as_rq2 varchar(6), @as_bs varchar(1)
@@ -105,9 +106,7 @@ BEGIN
         WHERE a.ym >= @as_rq1),
     yr AS (
         SELECT code, name, left(ym, 4) AS y, ye,
-               row_number() OVER (PARTITION BY code, left(ym, 4) ORDER BY ym DESC) AS last_first,
-               sum(jf) OVER (PARTITION BY code, left(ym, 4)) AS year_jf,
-               sum(df) OVER (PARTITION BY code, left(ym, 4)) AS year_df
+               row_number() OVER (PARTITION BY code, left(ym, 4) ORDER BY ym DESC) AS last_first
         FROM mon)
     SELECT convert(varchar(10), '0') AS csx, convert(varchar(10), 0xC6DAB3F5D3E0B6EE) AS njzn1,
            convert(int, left(@as_rq1, 4)) AS njzn, 0 AS njzy, code AS cdwdm, name AS cgysmc, qc AS nqmye,
@@ -121,8 +120,8 @@ BEGIN
            y + CASE WHEN y = left(@as_rq2, 4) AND right(@as_rq2, 2) <> '12'
                     THEN convert(varchar(2), 0xC4EA) + convert(varchar(2), convert(int, right(@as_rq2, 2)))
                          + convert(varchar(8), 0xD4C2C4A9D3E0B6EE)
-                    ELSE convert(varchar(6), 0xC4EABACFBCC6) END,
-           convert(int, y), 0, code, name, ye, year_jf, year_df
+                    ELSE convert(varchar(8), 0xC4EAC4A9D3E0B6EE) END,
+           convert(int, y), 0, code, name, ye, convert(decimal(18,2), 0), convert(decimal(18,2), 0)
     FROM yr
     WHERE last_first = 1
     ORDER BY cdwdm, csx, njzn, njzy;
