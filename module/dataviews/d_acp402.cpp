@@ -82,6 +82,9 @@ ViewDef d_acp402_01() {
         computed("年回收率", "compute_3", kYearlyRate, kRate, "if( compute_3= 0  or csx <> '1' ,0,1)"),
         hiddenSum("月回收率", "njfjehj", kCumulativeDebit),
         hiddenSum("", "ndfjehj", kCumulativeCredit),
+        // Over the unit's whole group: its month rows are its movements.
+        hiddenSum("", kUnitMovedField,
+                  "if (sum( if (csx = '1' and (njfje <> 0 or ndfje <> 0), 1, 0) for group 1 ) > 0, 1, 0)"),
     };
     v.footer = {compute("compute_1", "'记录数'+currentrow()+'/'+rowcount()")};
     v.summary = {

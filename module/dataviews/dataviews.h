@@ -12,4 +12,8 @@ std::string addLedgerViews(Catalog& catalog);    // d_acp402_*
 std::string addBalanceViews(Catalog& catalog);   // d_acp403_*, d_acr400_02_02
 std::string addModuleViews(Catalog& catalog);    // all of the above
 
+// The hidden field of the ledger and the balance list that is 1 on the rows of a unit with a debit
+// or credit in the period, else 0: what the strip's check box filters on.
+inline constexpr const char* kUnitMovedField = "lyfse";
+
 }  // namespace acp

@@ -1,8 +1,10 @@
 #include "module/frame/unit_report.h"
 
+#include "host/runtime/convert.h"
 #include "host/runtime/session.h"
 #include "host/runtime/text.h"
 #include "host/services/functions.h"
+#include "module/dataviews/dataviews.h"
 #include "module/frame/unit_criteria.h"
 
 namespace acp {
@@ -41,6 +43,7 @@ UnitRangeReport::UnitRangeReport(Session& session, std::string className, std::s
         "itemchanged",
         [this](EventArgs& e) {
             if (e.column == "ckhmc" && !trim(e.data).empty()) narrowTo(e.data);
+            if (e.column == "bs") hideIdleUnits(!decimalFromText(e.data).isZero());
         },
         true);
 }
@@ -85,6 +88,7 @@ void UnitRangeReport::setUpStrip(bool opening) {
     if (!bySupplier && kind != supplierClassKind()) return;
 
     dw_2.setDataObject(bySupplier ? "d_acp402_02_01" : "d_acp402_02_02");
+    if (ib_hide_idle_) hideIdleUnits(false);  // the new strip's box is clear
     if (opening) dw_2.setObjectText("ckhmc_t", bySupplier ? "供应商名称"_gbk : "供应商分类说明"_gbk);
     dw_2.insertRow(0);
     DataView* list = dw_2.getChild("ckhmc");
@@ -99,12 +103,28 @@ void UnitRangeReport::setUpStrip(bool opening) {
 
 void UnitRangeReport::wf_retrieve() {
     dw_1.setTransObject(session().sqlca);
-    dw_1.retrieve(reportArgs(textArg(is_1.dm1), textArg(is_1.dm2)));
+    retrieveReport(textArg(is_1.dm1), textArg(is_1.dm2));
 }
 
 void UnitRangeReport::narrowTo(const std::string& code) {
     is_khdm = code;
-    dw_1.retrieve(reportArgs(is_khdm, is_khdm));
+    retrieveReport(is_khdm, is_khdm);
+}
+
+void UnitRangeReport::retrieveReport(Value lower, Value upper) {
+    // The movement field looks at a unit's other rows, which a filter applied while rows arrive
+    // cannot see: the rows come in whole and the filter is applied to them afterwards.
+    if (ib_hide_idle_) dw_1.setFilter("");
+    dw_1.retrieve(reportArgs(std::move(lower), std::move(upper)));
+    if (ib_hide_idle_) hideIdleUnits(true);
+}
+
+void UnitRangeReport::hideIdleUnits(bool hide) {
+    ib_hide_idle_ = hide;
+    // From every row, so the movement field sees each unit whole; the check box and a filter of
+    // the query command share the list's one filter, and the later one holds.
+    dw_1.setFilter("");
+    if (hide) dw_1.setFilter(std::string(kUnitMovedField) + " = 1");
 }
 
 long UnitRangeReport::ue_cus(int ai_select) {

@@ -46,6 +46,12 @@ class UnitRangeReport : public ResultWindow {
     // range defaults.
     void setUpStrip(bool opening);
     void narrowTo(const std::string& code);
+    // Retrieves dw_1; units without movement stay hidden while the strip's check box is on.
+    void retrieveReport(Value lower, Value upper);
+    // The strip's check box: hides the units without debit or credit in the period, or shows them.
+    void hideIdleUnits(bool hide);
+
+    bool ib_hide_idle_ = false;
 
     std::string dialogClass_;
 };

@@ -46,6 +46,36 @@ expect cell dw_1 summary nqmye 1,050.00
               reportArgs("供应商"_gbk, " ", openSupplierBound(), "202601", "202612", kLowest, kHighest));
 }
 
+TEST_F(BalanceReport, TheStripsCheckBoxHidesUnitsWithoutMovementAndShowsThemAgain) {
+    // March to December: S001 moves; S002 keeps its opening balance of -150.00 and S003 has nothing.
+    ScriptResult r = run(R"(
+open w_acp403
+type rq1 2026/03
+click st_6
+expect rows dw_1 3
+expect cell dw_1 summary nqcye 850.00
+change dw_2 bs 1
+expect rows dw_1 1
+expect rows dw_3 1
+expect cell dw_1 1 cdwdm S001
+expect cell dw_1 footer cdwdm 记录数1/1
+expect cell dw_1 summary nqcye 1,000.00
+expect cell dw_1 summary nqmye 1,200.00
+change dw_2 bs 0
+expect rows dw_1 3
+expect cell dw_1 summary nqmye 1,050.00
+change dw_2 bs 1
+change dw_2 ckhmc S002
+expect rows dw_1 0
+change dw_2 ckhmc S001
+expect rows dw_1 1
+menu 1
+click st_6
+expect rows dw_1 3
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+}
+
 TEST_F(BalanceReport, ANegativeOpeningBalanceLowersTheOpeningTotal) {
     ScriptResult r = run(std::string(kOpenAll) + R"(
 expect cell dw_1 2 cdwdm S002

@@ -44,6 +44,28 @@ expect cell dw_1 1 cdwdm S002
     ASSERT_EQ(r.exitCode, 0) << r.message;
 }
 
+TEST_F(LedgerWindow, TheStripsCheckBoxHidesUnitsWithoutMovementAndShowsThemAgain) {
+    // S003 has no movement: its opening row alone, the ninth.
+    ScriptResult r = run(std::string(kOpenSuppliers) + R"(
+expect rows dw_1 9
+change dw_2 bs 1
+expect rows dw_1 8
+expect rows dw_3 8
+expect cell dw_1 8 cdwdm S002
+expect cell dw_1 footer njzn1 记录数1/8
+expect cell dw_1 summary ndfje 1,800.00
+change dw_2 ckhmc S003
+expect rows dw_1 0
+change dw_2 ckhmc S002
+expect rows dw_1 3
+change dw_2 bs 0
+expect rows dw_1 3
+change dw_2 ckhmc S003
+expect rows dw_1 1
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+}
+
 TEST_F(LedgerWindow, ByClassTheStripListsTheClassesUnderItsOpeningHeading) {
     ScriptResult r = run(std::string(kOpenClasses) + R"(
 expect text dw_2.ckhmc_t 供应商分类说明
