@@ -33,7 +33,8 @@ class Value {
     bool isNumeric() const { return isDecimal() || isLong() || isDouble(); }
 
     // Accessors assume the matching kind (callers test first).
-    const std::string& text() const { return std::get<std::string>(v_); }
+    const std::string& text() const& { return std::get<std::string>(v_); }
+    std::string text() && { return std::get<std::string>(std::move(v_)); }
     Decimal decimal() const { return std::get<Decimal>(v_); }
     std::int64_t integer() const { return std::get<std::int64_t>(v_); }
     double number() const { return std::get<double>(v_); }

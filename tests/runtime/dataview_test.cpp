@@ -557,7 +557,7 @@ TEST(Catalog, RejectsBadDefinitionsWithAClearMessage) {
          "itself"},
         {"under", [](ViewDef& v) { v.summary[1].under = "nosuch"; }, "nosuch"},
         {"group", [](ViewDef& v) { v.detail[9].expression = "cumulativeSum(njfje for group 2)"; }, "njfjehj"},
-        {"unterminated text", [](ViewDef& v) { v.footer[0].expression = "'记录数"; }, "unterminated"},
+        {"unterminated text", [](ViewDef& v) { v.footer[0].expression = "'记录数"; }, "缺少结束引号"},
     };
     for (const auto& c : cases) {
         Catalog catalog;

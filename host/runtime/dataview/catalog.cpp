@@ -181,8 +181,8 @@ class Compiler {
         std::string error;
         auto e = parseExpression(text, resolver(), error);
         if (!e) {
-            fail(v_.computeNames[static_cast<std::size_t>(index)] + ": " + error + " in \"" + utf8(text) +
-                 "\"");
+            fail(v_.computeNames[static_cast<std::size_t>(index)] + ": " + utf8(error) + " in \"" +
+                 utf8(text) + "\"");
             return false;
         }
         v_.computes[static_cast<std::size_t>(index)] = std::move(*e);
@@ -194,7 +194,7 @@ class Compiler {
         std::string error;
         auto e = parseExpression(text, resolver(), error);
         if (!e) {
-            fail(object + " visibility: " + error + " in \"" + utf8(text) + "\"");
+            fail(object + " visibility: " + utf8(error) + " in \"" + utf8(text) + "\"");
             return false;
         }
         v_.visibles.push_back(std::move(*e));

@@ -13,6 +13,12 @@ namespace acp {
 
 enum class AggregateKind { Sum, CumulativeSum };
 
+// Deepest nesting of parentheses, calls and signs, and deepest tree (a chain a+b+... is as deep as
+// it is long), that an expression may have: parsing and evaluation recurse that far.
+inline constexpr int kMaxExpressionDepth = 1000;
+// Longest text one evaluation may build; longer than any column holds.
+inline constexpr std::size_t kMaxExpressionText = 65536;
+
 // What an expression reads while it is evaluated. Rows are 1-based positions in the control.
 class EvalEnv {
   public:
@@ -63,15 +69,19 @@ class Expression {
         Value literal;
     };
 
+    struct Run;  // one evaluation
+
     bool empty() const { return nodes_.empty(); }
-    Value evaluate(const EvalEnv& env, long row) const;
+    // The value at `row`. Null when a text would grow past kMaxExpressionText; then `error`, when
+    // given, says so (GBK).
+    Value evaluate(const EvalEnv& env, long row, std::string* error = nullptr) const;
     // A single column reference (the fast path of aggregates); -1 otherwise.
     int plainColumn() const;
     const std::vector<Node>& nodes() const { return nodes_; }
 
   private:
     friend class ExpressionParser;
-    Value eval(int node, const EvalEnv& env, long row) const;
+    Value eval(int node, Run& run) const;
     std::vector<Node> nodes_;
     int root_ = -1;
 };
@@ -84,12 +94,12 @@ struct NameResolver {
     std::function<int(AggregateKind, int group, Expression arg)> aggregate;
 };
 
-// Parses `text` (GBK bytes). On failure returns nullopt and sets `error`.
+// Parses `text` (GBK bytes). On failure returns nullopt and sets `error` to a Chinese message (GBK)
+// that quotes the offending text.
 std::optional<Expression> parseExpression(std::string_view text, const NameResolver& names,
                                           std::string& error);
 
-// Arithmetic and comparison of values as expressions use them (exposed for sorting and tests).
-Value addValues(const Value& a, const Value& b);
+// Comparison and truth of values as expressions use them.
 // -1, 0, 1, or nullopt when either side is null or the kinds do not compare.
 std::optional<int> compareValues(const Value& a, const Value& b);
 bool truthy(const Value& v);

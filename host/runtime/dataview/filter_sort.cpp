@@ -15,13 +15,19 @@ void sortRows(const RowSet& rows, std::vector<std::uint32_t>& order,
     std::stable_sort(order.begin(), order.end(), less);
 }
 
-void DataView::State::splitByFilter(const State& s, const Expression& filter,
-                                    const std::vector<std::uint32_t>& all, std::vector<std::uint32_t>& keep,
-                                    std::vector<std::uint32_t>& drop) {
+std::string DataView::State::splitByFilter(const State& s, const Expression& filter,
+                                           const std::vector<std::uint32_t>& all,
+                                           std::vector<std::uint32_t>& keep,
+                                           std::vector<std::uint32_t>& drop) {
     const PageContext page;
     Env env(s, all, page);
-    for (std::size_t i = 0; i < all.size(); ++i)
-        (truthy(filter.evaluate(env, static_cast<long>(i + 1))) ? keep : drop).push_back(all[i]);
+    std::string error;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const bool kept = truthy(filter.evaluate(env, static_cast<long>(i + 1), &error));
+        if (!error.empty()) return error;
+        (kept ? keep : drop).push_back(all[i]);
+    }
+    return {};
 }
 
 void DataView::State::resetCurrentRows(DataView& self) {
@@ -63,10 +69,13 @@ std::string DataView::setFilter(std::string_view expression) {
     all.insert(all.end(), rows.filtered.begin(), rows.filtered.end());
     std::sort(all.begin() + static_cast<long>(rows.primary.size()), all.end());
     std::vector<std::uint32_t> keep, drop;
-    if (filter)
-        State::splitByFilter(s, *filter, all, keep, drop);
-    else
+    if (filter) {
+        // the rows stay as they were
+        if (std::string error = State::splitByFilter(s, *filter, all, keep, drop); !error.empty())
+            return "筛选条件有误："_gbk + error;
+    } else {
         keep = std::move(all);
+    }
     sortRows(rows, keep, s.sort);
     rows.primary = std::move(keep);
     rows.filtered = std::move(drop);

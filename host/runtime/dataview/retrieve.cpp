@@ -82,7 +82,9 @@ long DataView::retrieve(const std::vector<Value>& args) {
         State probe(s.catalog);
         probe.view = s.view;
         probe.rows = std::shared_ptr<RowSet>(&fresh, [](RowSet*) {});
-        State::splitByFilter(probe, *s.filter, all, fresh.primary, fresh.filtered);
+        if (std::string error = State::splitByFilter(probe, *s.filter, all, fresh.primary, fresh.filtered);
+            !error.empty())
+            return failWith({-1, "筛选条件不能用于检索到的行："_gbk + error + "。请修改或取消筛选条件"_gbk});
     }
     if (!inOrder || s.filter) sortRows(fresh, fresh.primary, s.sort);
     s.rows->swapContents(fresh);
