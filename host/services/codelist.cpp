@@ -11,6 +11,9 @@ namespace acp {
 
 namespace {
 
+constexpr const char* kRowColumn = "nlist_row";
+constexpr const char* kFoundColumn = "nlist_found";
+
 // One view per table, column list, headings and condition columns; the condition values are its
 // arguments. Every name has passed the look-up's allow-list check.
 ViewDef codeListView(const CodeListRequest& r) {
@@ -28,6 +31,7 @@ ViewDef codeListView(const CodeListRequest& r) {
     if (std::find(selected.begin(), selected.end(), r.key) == selected.end()) selected.push_back(r.key);
     std::string sql = "select ";
     for (std::size_t i = 0; i < selected.size(); ++i) sql += (i ? ", " : "") + selected[i];
+    sql += std::string(", 0 as ") + kRowColumn + ", 1 as " + kFoundColumn;
     sql += " from " + r.table;
     for (std::size_t i = 0; i < r.conditions.size(); ++i) {
         std::string arg = "as_arg" + std::to_string(i + 1);
@@ -36,6 +40,12 @@ ViewDef codeListView(const CodeListRequest& r) {
     }
     d.retrieval = sql + " order by " + r.columns.front();
     for (const auto& c : selected) d.columns.push_back(viewdef::text(c, 0));
+    // Where a row stood as retrieved, and whether it matches the search box: the search narrows
+    // the list by a filter on the latter.
+    d.columns.push_back(viewdef::whole(kRowColumn));
+    d.columns.push_back(viewdef::whole(kFoundColumn));
+    // Rows that come back from the search stand where they were.
+    d.sort = {{kRowColumn, true}};
     for (std::size_t i = 0; i < r.columns.size(); ++i) {
         DetailItem item;
         // Definitions are written in UTF-8; the catalog turns them into GBK.
@@ -50,6 +60,8 @@ ViewDef codeListView(const CodeListRequest& r) {
 
 w_sys_codelist::w_sys_codelist(Session& session)
     : Window(session, "w_sys_codelist"),
+      st_find(*this, "st_find", "查找"_gbk),
+      sle_find(*this, "sle_find", [this] { narrow(); }),
       dw_1(*this, "dw_1"),
       cb_ok(*this, "cb_ok"),
       cb_cancel(*this, "cb_cancel") {
@@ -58,6 +70,13 @@ w_sys_codelist::w_sys_codelist(Session& session)
     dw_1.on("doubleclicked", [this](EventArgs& a) { choose(a.row); });
     cb_ok.on("clicked", [this](EventArgs&) { choose(dw_1.getRow()); });
     cb_cancel.on("clicked", [this](EventArgs&) { closeWindow(); });
+    // Enter in the search box takes the row it points at.
+    sle_find.on("ue_code_name", [this](EventArgs&) { choose(dw_1.getRow()); });
+}
+
+void uo_sle_find::typeText(std::string text) {
+    uo_singleedit::typeText(std::move(text));
+    if (typed_) typed_();
 }
 
 void w_sys_codelist::open() {
@@ -80,13 +99,33 @@ void w_sys_codelist::open() {
     std::vector<Value> args;
     for (const auto& c : request.conditions) args.emplace_back(c.second);
     long rows = dw_1.retrieve(args);
+    keys_.clear();
+    for (long row = 1; row <= rows; ++row) {
+        std::vector<std::string> texts;
+        for (const auto& c : request.columns) texts.push_back(dw_1.getItemString(row, c).value_or(""));
+        keys_.push_back(searchKeys(texts));
+        dw_1.setItem(row, kRowColumn, Value(static_cast<std::int64_t>(row - 1)));
+    }
     for (long row = 1; row <= rows; ++row) {
         if (trim(dw_1.getItemString(row, request.key).value_or("")) == request.current) {
             dw_1.setRow(row);
             break;
         }
     }
-    dw_1.setFocus();
+    sle_find.setFocus();
+}
+
+void w_sys_codelist::narrow() {
+    const std::string query = searchQuery(utf8(sle_find.text()));
+    dw_1.setFilter("");
+    for (long row = 1, n = dw_1.rowCount(); row <= n; ++row) {
+        const auto at = dw_1.getItemNumber(row, kRowColumn);
+        const bool found = at && *at >= 0 && static_cast<std::size_t>(*at) < keys_.size() &&
+                           matches(keys_[static_cast<std::size_t>(*at)], query);
+        dw_1.setItem(row, kFoundColumn, Value(static_cast<std::int64_t>(found)));
+    }
+    dw_1.setFilter(std::string(kFoundColumn) + " = 1");
+    if (dw_1.rowCount() > 0) dw_1.setRow(1);
 }
 
 void w_sys_codelist::choose(long row) {

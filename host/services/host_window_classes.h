@@ -1,6 +1,7 @@
 #pragma once
 // The host's own windows, for the front ends that draw them and the tests that drive them.
 // Each is opened by class name through the session (registerHostWindows).
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "host/runtime/controls.h"
 #include "host/runtime/dataview/page_model.h"
 #include "host/runtime/window.h"
+#include "host/services/pinyin_search.h"
 #include "host/services/records.h"
 
 namespace acp {
@@ -88,17 +90,32 @@ class w_sys_query : public Window {
 };
 
 // The pick list of a look-up box: a choice closes with its code as the text parameter.
+// A search box that hands over every keystroke, so a list can narrow as the user types.
+class uo_sle_find : public uo_singleedit {
+  public:
+    uo_sle_find(Window& w, std::string name, std::function<void()> typed)
+        : uo_singleedit(w, std::move(name)), typed_(std::move(typed)) {}
+    void typeText(std::string text) override;
+
+  private:
+    std::function<void()> typed_;
+};
+
 class w_sys_codelist : public Window {
   public:
     explicit w_sys_codelist(Session& session);
     void open() override;
     CodeListRequest request;
+    Label st_find;
+    uo_sle_find sle_find;  // narrows the list by code, name or the name's pinyin
     uo_dw_d dw_1;
     uo_color_button_ok cb_ok;
     uo_color_button_cancel cb_cancel;
 
   private:
     void choose(long row);
+    void narrow();
+    std::vector<SearchKeys> keys_;  // per row as retrieved
 };
 
 }  // namespace acp

@@ -129,6 +129,31 @@ TEST_F(FunctionsTest, ThePickGestureListsTheCodesAndAChoiceFillsTheBox) {
     EXPECT_EQ(w->khdm.text(), "S003");
 }
 
+TEST_F(FunctionsTest, TypingInThePickListNarrowsItByCodeNameOrPinyinAndEnterTakesTheRowShown) {
+    std::vector<std::pair<std::string, long>> seen;
+    std::string focus;
+    inWindow([&](Window& list) {
+        auto& find = control<uo_singleedit>(list, "sle_find");
+        auto& dw = control<uo_dw_d>(list, "dw_1");
+        focus = list.focused() ? list.focused()->name() : "";
+        for (const char* typed : {"jnzy", "S00", "ＤＦ", "dongfang", "华北", "zzz", ""}) {
+            find.typeText(gbk(typed));
+            seen.emplace_back(typed, dw.rowCount());
+        }
+        // Back to the whole list, in the order it came.
+        EXPECT_EQ(dw.getItemString(1, "cgysdm").value_or(""), "S001");
+        EXPECT_EQ(dw.getItemString(3, "cgysdm").value_or(""), "S003");
+        find.typeText("jnzy");
+        find.pressKey(kKeyEnter);
+    });
+    EXPECT_TRUE(supplier("", "doubleclicked"));
+    EXPECT_EQ(focus, "sle_find") << "the user can type at once";
+    EXPECT_EQ(seen,
+              (std::vector<std::pair<std::string, long>>{
+                  {"jnzy", 1}, {"S00", 3}, {"ＤＦ", 1}, {"dongfang", 1}, {"华北", 1}, {"zzz", 0}, {"", 3}}));
+    EXPECT_EQ(w->khdm.text(), "S002");
+}
+
 TEST_F(FunctionsTest, TheBoxReceivesTheKeyColumnWhereverItIsListed) {
     // Names listed first, the code second or not at all: the box still gets the code.
     for (const char* columns : {"cgysmc,cgysdm", "cgysmc"}) {
