@@ -5,6 +5,7 @@
 #include "host/runtime/text.h"
 #include "host/services/host_views.h"
 #include "host/services/host_windows.h"
+#include "module/aging/aging.h"
 #include "module/dataviews/dataviews.h"
 #include "module/payables_inquiry/payables_inquiry.h"
 #include "module/supplier_balance/supplier_balance.h"
@@ -34,6 +35,7 @@ Session& Host::start(Presenter& presenter) {
     registerPayablesWindows(*session_);
     registerLedgerWindows(*session_);
     registerBalanceWindows(*session_);
+    registerAgingWindows(*session_);
     return *session_;
 }
 

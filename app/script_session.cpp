@@ -86,6 +86,7 @@ struct ScriptRunner::State : Presenter {
             {"query", &State::query},
             {"lock", &State::lock},
             {"row CONTROL N", &State::row},
+            {"column CONTROL COLUMN", &State::column},
             {"rowclick CONTROL N", &State::rowclick},
             {"dblclick CONTROL N", &State::dblclick},
             {"change CONTROL COLUMN TEXT", &State::change},
@@ -304,6 +305,11 @@ struct ScriptRunner::State : Presenter {
         long r = rowOf(dv, a[1], a[0], 1);
         focus(dv);
         dv.setRow(r);
+    }
+    void column(const Args& a) {
+        DataViewControl& dv = dataView(a[0]);
+        if (!dv.setColumn(a[1])) fail("the control " + a[0] + " has no column " + quote(a[1]));
+        focus(dv);
     }
     void rowclick(const Args& a) {
         DataViewControl& dv = dataView(a[0]);

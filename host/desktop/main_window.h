@@ -21,6 +21,7 @@ inline constexpr Inquiry kInquiries[] = {
     {"w_acp401", "应付单据查询"},
     {"w_acp402", "供应商总账"},
     {"w_acp403", "供应商余额表"},
+    {"w_acp404", "账龄分析"},
 };
 
 class MainWindow : public QMainWindow {

@@ -10,6 +10,7 @@ namespace acp {
 std::string addPayablesViews(Catalog& catalog);  // d_acp401_*
 std::string addLedgerViews(Catalog& catalog);    // d_acp402_*
 std::string addBalanceViews(Catalog& catalog);   // d_acp403_*, d_acr400_02_02
+std::string addAgingViews(Catalog& catalog);     // d_acp404_*
 std::string addModuleViews(Catalog& catalog);    // all of the above
 
 // The hidden field of the ledger and the balance list that is 1 on the rows of a unit with a debit

@@ -121,19 +121,19 @@ bool UnitRangeDialog::isDefaultUpperCode(const std::string& code) const {
     return code == supplierUpperBound();
 }
 
-void UnitRangeDialog::lookUp(uo_singleedit& box, Control& next) {
-    const std::string kind = trim(dx.text());
+void lookUpUnitCode(w_small& dialog, const std::string& kind, uo_singleedit& box, Control& next) {
+    Session& session = dialog.session();
     if (kind.empty()) {
-        msg(session().gs_tsxx, "请输入【 客户对象 】！"_gbk);
+        dialog.msg(session.gs_tsxx, "请输入【 客户对象 】！"_gbk);
         return;
     }
     bool accepted = false;
     if (kind == supplierKind()) {
-        accepted = f_code_name(session(), "sysc12", "cgysdm,cgysmc", "供应商代码,供应商名称"_gbk, "cgysdm",
-                               "", "所输【 供应商代码 】不存在"_gbk, "", box);
+        accepted = f_code_name(session, "sysc12", "cgysdm,cgysmc", "供应商代码,供应商名称"_gbk, "cgysdm", "",
+                               "所输【 供应商代码 】不存在"_gbk, "", box);
     } else if (kind == supplierClassKind()) {
-        accepted = f_code_name(session(), "v_acr_gyslx", "cgyslxsm,cgyslx", "供应商分类,分类名称"_gbk,
-                               "cgyslx", "", "所输【 供应商分类 】不存在"_gbk, "", box);
+        accepted = f_code_name(session, "v_acr_gyslx", "cgyslxsm,cgyslx", "供应商分类,分类名称"_gbk, "cgyslx",
+                               "", "所输【 供应商分类 】不存在"_gbk, "", box);
     } else {
         return;
     }
@@ -142,6 +142,30 @@ void UnitRangeDialog::lookUp(uo_singleedit& box, Control& next) {
     } else if (box.uis_event_name == "enter") {
         next.setFocus();
     }
+}
+
+void takeUnitCodes(const std::string& kind, const std::string& lowerText, const std::string& upperText,
+                   std::optional<std::string>& dm1, std::optional<std::string>& dm2) {
+    const bool bySupplier = kind == supplierKind();
+    const bool byClass = kind == supplierClassKind();
+    if (std::string code = trim(lowerText); !code.empty()) {
+        dm1 = code;
+    } else if (bySupplier) {
+        dm1 = kSupplierLowerBound;
+    } else if (byClass) {
+        dm1 = classLowerBound();
+    }
+    if (std::string code = trim(upperText); !code.empty()) {
+        dm2 = code;
+    } else if (bySupplier) {
+        dm2 = supplierUpperBound();
+    } else if (byClass) {
+        dm2 = classUpperBound();
+    }
+}
+
+void UnitRangeDialog::lookUp(uo_singleedit& box, Control& next) {
+    lookUpUnitCode(*this, trim(dx.text()), box, next);
 }
 
 void UnitRangeDialog::confirmRange() {
@@ -155,22 +179,7 @@ bool UnitRangeDialog::takeRange() {
         return false;
     }
     is_1.dx = kind;
-    const bool bySupplier = kind == supplierKind();
-    const bool byClass = kind == supplierClassKind();
-    if (std::string code = trim(dm1.text()); !code.empty()) {
-        is_1.dm1 = code;
-    } else if (bySupplier) {
-        is_1.dm1 = kSupplierLowerBound;
-    } else if (byClass) {
-        is_1.dm1 = classLowerBound();
-    }
-    if (std::string code = trim(dm2.text()); !code.empty()) {
-        is_1.dm2 = code;
-    } else if (bySupplier) {
-        is_1.dm2 = supplierUpperBound();
-    } else if (byClass) {
-        is_1.dm2 = classUpperBound();
-    }
+    takeUnitCodes(kind, dm1.text(), dm2.text(), is_1.dm1, is_1.dm2);
     is_1.rq1 = monthFromBox(rq1.text(), kFirstMonth);
     is_1.rq2 = monthFromBox(rq2.text(), kLastMonth);
     return true;

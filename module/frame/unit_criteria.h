@@ -33,6 +33,17 @@ std::string monthForHeading(const std::optional<std::string>& digits);
 // A text field of a criteria record as a retrieval argument; a null field stays null.
 Value textArg(const std::optional<std::string>& text);
 
+// The code look-up of a unit box for `kind` (f_code_name over the suppliers or the classes): a refused
+// code keeps the focus in the box, an accepted one entered by Enter moves it to `next`. No kind
+// chosen: a message and no look-up.
+void lookUpUnitCode(w_small& dialog, const std::string& kind, uo_singleedit& box, Control& next);
+
+// A code range of `kind` as the dialogs take it: each box's trimmed text, or for an empty box the
+// kind's open end (suppliers " " and the 0xFE 0xA0 bound, classes 临时 and 一级); for another kind an
+// empty box leaves its field as it was.
+void takeUnitCodes(const std::string& kind, const std::string& lowerText, const std::string& upperText,
+                   std::optional<std::string>& dm1, std::optional<std::string>& dm2);
+
 // The query-range dialog over a unit kind, a code range and a month range, working on is_1.
 // A derived dialog places the controls, sets their tab orders and names where the focus goes from
 // the upper code box (continueAfterUpperCode).

@@ -1,0 +1,135 @@
+#include "module/aging/w_acp404.h"
+
+#include "host/runtime/convert.h"
+#include "host/runtime/session.h"
+#include "host/runtime/text.h"
+#include "module/frame/unit_criteria.h"
+
+namespace acp {
+namespace {
+
+// The band of a report column: nye1 .. nye6 their band, nye the whole balance (0); -1 otherwise.
+int bandOfColumn(const std::string& column) {
+    if (column == "nye") return 0;
+    if (column.size() == 4 && column.starts_with("nye") && column[3] >= '1' && column[3] <= '0' + kAgeBands)
+        return column[3] - '0';
+    return -1;
+}
+
+}  // namespace
+
+w_acp404::w_acp404(Session& session)
+    : ResultWindow(session, "w_acp404"),
+      dw_toolbar(*this, "dw_toolbar"),
+      dw_1(*this, "dw_1", "d_acp404_01"),
+      dw_3(*this, "dw_3", "d_acp404_01_print") {
+    width = 3600;
+    height = 2240;
+    dw_3.setVisible(false);
+    dw_toolbar.geometry = {0, 0, 3600, 100};
+    dw_1.geometry = {10, 110, 3580, 2030};
+    dw_1.on("doubleclicked", [this](EventArgs& e) {
+        if (e.row >= 1) openBand(dw_1.getColumnName());
+    });
+}
+
+bool w_acp404::ue_before_open() {
+    if (!ResultWindow::ue_before_open()) return false;
+    if (!accountingPeriodIsSet(session(), "yyyy/mm/dd")) return false;
+    inv_resize.of_register(dw_1, 0, 0, 100, 100);
+    inv_resize.of_register(dw_toolbar, 0, 0, 100, 0);
+
+    is_1.times = 1;
+    openCriteriaDialog(session(), "w_acp404_01", is_1);
+    if (is_1.kg != 1 || is_1.qx != 1) {
+        closeWindow();
+        return false;
+    }
+    wf_retrieve();
+    if (dw_1.shareData(dw_3) != 1) {
+        session().messageBox(session().gs_tsxx, "数据窗口共享失败！"_gbk);
+        closeWindow();
+        return false;
+    }
+    is_menu = "m_sys_20";
+    is_menutext[1] = "查询范围"_gbk;
+    is_menutext[2] = "账龄单据"_gbk;
+    return true;
+}
+
+void w_acp404::wf_retrieve() {
+    // Both kinds' views have one column layout, so the print layout can show either.
+    const char* view = is_1.dx == supplierClassKind() ? "d_acp404_02" : "d_acp404_01";
+    if (dw_1.dataObject() != view) {
+        dw_1.setDataObject(view);
+        dw_1.setReadOnly(true);
+        dw_1.shareData(dw_3);
+    }
+    showHeadings();
+    std::vector<Value> args = {textArg(is_1.dm1), textArg(is_1.dm2)};
+    for (const DateTime& d : bandStarts(is_1.rq, is_1.ts)) args.emplace_back(d);
+    dw_1.setTransObject(session().sqlca);
+    dw_1.retrieve(args);
+}
+
+void w_acp404::showHeadings() {
+    for (int band = 1; band <= kAgeBands; ++band) {
+        const std::string label = "nye" + std::to_string(band) + "_t";
+        dw_1.setObjectText(label, bandHeading(is_1.ts, band));
+        dw_3.setObjectText(label, bandHeading(is_1.ts, band));
+    }
+    dw_3.setObjectText("rq", toText(Value(is_1.rq.date()), "yyyy/mm/dd"));
+}
+
+long w_acp404::ue_cus(int ai_select) {
+    ResultWindow::ue_cus(ai_select);
+    if (ai_select == 1) {
+        is_1.kg = 1;
+        is_1.times = 2;
+        // A cancelled dialog hands the criteria back unchanged: the report is retrieved again.
+        openCriteriaDialog(session(), "w_acp404_01", is_1);
+        wf_retrieve();
+    } else if (ai_select == 2) {
+        openBand(dw_1.getColumnName());
+    }
+    return 1;
+}
+
+void w_acp404::openBand(const std::string& column) {
+    const long row = dw_1.getRow();
+    if (row < 1 || row > dw_1.rowCount()) return;
+    const int band = bandOfColumn(column);
+    if (band < 0) {
+        msg(session().gs_tsxx, "请选择余额或一个账龄区间的金额！"_gbk);
+        return;
+    }
+    AgingBand record{is_1, dw_1.getItemString(row, "cdwdm").value_or(std::string()), band};
+    session().openWithParm("w_acp404_02", std::move(record));
+}
+
+void w_acp404::ue_preview() {
+    showHeadings();
+    us_preview_parameter parm;
+    parm.dw_datawindow_name = &dw_3;
+    parm.s_title = "应付账款账龄分析表"_gbk;
+    parm.s_string = "nop";
+    openPreview(std::move(parm));
+}
+
+void w_acp404::ue_print() {
+    showHeadings();
+    if (!askPrintOptions(dw_3)) return;
+    dw_3.modify("datawindow.zoom='100'");
+    dw_3.print(true);
+}
+
+void w_acp404::ue_lock() {
+    idw_lock = &dw_1;
+    ResultWindow::ue_lock();
+}
+
+void w_acp404::ue_query() {
+    wf_query({&dw_1}, {""});
+}
+
+}  // namespace acp

@@ -1,0 +1,47 @@
+#pragma once
+// The aged payables: per supplier or supplier class the open balance at the end of an as-of date
+// and its split by the age of each document into six bands, with the documents behind a band.
+#include <string>
+#include <vector>
+
+#include "host/runtime/controls.h"
+#include "module/aging/aging_criteria.h"
+#include "module/frame/frame.h"
+
+namespace acp {
+
+// What the band's document list receives: the criteria, the unit of the row and the band (1..6, or
+// 0 for every open document of the unit).
+struct AgingBand {
+    us_acp404_01 criteria;
+    std::string code;
+    int band = 0;
+};
+
+class w_acp404 : public ResultWindow {
+  public:
+    explicit w_acp404(Session& session);
+
+    tvk_vo_toolbar dw_toolbar;
+    uo_dw_d dw_1;  // the report
+    uo_dw_d dw_3;  // print layout, showing dw_1's rows
+
+    us_acp404_01 is_1;
+
+    bool ue_before_open() override;
+    long ue_cus(int ai_select) override;
+    void ue_preview() override;
+    void ue_print() override;
+    void ue_lock() override;
+    void ue_query() override;
+
+    void wf_retrieve();
+
+  private:
+    // The documents behind the current row's cell in `column`: a band, or the whole balance.
+    void openBand(const std::string& column);
+    // The print layout's as-of date and both views' band headings.
+    void showHeadings();
+};
+
+}  // namespace acp

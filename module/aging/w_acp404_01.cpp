@@ -1,0 +1,146 @@
+#include "module/aging/w_acp404_01.h"
+
+#include <string>
+
+#include "host/runtime/convert.h"
+#include "host/runtime/text.h"
+#include "host/services/functions.h"
+#include "module/frame/unit_criteria.h"
+
+namespace acp {
+namespace {
+
+constexpr const char* kDatePattern = "yyyy/mm/dd";
+
+uo_editmask bandBox(Window& w, int band) {
+    return uo_editmask(w, "ts" + std::to_string(band), uo_editmask::Mask::Number, "####0", "99999");
+}
+
+// A code the dialog put in by itself shows as an empty box.
+std::string codeForBox(const std::optional<std::string>& code, const std::string& itsDefault) {
+    const std::string c = code.value_or(std::string());
+    return c == itsDefault ? std::string() : c;
+}
+
+}  // namespace
+
+w_acp404_01::w_acp404_01(Session& session)
+    : CriteriaDialog(session, "w_acp404_01"),
+      dx(*this, "dx", {supplierKind(), supplierClassKind()}),
+      st_1(*this, "st_1", "查询对象"_gbk),
+      st_2(*this, "st_2", "查询代码"_gbk),
+      dm1(*this, "dm1"),
+      st_4(*this, "st_4", "___"),
+      dm2(*this, "dm2"),
+      st_3(*this, "st_3", "截止日期"_gbk),
+      rq(*this, "rq", uo_editmask::Mask::Date, kDatePattern),
+      st_5(*this, "st_5", "账龄区间(天)"_gbk),
+      ts{bandBox(*this, 1), bandBox(*this, 2), bandBox(*this, 3), bandBox(*this, 4), bandBox(*this, 5)},
+      st_6(*this, "st_6", "确定(&O)"_gbk),
+      st_7(*this, "st_7", "取消(&C)"_gbk),
+      gb_1(*this, "gb_1") {
+    title = "账龄分析"_gbk;
+    hasMenu = false;
+    layOut();
+
+    chainEnter(dx, "ue_press", dm1);
+    chainEnter(dm1, "ue_press", dm2);
+    chainEnter(dm2, "ue_press", rq);
+    chainEnter(rq, "ue_key", ts[0]);
+    for (std::size_t i = 0; i + 1 < ts.size(); ++i) chainEnter(ts[i], "ue_key", ts[i + 1]);
+    chainEnter(ts.back(), "ue_key", st_6);
+
+    // Codes of one kind mean nothing in the other.
+    dx.on("modified", [this](EventArgs&) {
+        dm1.setText({});
+        dm2.setText({});
+    });
+    for (uo_singleedit* box : {&dm1, &dm2})
+        box->on("constructor", [this, box](EventArgs&) { box->iop_doublepic = &p_doublepic; });
+    dm1.on("ue_code_name", [this](EventArgs&) { lookUpUnitCode(*this, trim(dx.text()), dm1, dm2); });
+    dm2.on("ue_code_name", [this](EventArgs&) { lookUpUnitCode(*this, trim(dx.text()), dm2, rq); });
+    st_6.on("clicked", [this](EventArgs&) { confirmCriteria(); });
+    st_7.on("clicked", [this](EventArgs&) { closeWindow(); });
+}
+
+// Rows top to bottom: object, codes, as-of date, the five band ends; the buttons at the bottom right.
+void w_acp404_01::layOut() {
+    width = 1874;
+    height = 900;
+    int order = 10;
+    for (Control* c : std::initializer_list<Control*>{&dx, &dm1, &dm2, &rq, &ts[0], &ts[1], &ts[2], &ts[3],
+                                                      &ts[4], &st_6, &st_7}) {
+        c->tabOrder = order;
+        order += 10;
+    }
+    gb_1.geometry = {40, 20, 1780, 640};
+    st_1.geometry = {120, 100, 300, 72};
+    dx.geometry = {440, 90, 520, 80};
+    st_2.geometry = {120, 240, 300, 72};
+    dm1.geometry = {440, 230, 520, 80};
+    st_4.geometry = {980, 240, 120, 72};
+    dm2.geometry = {1120, 230, 520, 80};
+    st_3.geometry = {120, 380, 300, 72};
+    rq.geometry = {440, 370, 520, 80};
+    st_5.geometry = {120, 520, 300, 72};
+    for (std::size_t i = 0; i < ts.size(); ++i)
+        ts[i].geometry = {440 + static_cast<int>(i) * 250, 510, 220, 80};
+    st_6.geometry = {1180, 700, 300, 100};
+    st_7.geometry = {1520, 700, 300, 100};
+}
+
+void w_acp404_01::open() {
+    CriteriaDialog::open();
+    dx.setFocus();
+    dx.selectItem(1);
+    rq.setText(toText(Value(f_acr_get_qsjzrq(session(), "2", "2")), kDatePattern));
+    for (std::size_t i = 0; i < ts.size(); ++i) ts[i].setText(std::to_string(kDefaultBandEnds[i]));
+    receiveRecord();
+    if (is_1.times == 2) showReceived();
+}
+
+void w_acp404_01::showReceived() {
+    const std::string kind = is_1.dx.value_or(std::string());
+    dx.setText(kind);
+    const bool byClass = kind == supplierClassKind();
+    dm1.setText(codeForBox(is_1.dm1, byClass ? classLowerBound() : kSupplierLowerBound));
+    dm2.setText(codeForBox(is_1.dm2, byClass ? classUpperBound() : supplierUpperBound()));
+    rq.setText(toText(Value(is_1.rq.date()), kDatePattern));
+    for (std::size_t i = 0; i < ts.size(); ++i) ts[i].setText(std::to_string(is_1.ts[i]));
+}
+
+void w_acp404_01::confirmCriteria() {
+    const std::string kind = trim(dx.text());
+    if (kind.empty()) {
+        msg(session().gs_tsxx, "请选择【 供应商对象 】!"_gbk);
+        return;
+    }
+    const DateTime asOf = dateFromText(trim(rq.text()));
+    if (asOf == kNoDate) {
+        msg(session().gs_tsxx, "请输入正确的截止日期！"_gbk);
+        rq.setFocus();
+        return;
+    }
+    BandEnds ends{};
+    for (std::size_t i = 0; i < ts.size(); ++i) {
+        const std::string t = trim(ts[i].text());
+        if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos) {
+            msg(session().gs_tsxx, "请输入账龄区间的天数！"_gbk);
+            ts[i].setFocus();
+            return;
+        }
+        ends[i] = std::stoi(t);
+    }
+    if (!bandEndsRise(ends)) {
+        msg(session().gs_tsxx, "账龄区间的天数必须逐段增大！"_gbk);
+        ts[0].setFocus();
+        return;
+    }
+    is_1.dx = kind;
+    takeUnitCodes(kind, dm1.text(), dm2.text(), is_1.dm1, is_1.dm2);
+    is_1.rq = asOf.date();
+    is_1.ts = ends;
+    confirm();
+}
+
+}  // namespace acp

@@ -1,0 +1,184 @@
+// The aged payables' views: per supplier or per supplier class the open balance at the end of an
+// as-of date and its split into six age bands, on screen and in print, and the open documents of one
+// band. Plain SELECTs over the documents and settlements, the same on every backend: the as-of date
+// and the bands arrive as dates (:as_rq0 the day after the as-of date, :as_rq1 .. :as_rq5 the first
+// day of bands 1 to 5), so the SQL only compares dates.
+#include <string>
+
+#include "host/runtime/dataview/builders.h"
+#include "module/dataviews/dataviews.h"
+
+namespace acp {
+
+namespace {
+
+using namespace viewdef;
+
+constexpr const char* kScreenAmount = "###,###,###,##0.00";
+constexpr const char* kPrintAmount = "###,###,###.00";
+
+// A payable document's open amount at the end of the as-of date: its amount (a credit), plus the
+// credits and less the debits of its valid settlements dated up to then.
+constexpr const char* kOpenAmount =
+    "d.nje + coalesce((SELECT sum(s.ndfje - s.njfje) FROM v_acpb02_all s "
+    "WHERE s.csfbs = d.csfbs AND s.cdjh = d.cdjh AND s.czcbs = '0' AND s.djzrq < :as_rq0), 0)";
+
+// The payable documents dated up to the as-of date of the suppliers that `condition` keeps.
+std::string documentsOf(const std::string& columns, const std::string& condition) {
+    return "SELECT " + columns + ", " + kOpenAmount +
+           " AS ye FROM sysc12 g JOIN acpb11c d ON d.csfbs = '2' AND d.cdwdm = g.cgysdm "
+           "WHERE " +
+           condition + " AND d.ddjrq < :as_rq0";
+}
+
+// Band i (1..5) is dated from :as_rq<i> to before :as_rq<i-1>; band 6 before :as_rq5.
+std::string bandCondition(int band) {
+    const std::string from = ":as_rq" + std::to_string(band), to = ":as_rq" + std::to_string(band - 1);
+    if (band == 6) return "o.ddjrq < :as_rq5";
+    return "o.ddjrq >= " + from + (band == 1 ? std::string() : " AND o.ddjrq < " + to);
+}
+
+// Every unit of the range, with the sums of its documents' open amounts; a unit without documents
+// shows zeros. `units` gives code and name, `unitCode` a document's unit.
+std::string agingSelect(const std::string& units, const std::string& unitCode, const std::string& inRange) {
+    std::string sums = "SELECT o.code, sum(o.ye) AS nye";
+    std::string columns = "u.code AS cdwdm, u.name AS cdwmc, coalesce(a.nye, 0) AS nye";
+    for (int band = 1; band <= 6; ++band) {
+        const std::string n = "nye" + std::to_string(band);
+        sums += ", sum(CASE WHEN " + bandCondition(band) + " THEN o.ye ELSE 0 END) AS " + n;
+        columns += ", coalesce(a." + n + ", 0) AS " + n;
+    }
+    return "SELECT " + columns + " FROM (" + units + ") u LEFT JOIN (" + sums + " FROM (" +
+           documentsOf(unitCode + " AS code, d.ddjrq", inRange) +
+           ") o GROUP BY o.code) a ON a.code = u.code " + "ORDER BY u.code";
+}
+
+std::vector<ArgDef> agingArgs() {
+    std::vector<ArgDef> args = {{"as_dm1", ValueType::Text}, {"as_dm2", ValueType::Text}};
+    for (int i = 0; i <= 5; ++i) args.push_back({"as_rq" + std::to_string(i), ValueType::DateTime});
+    return args;
+}
+
+// The screen and print views take the same columns in the same order, so they can share rows, and
+// both unit kinds give that layout.
+std::vector<ColumnDef> agingColumns() {
+    std::vector<ColumnDef> columns = {text("cdwdm", 18), text("cdwmc", 50), money("nye")};
+    for (int band = 1; band <= 6; ++band) columns.push_back(money("nye" + std::to_string(band)));
+    return columns;
+}
+
+// The bands' headings here are the default bands'; the window sets those of the bands it shows.
+std::vector<DetailItem> agingDetail(const char* amountPattern) {
+    std::vector<DetailItem> items = {item("单位代码", "cdwdm"), item("单位名称", "cdwmc"),
+                                     item("余额", "nye", Align::Right, amountPattern)};
+    const char* headings[] = {"0-30天", "31-60天", "61-90天", "91-180天", "181-365天", "365天以上"};
+    for (int band = 1; band <= 6; ++band)
+        items.push_back(item(headings[band - 1], "nye" + std::to_string(band), Align::Right, amountPattern));
+    return items;
+}
+
+std::vector<BandObject> agingTotals(const char* amountPattern) {
+    std::vector<BandObject> totals = {
+        label("t_hj", "合计"), compute("compute_1", "sum(nye for all)", "nye", Align::Right, amountPattern)};
+    for (int band = 1; band <= 6; ++band) {
+        const std::string n = "nye" + std::to_string(band);
+        totals.push_back(compute("compute_" + std::to_string(band + 1), "sum(" + n + " for all)", n,
+                                 Align::Right, amountPattern));
+    }
+    return totals;
+}
+
+ViewDef agingView(std::string name, std::string retrieval) {
+    ViewDef v;
+    v.name = std::move(name);
+    v.retrievalKind = RetrievalKind::Select;
+    v.retrieval = std::move(retrieval);
+    v.args = agingArgs();
+    v.columns = agingColumns();
+    v.detail = agingDetail(kScreenAmount);
+    v.footer = {compute("compute_8", "'记录数'+currentrow()+'/'+rowcount()")};
+    v.summary = agingTotals(kScreenAmount);
+    return v;
+}
+
+ViewDef d_acp404_01() {
+    return agingView("d_acp404_01", agingSelect("SELECT cgysdm AS code, cgysmc AS name FROM sysc12 "
+                                                "WHERE cgysdm BETWEEN :as_dm1 AND :as_dm2",
+                                                "g.cgysdm", "g.cgysdm BETWEEN :as_dm1 AND :as_dm2"));
+}
+
+ViewDef d_acp404_02() {
+    return agingView("d_acp404_02", agingSelect("SELECT cgyslx AS code, cgyslxsm AS name FROM v_acr_gyslx "
+                                                "WHERE cgyslx BETWEEN :as_dm1 AND :as_dm2",
+                                                "g.cgyslx", "g.cgyslx BETWEEN :as_dm1 AND :as_dm2"));
+}
+
+ViewDef d_acp404_01_print() {
+    ViewDef v;
+    v.name = "d_acp404_01_print";
+    v.columns = agingColumns();
+    BandObject title = label("t_title", "应付账款账龄分析表");
+    title.align = Align::Center;
+    title.fontSize = 20;
+    BandObject pageLabel = label("t_page", "页号：", "nye5", Align::Left, 1);
+    pageLabel.align = Align::Right;
+    v.header = {
+        title,
+        label("t_rq", "截止日期：", "cdwdm", Align::Left, 1),
+        textObject("rq", "cdwmc", Align::Left, 1),
+        pageLabel,
+        compute("compute_9", "page()+'/'+pageCount()", "nye6", Align::Left, {}, 1),
+    };
+    v.detail = agingDetail(kPrintAmount);
+    v.footer = {compute("compute_8", "'打印日期：'+string(today(),'yyyy/mm/dd hh:mm')")};
+    v.summary = agingTotals(kPrintAmount);
+    v.ruled = true;
+    return v;
+}
+
+// The open documents of one band of the units that both code ranges keep (a supplier: its code and
+// every class; a class: every code and the class), oldest first. :as_rq1 .. :as_rq2 is the band
+// (from, to before); :as_rq0 the day after the as-of date.
+ViewDef d_acp404_03() {
+    ViewDef v;
+    v.name = "d_acp404_03";
+    v.retrievalKind = RetrievalKind::Select;
+    v.retrieval =
+        "SELECT o.id, o.cdjh, o.ddjrq, o.cdwdm, o.cgysmc AS ckhmc, o.ckmdm, o.czymc, o.nje, o.ye AS nye, "
+        "0 AS nts FROM (" +
+        documentsOf("d.id, d.cdjh, d.ddjrq, d.cdwdm, g.cgysmc, d.ckmdm, d.czymc, d.nje",
+                    "g.cgysdm BETWEEN :as_dm1 AND :as_dm2 AND g.cgyslx BETWEEN :as_lx1 AND :as_lx2 "
+                    "AND d.ddjrq >= :as_rq1 AND d.ddjrq < :as_rq2") +
+        ") o WHERE o.ye <> 0 ORDER BY o.cdwdm, o.ddjrq, o.id";
+    v.args = {{"as_dm1", ValueType::Text},     {"as_dm2", ValueType::Text},
+              {"as_lx1", ValueType::Text},     {"as_lx2", ValueType::Text},
+              {"as_rq0", ValueType::DateTime}, {"as_rq1", ValueType::DateTime},
+              {"as_rq2", ValueType::DateTime}};
+    v.columns = {whole("id"),       text("cdjh", 13),  date("ddjrq"), text("cdwdm", 18), text("ckhmc", 50),
+                 text("ckmdm", 15), text("czymc", 40), money("nje"),  money("nye"),      whole("nts")};
+    v.detail = {item("单据号", "cdjh"),
+                item("单据日期", "ddjrq", Align::Left, "YYYY/MM/DD"),
+                item("单位代码", "cdwdm"),
+                item("供应商名称", "ckhmc"),
+                item("科目代码", "ckmdm"),
+                item("金额", "nje", Align::Right, kScreenAmount),
+                item("余额", "nye", Align::Right, kScreenAmount),
+                item("账龄(天)", "nts", Align::Right),
+                item("摘要", "czymc")};
+    v.footer = {compute("compute_1", "'记录数'+currentrow()+'/'+rowcount()")};
+    v.summary = {label("t_total", "合计"),
+                 compute("compute_2", "sum(nje for all)", "nje", Align::Right, kScreenAmount),
+                 compute("compute_3", "sum(nye for all)", "nye", Align::Right, kScreenAmount)};
+    return v;
+}
+
+}  // namespace
+
+std::string addAgingViews(Catalog& catalog) {
+    for (ViewDef (*make)() : {d_acp404_01, d_acp404_02, d_acp404_01_print, d_acp404_03}) {
+        if (std::string error = catalog.add(make()); !error.empty()) return error;
+    }
+    return {};
+}
+
+}  // namespace acp
