@@ -19,6 +19,7 @@
 #include "host/desktop/qt_text.h"
 #include "host/desktop/strip.h"
 #include "host/desktop/window_view.h"
+#include "host/services/host_window_classes.h"
 
 namespace acp {
 
@@ -82,7 +83,13 @@ QWidget* makeControlWidget(Control& c, WindowView& view) {
                     view.gesture([&c] { static_cast<uo_singleedit&>(c).pick(); });
                 });
             }
-            QObject::connect(edit, &QLineEdit::textEdited, &view, [&view, &c] { view.takeTyping(c); });
+            if (dynamic_cast<uo_sle_find*>(&c)) {
+                // A search box acts on every keystroke: the window shows what it narrowed at once.
+                QObject::connect(edit, &QLineEdit::textEdited, &view,
+                                 [&view, &c] { view.gesture([&view, &c] { view.takeTyping(c); }); });
+            } else {
+                QObject::connect(edit, &QLineEdit::textEdited, &view, [&view, &c] { view.takeTyping(c); });
+            }
             return edit;
         }
         case ControlKind::EditMask: {
@@ -98,7 +105,13 @@ QWidget* makeControlWidget(Control& c, WindowView& view) {
                     new QRegularExpressionValidator(QRegularExpression("-?[0-9,]*\\.?[0-9]*"), edit));
                 if (!box.maximum.empty()) edit->setToolTip(QStringLiteral("最大 ") + qtext(box.maximum));
             }
-            QObject::connect(edit, &QLineEdit::textEdited, &view, [&view, &c] { view.takeTyping(c); });
+            if (dynamic_cast<uo_sle_find*>(&c)) {
+                // A search box acts on every keystroke: the window shows what it narrowed at once.
+                QObject::connect(edit, &QLineEdit::textEdited, &view,
+                                 [&view, &c] { view.gesture([&view, &c] { view.takeTyping(c); }); });
+            } else {
+                QObject::connect(edit, &QLineEdit::textEdited, &view, [&view, &c] { view.takeTyping(c); });
+            }
             return edit;
         }
         case ControlKind::DropDownListBox: {
