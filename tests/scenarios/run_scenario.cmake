@@ -1,6 +1,6 @@
 # Runs one scenario script through `acp run` and checks its trace.
 #   cmake -DACP=<acp> -DSCRIPT=<file.acp> -DWORK=<folder> -P run_scenario.cmake
-# The database is a demo database built once per build folder (beside the scenario folders). When
+# The database is a demo database built once per build of acp (beside the scenario folders). When
 # <file.acp>.expected exists, each of its JSON lines must appear in the trace, in that order; other
 # events may come between them. Lines compare as JSON values, so key order and blanks do not matter.
 cmake_policy(VERSION 3.25)
@@ -14,13 +14,14 @@ file(MAKE_DIRECTORY ${WORK})
 get_filename_component(db ${WORK}/../demo.sqlite ABSOLUTE)
 
 # Concurrent ctest runs wait for the one that builds the database; acp writes it to a temporary
-# file and renames it, so the file is never seen half written.
-if(NOT EXISTS ${db})
+# file and renames it, so the file is never seen half written. A database older than acp is built
+# again: the demo data may have changed with it.
+if(NOT EXISTS ${db} OR ${ACP} IS_NEWER_THAN ${db})
     file(LOCK ${db}.lock GUARD PROCESS TIMEOUT 900 RESULT_VARIABLE locked)
     if(NOT locked STREQUAL "0")
         message(FATAL_ERROR "scenario ${name}: cannot lock ${db}.lock: ${locked}")
     endif()
-    if(NOT EXISTS ${db})
+    if(NOT EXISTS ${db} OR ${ACP} IS_NEWER_THAN ${db})
         execute_process(COMMAND ${ACP} demo-db ${db} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
         if(NOT rc EQUAL 0)
             message(FATAL_ERROR "scenario ${name}: cannot build the demo database ${db}:\n${err}")
