@@ -93,15 +93,26 @@ class SqliteCursor final : public Cursor {
     int columnCount() const override { return static_cast<int>(types_.size()); }
     Value get(int column) const override {
         if (done_ || rows_ == 0 || column < 0 || static_cast<std::size_t>(column) >= types_.size()) return {};
-        return db::readColumn(lease_.get(), column, types_[static_cast<std::size_t>(column)]);
+        const ValueType type = types_[static_cast<std::size_t>(column)];
+        bool bad = false;
+        Value v = db::readColumn(lease_.get(), column, type, bad);
+        if (bad) [[unlikely]]
+            stopAt(column, type);
+        return v;
     }
 
   private:
+    // The retrieval fails at a cell it cannot read: the status says which, and the cursor ends.
+    [[gnu::noinline]] void stopAt(int column, ValueType type) const {
+        session_->fail(db::unreadableCell(lease_.get(), rows_, column, type));
+        done_ = true;
+    }
+
     std::shared_ptr<Session> session_;
     Lease lease_;
     std::vector<ValueType> types_;
     long rows_ = 0;
-    bool done_ = false;
+    mutable bool done_ = false;  // also set by get() at a cell it cannot read
 };
 
 class SqliteTransaction final : public Transaction {
@@ -139,7 +150,12 @@ class SqliteTransaction final : public Transaction {
         }
         const int rc = sqlite3_step(lease.get());
         if (rc == SQLITE_ROW) {
-            Value v = db::readColumn(lease.get(), 0, type);
+            bool bad = false;
+            Value v = db::readColumn(lease.get(), 0, type, bad);
+            if (bad) {
+                session_->fail(db::unreadableCell(lease.get(), 1, 0, type));
+                return std::nullopt;
+            }
             session_->ok();
             return v;
         }

@@ -3,13 +3,18 @@
 // inline so the cursor's get() compiles into one function.
 #include <sqlite3.h>
 
-#include <cmath>
+#include <optional>
+#include <string>
 
+#include "host/db/cells.h"
 #include "host/db/sqlite_util.h"
 
 namespace acp::db {
 
-inline Value readColumn(sqlite3_stmt* stmt, int column, ValueType type) {
+// The cell as `type`: null for a null cell; null and `bad` set for one that holds no value of that
+// type (cells.h). Amounts are stored as integer or real hundredths, or as the amount's text ("12.50").
+// The value comes back directly, not in an optional: this is the per-cell path of every retrieval.
+[[gnu::always_inline]] inline Value readColumn(sqlite3_stmt* stmt, int column, ValueType type, bool& bad) {
     // One call into the statement per column; the value functions need no connection mutex
     // (connections are opened without one and used by one thread).
     sqlite3_value* v = sqlite3_column_value(stmt, column);
@@ -20,30 +25,63 @@ inline Value readColumn(sqlite3_stmt* stmt, int column, ValueType type) {
         const int n = sqlite3_value_bytes(v);
         return p ? std::string_view(p, static_cast<std::size_t>(n)) : std::string_view();
     };
+    auto fromText = [&] { return fromStoredText(bytes(), type, bad); };
     switch (type) {
         case ValueType::Text:
             if (stored == SQLITE_TEXT || stored == SQLITE_BLOB) return std::string(bytes());
             return std::string(reinterpret_cast<const char*>(sqlite3_value_text(v)));
         case ValueType::Decimal:
-            // Integers and reals hold hundredths; a text holds the amount itself ("12.50").
             if (stored == SQLITE_INTEGER) return Decimal(sqlite3_value_int64(v), 2);
-            if (stored == SQLITE_FLOAT)
-                return Decimal(static_cast<std::int64_t>(std::llround(sqlite3_value_double(v))), 2);
-            return Decimal::fromText(bytes()).rescaled(2);
+            if (stored == SQLITE_FLOAT) {
+                if (auto units = roundedInteger(sqlite3_value_double(v))) return Decimal(*units, 2);
+                bad = true;
+                return {};
+            }
+            return fromText();
         case ValueType::Long:
             if (stored == SQLITE_INTEGER) return static_cast<std::int64_t>(sqlite3_value_int64(v));
-            if (stored == SQLITE_FLOAT) return static_cast<std::int64_t>(sqlite3_value_double(v));
-            return Value(std::string(bytes())).as(ValueType::Long);
+            if (stored == SQLITE_FLOAT) {
+                if (auto whole = wholeInteger(sqlite3_value_double(v))) return *whole;
+                bad = true;
+                return {};
+            }
+            return fromText();
         case ValueType::Number:
             if (stored == SQLITE_INTEGER || stored == SQLITE_FLOAT) return sqlite3_value_double(v);
-            return Value(std::string(bytes())).as(ValueType::Number);
+            return fromText();
         case ValueType::DateTime:
-            if (stored == SQLITE_TEXT) {
+            if (stored == SQLITE_TEXT || stored == SQLITE_BLOB) {
                 if (auto t = parseStored(bytes())) return *t;
+                return fromText();
             }
+            bad = true;
             return {};
     }
     return {};
+}
+
+// What a cell holds, for an error text.
+inline std::string heldCell(sqlite3_stmt* stmt, int column) {
+    sqlite3_value* v = sqlite3_column_value(stmt, column);
+    switch (sqlite3_value_type(v)) {
+        case SQLITE_INTEGER:
+            return std::to_string(sqlite3_value_int64(v));
+        case SQLITE_FLOAT:
+            return heldNumber(sqlite3_value_double(v));
+        default: {
+            const auto* p = static_cast<const char*>(sqlite3_value_blob(v));
+            return heldText(p ? std::string_view(p, static_cast<std::size_t>(sqlite3_value_bytes(v)))
+                              : std::string_view());
+        }
+    }
+}
+
+// The error of a cell that `readColumn` could not read, at row `row` (from 1).
+inline std::string unreadableCell(sqlite3_stmt* stmt, long row, int column, ValueType type) {
+    const char* name = sqlite3_column_name(stmt, column);
+    const char* table = sqlite3_column_table_name(stmt, column);
+    return unreadableCellText(row, name ? name : std::to_string(column + 1), table ? table : "", type,
+                              heldCell(stmt, column));
 }
 
 }  // namespace acp::db

@@ -36,10 +36,6 @@ int bindValue(sqlite3_stmt* stmt, int index, const Value& value, bool copy = tru
 // Returns "" or the error (a parameter the statement needs but `params` lacks).
 std::string bindNamed(sqlite3_stmt* stmt, const Params& params, bool copy = true);
 
-// Reads column `column` of the current row as `type` (see Cursor); defined in sqlite_read.h so the
-// per-cell path inlines.
-Value readColumn(sqlite3_stmt* stmt, int column, ValueType type);
-
 // 'yyyy-mm-dd hh:mm:ss' (and the other forms DateTime::parse knows).
 std::optional<DateTime> parseStored(std::string_view s);
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/db/cells.h"
 #include "host/db/tds_link.h"
 #include "host/db/tds_statement.h"
 #include "host/db/tds_values.h"
@@ -21,6 +22,12 @@ bool finishResults(Link& link) {
         if (rc != SUCCEED) return false;
         if (dbnumcols(link.proc) > 0 && dbcanquery(link.proc) != SUCCEED) return false;
     }
+}
+
+std::string unreadableCell(Link& link, long row, int column, ValueType want) {
+    const char* name = dbcolname(link.proc, column);
+    return db::unreadableCellText(row, name ? name : std::to_string(column), {}, want,
+                                  heldCell(link.proc, column));
 }
 
 }  // namespace
@@ -85,10 +92,21 @@ class TdsCursor final : public Cursor {
         const ServerWait wait(link);
         const RETCODE rc = dbnextrow(link.proc);
         if (rc == REG_ROW) {
+            ++fetched_;
             row.clear();
             row.reserve(types_.size());
-            for (std::size_t i = 0; i < types_.size(); ++i)
-                row.push_back(readColumn(link.proc, static_cast<int>(i) + 1, types_[i]));
+            for (std::size_t i = 0; i < types_.size(); ++i) {
+                const int column = static_cast<int>(i) + 1;
+                auto v = readColumn(link.proc, column, types_[i]);
+                if (!v) {
+                    // The rows before it stay delivered; the retrieval as a whole fails.
+                    end_ = {-1, unreadableCell(link, fetched_, column, types_[i])};
+                    link.active = nullptr;
+                    dbcancel(link.proc);
+                    return false;
+                }
+                row.push_back(std::move(*v));
+            }
             return true;
         }
         link.active = nullptr;
@@ -106,7 +124,8 @@ class TdsCursor final : public Cursor {
     std::vector<Value> row_;
     std::deque<std::vector<Value>> buffered_;
     DbStatus end_;
-    long rows_ = 0;
+    long rows_ = 0;     // rows handed to the caller
+    long fetched_ = 0;  // rows read from the connection
     bool ended_ = false;
 };
 
@@ -147,7 +166,12 @@ class TdsTransaction final : public Transaction {
         const ServerWait wait(link);
         const RETCODE rc = dbnextrow(link.proc);
         if (rc == REG_ROW) {
-            Value v = readColumn(link.proc, 1, type);
+            auto v = readColumn(link.proc, 1, type);
+            if (!v) {
+                link.fail(unreadableCell(link, 1, 1, type));
+                dbcancel(link.proc);
+                return std::nullopt;
+            }
             if (dbcanquery(link.proc) == SUCCEED && finishResults(link)) {
                 link.ok();
                 return v;

@@ -5,11 +5,16 @@
 #include <cstring>
 #include <optional>
 
+#include "host/db/cells.h"
 #include "host/db/tds_dates.h"
 #include "host/runtime/text.h"
 
 namespace acp::tds {
 namespace {
+
+using db::fromStoredText;
+using db::roundedInteger;
+using db::wholeInteger;
 
 bool isCharType(int type) {
     return type == SYBCHAR || type == SYBVARCHAR || type == SYBTEXT || type == SYBNVARCHAR ||
@@ -79,66 +84,90 @@ std::optional<DateTime> asDateTime(DBPROCESS* proc, int type, const BYTE* data, 
 
 }  // namespace
 
-Value readColumn(DBPROCESS* proc, int column, ValueType want) {
+std::optional<Value> readColumn(DBPROCESS* proc, int column, ValueType want) {
     const BYTE* data = dbdata(proc, column);
     const DBINT len = dbdatlen(proc, column);
-    if (!data || len < 0) return {};
+    if (!data || len < 0) return Value();
     const int type = dbcoltype(proc, column);
+    const bool chars = isCharType(type);
     const std::string_view bytes(reinterpret_cast<const char*>(data), static_cast<std::size_t>(len));
+    // The cell as text: its own bytes, or the library's conversion.
+    auto text = [&]() -> std::optional<std::string> {
+        return chars ? std::optional<std::string>(std::string(bytes)) : asText(proc, type, data, len);
+    };
+    auto asDouble = [&]() -> std::optional<double> {
+        double d = 0;
+        if (dbconvert(proc, type, data, len, SYBFLT8, reinterpret_cast<BYTE*>(&d), sizeof d) < 0)
+            return std::nullopt;
+        return d;
+    };
+    const bool floating = type == SYBFLT8 || type == SYBREAL;
     std::int64_t whole = 0;
     switch (want) {
         case ValueType::Text: {
-            if (isCharType(type)) return std::string(bytes);
+            if (chars) return Value(std::string(bytes));
             if (type == SYBDATETIME || type == SYBDATETIME4 || type == SYBMSDATE || type == SYBMSDATETIME2) {
-                auto t = asDateTime(proc, type, data, len);
-                return t ? Value(t->iso()) : Value();
+                if (auto t = asDateTime(proc, type, data, len)) return Value(t->iso());
+                return std::nullopt;
             }
-            if (readInteger(type, data, len, whole)) return std::to_string(whole);
-            auto t = asText(proc, type, data, len);
-            return t ? Value(*t) : Value();
+            if (readInteger(type, data, len, whole)) return Value(std::to_string(whole));
+            if (auto t = asText(proc, type, data, len)) return Value(*t);
+            return std::nullopt;
         }
         case ValueType::Decimal: {
-            if (readInteger(type, data, len, whole)) return Decimal(whole, 0).rescaled(2);
-            if (type == SYBFLT8 || type == SYBREAL) {
-                double d = 0;
-                if (dbconvert(proc, type, data, len, SYBFLT8, reinterpret_cast<BYTE*>(&d), sizeof d) < 0)
-                    return {};
-                return Value(d).asDecimal().rescaled(2);
+            if (readInteger(type, data, len, whole)) {
+                if (whole > INT64_MAX / 100 || whole < INT64_MIN / 100) return std::nullopt;
+                return Value(Decimal(whole * 100, 2));
             }
-            auto t =
-                isCharType(type) ? std::optional<std::string>(trim(bytes)) : asText(proc, type, data, len);
-            if (!t) return {};
-            auto d = Decimal::parse(*t);
-            return d ? Value(d->rescaled(2)) : Value();
+            if (floating) {
+                auto d = asDouble();
+                auto units = d ? roundedInteger(*d * 100) : std::nullopt;
+                if (units) return Value(Decimal(*units, 2));
+                return std::nullopt;
+            }
+            if (auto t = text()) return fromStoredText(*t, ValueType::Decimal);
+            return std::nullopt;
         }
         case ValueType::Long: {
             if (readInteger(type, data, len, whole)) return Value(whole);
-            auto t =
-                isCharType(type) ? std::optional<std::string>(trim(bytes)) : asText(proc, type, data, len);
-            auto d = t ? Decimal::parse(*t) : std::nullopt;
-            return d ? Value(Value(*d).asInteger()) : Value();
+            if (floating) {
+                auto d = asDouble();
+                auto i = d ? wholeInteger(*d) : std::nullopt;
+                if (i) return Value(*i);
+                return std::nullopt;
+            }
+            if (auto t = text()) return fromStoredText(*t, ValueType::Long);
+            return std::nullopt;
         }
         case ValueType::Number: {
             if (readInteger(type, data, len, whole)) return Value(static_cast<double>(whole));
-            if (isCharType(type)) {
-                auto d = Decimal::parse(trim(bytes));
-                return d ? Value(d->toDouble()) : Value();
-            }
-            double d = 0;
-            if (dbconvert(proc, type, data, len, SYBFLT8, reinterpret_cast<BYTE*>(&d), sizeof d) < 0)
-                return {};
-            return Value(d);
+            if (chars) return fromStoredText(bytes, ValueType::Number);
+            if (auto d = asDouble()) return Value(*d);
+            return std::nullopt;
         }
         case ValueType::DateTime: {
-            if (isCharType(type)) {
-                auto t = DateTime::parse(trim(bytes));
-                return t ? Value(*t) : Value();
-            }
-            auto t = asDateTime(proc, type, data, len);
-            return t ? Value(*t) : Value();
+            if (chars) return fromStoredText(bytes, ValueType::DateTime);
+            if (auto t = asDateTime(proc, type, data, len)) return Value(*t);
+            return std::nullopt;
         }
     }
-    return {};
+    return std::nullopt;
+}
+
+std::string heldCell(DBPROCESS* proc, int column) {
+    const BYTE* data = dbdata(proc, column);
+    const DBINT len = dbdatlen(proc, column);
+    const int type = dbcoltype(proc, column);
+    if (!data || len < 0) return {};
+    // Texts quoted, numbers as they are, the same as the SQLite backend shows them.
+    if (isCharType(type))
+        return db::heldText(
+            std::string_view(reinterpret_cast<const char*>(data), static_cast<std::size_t>(len)));
+    double d = 0;
+    if ((type == SYBFLT8 || type == SYBREAL) &&
+        dbconvert(proc, type, data, len, SYBFLT8, reinterpret_cast<BYTE*>(&d), sizeof d) >= 0)
+        return db::heldNumber(d);
+    return asText(proc, type, data, len).value_or(std::string());
 }
 
 bool encode(DBPROCESS* proc, const RpcParam& p, Encoded& e) {

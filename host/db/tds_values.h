@@ -4,6 +4,7 @@
 #include <sybdb.h>
 #include <sybfront.h>
 
+#include <optional>
 #include <string>
 
 #include "host/db/tds_statement.h"
@@ -11,8 +12,11 @@
 
 namespace acp::tds {
 
-// The current row's `column` (from 1) as `want`; null for a null cell.
-Value readColumn(DBPROCESS* proc, int column, ValueType want);
+// The current row's `column` (from 1) as `want`; null for a null cell, nullopt for a cell that
+// holds no value of that type (cells.h).
+std::optional<Value> readColumn(DBPROCESS* proc, int column, ValueType want);
+// What the current row's `column` holds, for an error text.
+std::string heldCell(DBPROCESS* proc, int column);
 
 // The bytes of one parameter, kept until the call is sent.
 struct Encoded {

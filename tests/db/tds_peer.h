@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -195,7 +196,7 @@ inline Rpc parseRpc(std::string_view payload) {
 inline const std::string kCollation = std::string("\x04\x08\x00\x00\x00", 5);  // locale 0x0804: GBK
 
 struct Column {
-    enum Kind { VarChar, Int, Decimal, DateTime } kind;
+    enum Kind { VarChar, Int, Decimal, DateTime, Float } kind;
     std::string name;
 };
 
@@ -219,6 +220,9 @@ inline std::string columnsToken(const std::vector<Column>& columns) {
             case Column::DateTime:
                 u8(t, 0x6F), u8(t, 8);
                 break;
+            case Column::Float:
+                u8(t, 0x6D), u8(t, 8);
+                break;
         }
         const std::string wide = utf16(c.name);
         u8(t, static_cast<unsigned>(wide.size() / 2));
@@ -228,7 +232,7 @@ inline std::string columnsToken(const std::vector<Column>& columns) {
 }
 
 // Cell values: nullopt is null; text as bytes, Int as decimal digits, Decimal as hundredths, DateTime
-// as "days,300ths".
+// as "days,300ths", Float as the number's text.
 using Cell = std::optional<std::string>;
 
 inline std::string rowToken(const std::vector<Column>& columns, const std::vector<Cell>& cells) {
@@ -271,6 +275,14 @@ inline std::string rowToken(const std::vector<Column>& columns, const std::vecto
                     const auto comma = v->find(',');
                     u32(t, static_cast<std::uint32_t>(std::stol(v->substr(0, comma))));
                     u32(t, static_cast<std::uint32_t>(std::stol(v->substr(comma + 1))));
+                }
+                break;
+            case Column::Float:
+                if (!v) {
+                    u8(t, 0);
+                } else {
+                    u8(t, 8);
+                    u64(t, std::bit_cast<std::uint64_t>(std::stod(*v)));
                 }
                 break;
         }

@@ -273,6 +273,44 @@ TEST_F(TdsWire, AServerThatTricklesItsAnswerCannotHoldTheStatementOpen) {
     }
 }
 
+TEST_F(TdsWire, ACellThatIsNoValueOfItsTypeFailsTheRetrievalNamingItAndTheConnectionGoesOn) {
+    struct Case {
+        Column::Kind kind;
+        const char* good;
+        const char* bad;
+        ValueType type;
+        const char* message;  // UTF-8
+    } cases[] = {
+        {Column::VarChar, "12.50", "abc", ValueType::Decimal, "的值 “abc” 不是有效的金额"},
+        {Column::VarChar, "12.50", "12,34x", ValueType::Decimal, "的值 “12,34x” 不是有效的金额"},
+        {Column::Float, "12.5", "1e300", ValueType::Decimal, "的值 1e+300 不是有效的金额"},
+        {Column::Float, "-7", "3.5", ValueType::Long, "的值 3.5 不是有效的整数"},
+        {Column::VarChar, "2026-01-31", "2026-13-01", ValueType::DateTime,
+         "的值 “2026-13-01” 不是有效的日期时间"},
+        {Column::VarChar, "1.5", "", ValueType::Number, "的值 “” 不是有效的数值"},
+    };
+    for (const Case& c : cases) {
+        std::atomic<int> calls{0};
+        const std::vector<Column> columns{{c.kind, "nje"}};
+        Peer peer([&](const Rpc&) {
+            if (++calls == 1) return Reply{Reply::Answer, resultSet(columns, {{c.good}, {c.bad}, {c.good}})};
+            return Reply{Reply::Answer, resultSet({{Column::Int, "n"}}, {{"99"}})};
+        });
+        auto t = open(peer);
+        ASSERT_NE(t, nullptr);
+        auto cursor = t->select("SELECT nje FROM acpb11c", {}, {c.type});
+        ASSERT_NE(cursor, nullptr) << utf8(t->status().text);
+        ASSERT_TRUE(cursor->next());
+        EXPECT_FALSE(cursor->get(0).isNull());
+        EXPECT_FALSE(cursor->next()) << c.bad;
+        EXPECT_EQ(t->status().code, -1);
+        EXPECT_EQ(utf8(t->status().text), std::string("检索结果第 2 行的列 nje ") + c.message);
+        EXPECT_EQ(t->lookup("SELECT count(*) FROM sysc12", {}, ValueType::Long),
+                  std::optional<Value>(Value(std::int64_t{99})))
+            << utf8(t->status().text);
+    }
+}
+
 TEST_F(TdsWire, AStatementInTheMiddleOfARetrievalKeepsTheRowsStillToCome) {
     std::atomic<int> calls{0};
     Peer peer([&](const Rpc&) {

@@ -228,6 +228,24 @@ TEST_F(DatabaseFaultTest, ATableMissingBehindAListIsReportedAndTheWindowStays) {
     expectUnchanged();
 }
 
+TEST_F(DatabaseFaultTest, AnAmountThatIsNoNumberFailsTheListNamingTheCellNeverShowingAZero) {
+    const auto bad = db.parent_path() / "bad_amount.sqlite";
+    for (const char* stored : {"'abc'", "'12,34x'", "1e300"}) {
+        std::filesystem::remove(bad);
+        std::filesystem::copy_file(db, bad);
+        execOn(bad, (std::string("UPDATE acpb11c SET nje = ") + stored + " WHERE csfbs = '2'").c_str());
+        ScriptResult r = runScript(
+            "open w_acp401\nclick cb_1\nexpect window w_acp401\nexpect rows dw_1 0\nclose\n", bad.string());
+        EXPECT_EQ(r.exitCode, 0) << r.message;
+        const auto shown = messages(r);
+        ASSERT_EQ(shown.size(), 1u) << stored;
+        EXPECT_EQ(shown[0].rfind(listFailed("检索结果第 1 行的列 "), 0), 0u) << shown[0];
+        EXPECT_NE(shown[0].find("nje 的值"), std::string::npos) << shown[0];
+        EXPECT_NE(shown[0].find("不是有效的金额"), std::string::npos) << shown[0];
+    }
+    expectUnchanged();
+}
+
 TEST_F(DatabaseFaultTest, AnAccountingPeriodThatCannotBeReadIsReportedAndNoWindowOpens) {
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(db.string().c_str(), &other), SQLITE_OK);
