@@ -19,7 +19,8 @@ class Converter {
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
-    // Converts `in`; on an undecodable sequence appends `bad` and skips what `skip` says.
+    // Converts `in`; on an undecodable sequence appends `bad` and skips the bytes `skip` counts at
+    // its start.
     template <typename Skip>
     std::string run(std::string_view in, std::string_view bad, Skip skip) {
         std::lock_guard lock(mutex_);
@@ -38,7 +39,7 @@ class Converter {
                 if (errno == E2BIG) continue;
                 // EILSEQ or EINVAL (truncated sequence at the end): replace and go on.
                 out.append(bad);
-                std::size_t n = std::min(skip(static_cast<unsigned char>(*src)), left_in);
+                std::size_t n = std::min(skip(std::string_view(src, left_in)), left_in);
                 src += n;
                 left_in -= n;
                 iconv(cd_, nullptr, nullptr, nullptr, nullptr);
@@ -58,7 +59,8 @@ bool isAscii(std::string_view s) {
     return true;
 }
 
-std::size_t utf8SequenceLength(unsigned char lead) {
+std::size_t utf8SequenceLength(std::string_view rest) {
+    const unsigned char lead = static_cast<unsigned char>(rest[0]);
     if (lead < 0x80) return 1;
     if ((lead >> 5) == 0x6) return 2;
     if ((lead >> 4) == 0xE) return 3;
@@ -78,7 +80,13 @@ std::string gbk(std::string_view utf8_text) {
 std::string utf8(std::string_view gbk_bytes) {
     if (isAscii(gbk_bytes)) return std::string(gbk_bytes);
     static Converter conv("UTF-8", "GBK");
-    return conv.run(gbk_bytes, "\xEF\xBF\xBD", [](unsigned char) -> std::size_t { return 1; });
+    // A lead and a trail byte that decode to nothing (the open-range pair 0xFE 0xA0) are one
+    // character: one mark for both, so the trail is not read as the lead of another.
+    return conv.run(gbk_bytes, "\xEF\xBF\xBD", [](std::string_view rest) -> std::size_t {
+        const auto lead = static_cast<unsigned char>(rest[0]);
+        const auto trail = rest.size() > 1 ? static_cast<unsigned char>(rest[1]) : 0;
+        return lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0xFE && trail != 0x7F ? 2 : 1;
+    });
 }
 
 std::string trim(std::string_view s) {

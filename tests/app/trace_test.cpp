@@ -21,10 +21,27 @@ TEST(TraceEncoding, EncodesEachKindOfValueAsTheScriptInterfaceStates) {
     EXPECT_EQ(traceValue(Value()), nlohmann::json(nullptr));
 }
 
-TEST(TraceEncoding, ShowsUndecodableBytesAsReplacementCharactersButKeepsTheirHex) {
-    const nlohmann::json t = traceText(std::string("\x81", 1));
-    EXPECT_EQ(t["gbk"], "81");
-    EXPECT_EQ(t["text"], "\xEF\xBF\xBD");
+TEST(TraceEncoding, ShowsEachUndecodablePairAsOneReplacementCharacterButKeepsTheHex) {
+    const std::string mark = "\xEF\xBF\xBD";
+    const struct {
+        std::string bytes;
+        std::string text, hex;
+    } cases[] = {
+        {std::string("\x81", 1), mark, "81"},                         // a lead byte with nothing after it
+        {repeat("\xFE\xA0", 6), repeat(mark, 6), repeat("fea0", 6)},  // the open upper bound
+        {"供应商"_gbk + "\xFE\xA0" + "A", "供应商" + mark + "A",
+         "b9a9d3a6c9cc"
+         "fea0"
+         "41"},
+        {"\x81 A", mark + " A", "812041"},  // a lead before a byte that cannot trail stands alone
+        {"\xFE\x7F", mark + "\x7F", "fe7f"},
+        {"\xFF\xFE\xA0", mark + mark, "fffea0"},  // 0xFF is no lead
+    };
+    for (const auto& c : cases) {
+        const nlohmann::json t = traceText(c.bytes);
+        EXPECT_EQ(t["text"], c.text) << c.hex;
+        EXPECT_EQ(t["gbk"], c.hex);
+    }
 }
 
 TEST(TraceLog, WritesOneJsonObjectPerLineInOrder) {
