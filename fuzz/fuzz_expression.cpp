@@ -2,6 +2,7 @@
 // parses evaluates against a row of fixed values without crashing.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -11,7 +12,8 @@ namespace {
 
 using namespace acp;
 
-// Columns: a text, a decimal, a long and a date; a computed field reads back column 1.
+// Columns: a text, a decimal, a long, a date and a long text (so that concatenations can reach
+// the bound on what one evaluation builds); a computed field reads back column 1.
 class Env : public EvalEnv {
   public:
     Value column(int index, long) const override {
@@ -24,6 +26,8 @@ class Env : public EvalEnv {
                 return Value(7L);
             case 3:
                 return Value(DateTime{2024, 2, 29});
+            case 4:
+                return Value(std::string(2000, 'n'));
             default:
                 return Value();
         }
@@ -40,6 +44,7 @@ int lookupColumn(std::string_view n) {
     if (n == "njfje") return 1;
     if (n == "nrow") return 2;
     if (n == "drq") return 3;
+    if (n == "cgysmc") return 4;
     return -1;
 }
 
@@ -54,9 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     names.aggregate = [&slots](AggregateKind, int, Expression) { return slots < 8 ? slots++ : -1; };
     std::string error;
     auto e = parseExpression(text, names, error);
+    if (!e && error.empty()) std::abort();  // a refusal always says why
     if (e) {
         Env env;
-        (void)e->evaluate(env, 1);
+        const Value v = e->evaluate(env, 1, &error);
+        if (v.isText() && v.text().size() > kMaxExpressionText) std::abort();
         (void)e->plainColumn();
     }
     return 0;

@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!dv.setDataObject("d_acp403_01_print")) std::abort();
     for (int i = 0; i < 3; ++i) {
         long row = dv.insertRow(0);
-        dv.setItem(row, "cdwdm", Value(std::string(1, static_cast<char>('a' + i))));
+        // the last code is long, so that a filter's concatenations can reach the bound on texts
+        dv.setItem(row, "cdwdm", Value(std::string(i == 2 ? 2000 : 1, static_cast<char>('a' + i))));
         dv.setItem(row, "nqcye", Value(Decimal::fromInt(100 - i)));
     }
     switch (data[0] % 3) {
