@@ -188,6 +188,10 @@ INSTANTIATE_TEST_SUITE_P(
         BandCase{"PartlyPaidByCommand", "row dw_1 1\ncolumn dw_1 nye2\nmenu 2", {"P03"}, "40.00"},
         BandCase{"OldestBand", "column dw_1 nye6\ndblclick dw_1 1", {"P05"}, "20.00"},
         BandCase{"CreditNoteAndOverpaid", "column dw_1 nye\ndblclick dw_1 2", {"P07", "C01"}, "-30.00"},
+        BandCase{"AClassAcrossItsSuppliers",
+                 "menu 1\nselect dx 供应商分类\nclick st_6\ncolumn dw_1 nye1\ndblclick dw_1 2",
+                 {"P02", "P01"},
+                 "150.00"},
         BandCase{"NothingOpen", "column dw_1 nye\ndblclick dw_1 3", {}, "0.00"}),
     [](const auto& param) { return std::string(param.param.name); });
 
