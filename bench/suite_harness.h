@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -72,7 +73,7 @@ inline void result(const std::string& label, double value, double goal, const st
     std::fflush(stdout);
 }
 
-// Passes everything on to the real transaction and keeps the last procedure call's name and
+// Passes everything on to the real transaction and keeps the procedure calls' and SELECTs' texts and
 // arguments, so the bare side can step exactly what the window asked for. Cursors are the real
 // ones: nothing is added per row.
 // With ACP_BENCH_TRACE set, every statement is named on stderr as it starts.
@@ -83,6 +84,7 @@ class RecordingTransaction : public Transaction {
     std::unique_ptr<Cursor> select(std::string_view sql, const Params& args,
                                    const std::vector<ValueType>& types) override {
         note("select", sql);
+        selects.emplace_back(std::string(sql), args);
         return inner_.select(sql, args, types);
     }
     std::unique_ptr<Cursor> call(std::string_view procedure, const Params& params,
@@ -98,6 +100,7 @@ class RecordingTransaction : public Transaction {
     const DbStatus& status() const override { return inner_.status(); }
 
     std::vector<std::pair<std::string, Params>> calls;
+    std::vector<std::pair<std::string, Params>> selects;  // SQL text and arguments
 
   private:
     void note(const char* what, std::string_view text) const {
@@ -211,9 +214,10 @@ inline DataView& dataView(Window& w, const std::string& control) {
 struct InquiryTiming {
     Span time;  // OK pressed .. first screen formatted
     long rows = 0;
-    std::string procedure;
-    Params params;         // the procedure call as the window made it
-    std::string settings;  // of the backend's connection
+    std::string procedure;  // the window's procedure call, or
+    std::string select;     // the SELECT it ran when it called none
+    Params params;          // the call's or the SELECT's arguments as the window passed them
+    std::string settings;   // of the backend's connection
 };
 
 // Opens the inquiry's window on `run`, confirms its dialog and formats the first screen of dw_1.
@@ -222,6 +226,7 @@ inline Window& openInquiry(Run& run, const Inquiry& q, InquiryTiming& timing) {
     run.presenter.okButton = q.okButton;
     run.presenter.fillDialog = q.fill;
     run.recorder->calls.clear();
+    run.recorder->selects.clear();
     Window* w = run.session->open(q.window);
     if (!w) {
         std::string why;
@@ -235,7 +240,10 @@ inline Window& openInquiry(Run& run, const Inquiry& q, InquiryTiming& timing) {
     if (chars == 0) fail(q.window + ": nothing formatted");
     for (const auto& [name, params] : run.recorder->calls)
         if (name.rfind("pr_acr40", 0) == 0) timing.procedure = name, timing.params = params;
-    if (timing.procedure.empty()) fail(q.window + ": no procedure call seen");
+    if (timing.procedure.empty() && !run.recorder->selects.empty())
+        std::tie(timing.select, timing.params) = run.recorder->selects.back();
+    if (timing.procedure.empty() && timing.select.empty())
+        fail(q.window + ": no procedure call or SELECT seen");
     timing.settings = connectionSettings(*run.recorder);
     return *w;
 }
@@ -262,6 +270,11 @@ class BareSqlite {
         if (!proc) fail("no procedure " + procedure);
         Params bound;
         if (std::string e = db::prepareArguments(*proc, params, bound); !e.empty()) fail(utf8(e));
+        return select(proc->sqlFor(bound), bound);  // the form the backend picks for these arguments
+    }
+
+    // Prepares `sql`, binds `bound` by name, steps every row and reads every column.
+    Pass select(const std::string& sql, const Params& bound) const {
         sqlite3* raw = nullptr;
         if (sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
             SQLITE_OK)
@@ -273,7 +286,6 @@ class BareSqlite {
         Pass p;
         const Stamp start = Stamp::now();
         sqlite3_stmt* stmt = nullptr;
-        const std::string& sql = proc->sqlFor(bound);  // the form the backend picks for these arguments
         if (sqlite3_prepare_v2(raw, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK)
             fail(sqlite3_errmsg(raw));
         db::Statement owned(stmt);
@@ -321,7 +333,7 @@ inline std::string dbPath(const char* variable) {
     return p;
 }
 
-// The three inquiries with every range open over both accounting years.
+// The inquiries with every range open over both accounting years.
 inline Inquiry payablesAll() {
     return {"w_acp401", "cb_1", [](Window& w) {
                 type(w, "djrqbegin", "");
@@ -333,6 +345,10 @@ inline Inquiry ledgerAll() {
                 type(w, "rq1", "2025/01");
                 type(w, "rq2", "2026/12");
             }};
+}
+// The aged payables of every supplier as of the last day of the data.
+inline Inquiry agingAll() {
+    return {"w_acp404", "st_6", [](Window& w) { type(w, "rq", "2026/12/31"); }};
 }
 inline Inquiry balanceAll() {
     return {"w_acp403", "st_6", [](Window& w) {

@@ -1,6 +1,6 @@
 // Each inquiry from OK in its query-range dialog to the grid ready (retrieval, aggregates, the first
 // screen formatted through the grid model) against the bare SQLite C API stepping the same procedure
-// with the same arguments and reading every column: goal at most 1.3x. Then the growth of each
+// (or SELECT) with the same arguments and reading every column: goal at most 1.3x. Then the growth of each
 // inquiry's time from about 100,000 to about 1,000,000 documents: goal at most 11x.
 //
 // Databases: ACP_BENCH_DB50 (scale 50) and ACP_BENCH_DB5 (scale 5); bench/run builds and sets them.
@@ -19,7 +19,7 @@ struct Measured {
 struct Side {
     std::string path;
     const Inquiry& q;
-    std::string procedure;
+    std::string procedure, select;  // the window's procedure call or its SELECT
     Params params;
     std::unique_ptr<BareSqlite> bare;
     Measured m;
@@ -31,9 +31,13 @@ struct Side {
             openInquiry(run, q, first);
         }
         procedure = first.procedure;
+        select = first.select;
         params = first.params;
         bare = std::make_unique<BareSqlite>(path, first.settings);
-        bare->call(procedure, params);
+        stepBare();
+    }
+    BareSqlite::Pass stepBare() const {
+        return procedure.empty() ? bare->select(select, params) : bare->call(procedure, params);
     }
     void round() {
         {
@@ -43,7 +47,7 @@ struct Side {
             m.ours.keepBest(t.time);
             m.rows = t.rows;
         }  // the rows are freed outside the clock
-        const BareSqlite::Pass p = bare->call(procedure, params);
+        const BareSqlite::Pass p = stepBare();
         m.bare.keepBest(p.time);
         m.bareRows = p.rows;
     }
@@ -63,12 +67,14 @@ std::pair<Measured, Measured> measure(const std::string& large, const std::strin
 }  // namespace
 }  // namespace acp::bench
 
-// Arguments: the inquiries to run (w_acp401 w_acp402 w_acp403), all when none is named.
+// Arguments: the inquiries to run (w_acp401 w_acp402 w_acp403 w_acp404), all when none is named.
 int main(int argc, char** argv) {
     using namespace acp::bench;
     const std::string db50 = dbPath("ACP_BENCH_DB50"), db5 = dbPath("ACP_BENCH_DB5");
-    const std::pair<const char*, Inquiry> inquiries[] = {
-        {"w_acp401", payablesAll()}, {"w_acp402", ledgerAll()}, {"w_acp403", balanceAll()}};
+    const std::pair<const char*, Inquiry> inquiries[] = {{"w_acp401", payablesAll()},
+                                                         {"w_acp402", ledgerAll()},
+                                                         {"w_acp403", balanceAll()},
+                                                         {"w_acp404", agingAll()}};
     for (const auto& [name, q] : inquiries) {
         if (argc > 1 && std::find(argv + 1, argv + argc, std::string(name)) == argv + argc) continue;
         const auto [large, small] = measure(db50, db5, q);
