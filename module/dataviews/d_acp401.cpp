@@ -22,6 +22,31 @@ std::vector<BandObject> totals(const std::string& njeName, const std::string& nj
             compute(nyeName, nyeExpr, "nye", Align::Right, kMoney)};
 }
 
+// The document list's result columns, in the order the procedure returns them.
+std::vector<ColumnDef> documentColumns() {
+    return {whole("id"),       text("cdjh", 13),    date("ddjrq"),      text("cdwdm", 18),  text("czymc", 40),
+            text("ckmdm", 15), money("nje"),        money("nye"),       text("czdr", 8),    whole("npzid"),
+            text("csfbs", 1),  text("cdydjbh", 13), text("cdydjlx", 2), whole("lqcbs"),     text("ckhmc", 50),
+            text("ckmmc", 60), text("cczymc", 8),   date("dpzrq"),      text("cpzzdm", 10), whole("npzh")};
+}
+
+// The columns of a document a reader sees, on screen and on paper.
+std::vector<DetailItem> documentItems() {
+    return {item("单据号", "cdjh"),
+            item("单据日期", "ddjrq", Align::Left, kDate),
+            item("单位代码", "cdwdm"),
+            item("供应商名称", "ckhmc"),
+            item("科目代码", "ckmdm"),
+            item("科目名称", "ckmmc"),
+            item("金额", "nje", Align::Right, kMoney),
+            item("余额", "nye", Align::Right, kMoney),
+            item("摘要", "czymc"),
+            item("制单人", "czdr"),
+            item("凭证日期", "dpzrq", Align::Left, kDate),
+            item("凭证组", "cpzzdm"),
+            item("凭证号", "npzh")};
+}
+
 ViewDef documentList() {
     ViewDef v;
     v.name = "d_acp401_01";
@@ -34,29 +59,33 @@ ViewDef documentList() {
     for (const char* a : {"as_djrq1", "as_djrq2", "as_zdr"}) v.args.push_back({a, ValueType::Text});
     v.args.push_back({"as_yzd", ValueType::Long});
     v.args.push_back({"as_sfbs", ValueType::Text});
-    v.columns = {whole("id"),        text("cdjh", 13),  date("ddjrq"),      text("cdwdm", 18),
-                 text("czymc", 40),  text("ckmdm", 15), money("nje"),       money("nye"),
-                 text("czdr", 8),    whole("npzid"),    text("csfbs", 1),   text("cdydjbh", 13),
-                 text("cdydjlx", 2), whole("lqcbs"),    text("ckhmc", 50),  text("ckmmc", 60),
-                 text("cczymc", 8),  date("dpzrq"),     text("cpzzdm", 10), whole("npzh")};
-    v.detail = {item("单据号", "cdjh"),
-                item("单据日期", "ddjrq", Align::Left, kDate),
-                item("单位代码", "cdwdm"),
-                item("供应商名称", "ckhmc"),
-                item("科目代码", "ckmdm"),
-                item("科目名称", "ckmmc"),
-                item("金额", "nje", Align::Right, kMoney),
-                item("余额", "nye", Align::Right, kMoney),
-                item("摘要", "czymc"),
-                item("制单人", "czdr"),
-                item("凭证日期", "dpzrq", Align::Left, kDate),
-                item("凭证组", "cpzzdm"),
-                item("凭证号", "npzh"),
-                hiddenItem("对应单据类型", "cdydjlx"),
-                hiddenItem("对应单据编号", "cdydjbh"),
-                hiddenItem("操作员名称", "cczymc")};
+    v.columns = documentColumns();
+    v.detail = documentItems();
+    for (const auto& [label, name] :
+         {std::pair{"对应单据类型", "cdydjlx"}, {"对应单据编号", "cdydjbh"}, {"操作员名称", "cczymc"}})
+        v.detail.push_back(hiddenItem(label, name));
     v.footer = {compute("compute_1", "'记录数'+currentrow()+'/'+rowcount()")};
     v.summary = totals("compute_2", "sum(nje for all)", "compute_3", "sum(nye for all)");
+    return v;
+}
+
+// The document list on paper, sharing the list's rows: a report with its title, the period asked
+// for, page numbers and the print date over the columns a reader needs, each as wide as what it holds.
+// The row counter of the screen stays off the pages.
+ViewDef documentReport() {
+    ViewDef v;
+    v.name = "d_acp401_01_print";
+    v.columns = documentColumns();
+    v.detail = documentItems();
+    BandObject title = label("t_title", "应付单据查询", {}, Align::Center);
+    title.fontSize = 18;
+    v.header = {
+        title, textObject("t_period", "cdjh", Align::Left, 1),
+        compute("t_printed", "'打印日期：' + string(today(), 'yyyy/mm/dd')", "ckmmc", Align::Left, {}, 1),
+        compute("t_page", "'第 ' + page() + ' 页 / 共 ' + pageCount() + ' 页'", "npzh", Align::Right, {}, 1)};
+    v.summary = totals("compute_2", "sum(nje for all)", "compute_3", "sum(nye for all)");
+    v.ruled = true;
+    v.widthsFromContent = true;
     return v;
 }
 
@@ -147,6 +176,7 @@ std::string addPayablesViews(Catalog& catalog) {
     const std::string settled = "nye = 0";
     std::vector<ViewDef> views;
     views.push_back(documentList());
+    views.push_back(documentReport());
     views.push_back(settlementVouchers("d_acp401_01_02", "acpb02", "凭证ID"));
     views.push_back(settlementVouchers("d_acp401_01_03", "v_acpb02_all", "凭证id"));
     views.push_back(documentDetail());

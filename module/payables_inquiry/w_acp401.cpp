@@ -34,6 +34,7 @@ w_acp401::w_acp401(Session& session) : ResultWindow(session, "w_acp401") {
     dw_1.geometry = {0, 120, 3580, 1980};
     dw_2.setVisible(false);
     dw_3.setVisible(false);
+    dw_print.setVisible(false);
     dw_1.on("doubleclicked", [this](EventArgs&) { openDocument(dw_1.getRow()); });
 }
 
@@ -148,8 +149,25 @@ void w_acp401::ue_preview() {
     record.dw_datawindow_name = &dw_1;
     record.s_datawindow_syntax = "";
     record.s_winname = className();
-    record.s_title = "应收单查询结果"_gbk;
+    record.s_title = "应付单查询结果"_gbk;
     openPreview(record);
+}
+
+std::string w_acp401::periodText() const {
+    auto given = [](const std::optional<DateTime>& d) {
+        return d && *d != kNoDate ? toText(Value(d->date()), kDatePattern) : std::string();
+    };
+    const std::string from = given(is_2.djrqbegin), to = given(is_2.djrqend);
+    if (from.empty() && to.empty()) return {};
+    if (to.empty()) return "单据日期："_gbk + from + " 起"_gbk;
+    return "单据日期："_gbk + from + " 至 "_gbk + to;
+}
+
+void w_acp401::ue_print() {
+    // The list prints as a report over the same rows (in their current filter and order).
+    if (dw_1.shareData(dw_print) != 1) return;
+    dw_print.setObjectText("t_period", periodText());
+    if (askPrintOptions(dw_print)) dw_print.print(true);
 }
 
 }  // namespace acp

@@ -12,16 +12,20 @@ class w_acp401 : public ResultWindow {
     bool ue_before_open() override;
     long ue_cus(int ai_select) override;
     void ue_preview() override;
+    void ue_print() override;
     void wf_retrieve();
 
     tvk_vo_toolbar dw_toolbar{*this, "dw_toolbar"};
     uo_dw_d dw_1{*this, "dw_1", "d_acp401_01"};
     DataViewControl dw_2{*this, "dw_2", "d_acp401_01_02"};
     DataViewControl dw_3{*this, "dw_3", "d_acp401_01_03"};
+    DataViewControl dw_print{*this, "dw_print", "d_acp401_01_print"};  // the list as a report
 
     us_acr401_01 is_2;
 
   private:
+    // The document dates asked for, as the report's heading names them ("" when none were).
+    std::string periodText() const;
     void openCriteria();
     void showSettlements(long row);
     void showVouchers(long row);

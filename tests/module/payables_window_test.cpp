@@ -211,8 +211,33 @@ close
     EXPECT_EQ(record["dw_datawindow_name"], "dw_1");
     EXPECT_EQ(record["view"], "d_acp401_01");
     EXPECT_EQ(record["s_datawindow_syntax"], text(""));
-    EXPECT_EQ(record["s_title"], text("应收单查询结果"_gbk));
+    EXPECT_EQ(record["s_title"], text("应付单查询结果"_gbk));
     EXPECT_EQ(record["s_winname"], text("w_acp401"));
+}
+
+TEST_F(PayablesWindow, PrintAsksForOptionsThenPrintsTheListAsAReportOfThePeriod) {
+    ScriptResult r = run(R"(
+open w_acp401
+type djrqbegin 20240301
+type djrqend 20240430
+click cb_1
+expect rows dw_1 2
+print
+expect window w_sys_print_option
+click cb_cancel
+print
+click cb_ok
+expect window w_acp401
+expect rows dw_print 2
+expect text dw_print.t_period "单据日期：2024/03/01 至 2024/04/30"
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    // Cancelled once, confirmed once: one print, of the report layout over the list's rows.
+    auto prints = events(r, "print");
+    ASSERT_EQ(prints.size(), 1u);
+    EXPECT_EQ(prints[0]["control"], "dw_print");
+    EXPECT_EQ(prints[0]["view"], "d_acp401_01_print");
+    EXPECT_TRUE(retrievals(r, "d_acp401_01_print").empty());
 }
 
 }  // namespace

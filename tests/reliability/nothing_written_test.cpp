@@ -41,7 +41,7 @@ TEST(NothingWritten, EveryCommandOfTheThreeInquiriesLeavesTheDatabaseByteIdentic
                           "w_acp403", "w_acp403_01", "w_acp403_02"})
         EXPECT_TRUE(opened.count(w)) << w;
     EXPECT_GE(eventsOf(r, "retrieve").size(), 14u);
-    EXPECT_EQ(eventsOf(r, "print").size(), 2u);
+    EXPECT_EQ(eventsOf(r, "print").size(), 3u);
     // The hostile filters are refused with a message; the hostile preparer and balance are data.
     int refusedFilters = 0;
     for (const auto& m : messages(r)) refusedFilters += m.rfind("筛选条件有误", 0) == 0;

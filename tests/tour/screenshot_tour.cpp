@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QTableView>
@@ -21,10 +23,12 @@
 #include "host/desktop/desktop.h"
 #include "host/desktop/grid.h"
 #include "host/desktop/main_window.h"
+#include "host/desktop/page_paint.h"
 #include "host/desktop/presenter.h"
 #include "host/desktop/qt_text.h"
 #include "host/desktop/window_view.h"
 #include "host/runtime/controls.h"
+#include "host/runtime/dataview/page_model.h"
 #include "host/runtime/session.h"
 
 namespace acp {
@@ -43,6 +47,7 @@ class Tour : public QObject {
             std::string error;
             const bool ok = writePdf(view, path.toStdString(), error);
             std::cout << (ok ? "printed " + path.toStdString() : "print failed: " + error) << std::endl;
+            savePage(view, 1, "printed_page1");
             return ok;
         };
         presenter_.onMessageShown = [this](QMessageBox& box) {
@@ -57,6 +62,24 @@ class Tour : public QObject {
     }
 
   private:
+    // A printed page as a picture at 120 dots an inch, as the printer gets it.
+    void savePage(const DataView& view, int number, const QString& name) {
+        PageSetup setup;
+        setup.zoom = view.zoom();
+        const PageModel model = view.pages(setup);
+        const double pxPerMm = 120 / 25.4;
+        QImage image(
+            QSize(static_cast<int>(setup.widthMm * pxPerMm), static_cast<int>(setup.heightMm * pxPerMm)),
+            QImage::Format_RGB32);
+        image.fill(Qt::white);
+        image.setDotsPerMeterX(static_cast<int>(pxPerMm * 1000));
+        image.setDotsPerMeterY(static_cast<int>(pxPerMm * 1000));
+        QPainter painter(&image);
+        paintPage(painter, model.page(number), pxPerMm);
+        painter.end();
+        save(QPixmap::fromImage(image), name);
+    }
+
     void save(const QPixmap& picture, const QString& name) {
         const QString path =
             dir_ + "/" + QString::number(++shot_).rightJustified(2, '0') + "_" + name + ".png";

@@ -88,6 +88,9 @@ struct ViewDef {
     std::vector<BandObject> footer;
     std::vector<BandObject> summary;
     bool ruled = false;  // ruled lines frame the header labels, the detail rows and the summary row
+    // In print, each column is as wide as its heading and texts (a sample of the rows); when that
+    // exceeds the page, the wide text columns share what the others leave. Otherwise, the widths given.
+    bool widthsFromContent = false;
 };
 
 }  // namespace acp

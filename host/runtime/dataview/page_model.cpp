@@ -14,6 +14,60 @@ namespace {
 
 constexpr double kCharMm = 1.9;      // a half-width character of the 9-point font
 constexpr double kPointMm = 0.3528;  // one point
+constexpr long kWidthSample = 2000;  // rows measured for widths from content
+constexpr int kNarrowText = 10;      // a Chinese text column this narrow keeps its width
+
+// Column widths in characters: the definition's, or its heading's and texts' (a GBK byte is one
+// half-width character) fitted into `room` characters.
+std::vector<double> columnWidths(const DataView& dv, double room) {
+    const CompiledView& v = *dv.view();
+    const std::vector<int>& items = gridItems(v);
+    std::vector<double> w;
+    for (int item : items) w.push_back(itemWidth(v, item));
+    if (!v.def.widthsFromContent) return w;
+    const long rows = dv.rowCount();
+    const long step = std::max(1L, rows / kWidthSample);
+    std::vector<double> floor(items.size());
+    std::vector<bool> prose(items.size());
+    double fixed = 0;
+    for (std::size_t c = 0; c < items.size(); ++c) {
+        const std::string label = ViewAccess::label(dv, items[c]);
+        std::vector<std::size_t> lengths;
+        bool chinese = false;
+        for (long r = 1; r <= rows; r += step) {
+            const std::string text = ViewAccess::cellText(dv, items[c], r);
+            lengths.push_back(text.size());
+            chinese = chinese || std::any_of(text.begin(), text.end(), [](char ch) { return ch & 0x80; });
+        }
+        std::sort(lengths.begin(), lengths.end());
+        floor[c] = static_cast<double>(label.size()) + 1;  // the air beside the rules
+        // Names and descriptions give way; numbers, dates, codes and document numbers never do. A
+        // name column is as wide as nearly all of its names: a rare long one is condensed instead.
+        prose[c] = chinese && (lengths.empty() ? 0 : lengths.back()) + 1 > kNarrowText;
+        const std::size_t at = lengths.empty() ? 0
+                               : prose[c]      ? (lengths.size() - 1) * 98 / 100
+                                               : lengths.size() - 1;
+        w[c] = std::max(floor[c], lengths.empty() ? 0 : static_cast<double>(lengths[at]) + 1);
+        if (!prose[c]) fixed += w[c];
+    }
+    // Too wide for the page: the prose columns share what the others leave, the longest giving way
+    // first (a common limit for all, never below a heading); a longer text is condensed when painted.
+    double share = room - fixed, limit = 0;
+    std::vector<double> sorted;
+    for (std::size_t c = 0; c < items.size(); ++c)
+        if (prose[c]) sorted.push_back(w[c]);
+    std::sort(sorted.begin(), sorted.end());
+    double below = 0;
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        limit = (share - below) / static_cast<double>(sorted.size() - i);
+        if (limit <= sorted[i]) break;
+        below += sorted[i];
+        limit = sorted[i];
+    }
+    for (std::size_t c = 0; c < items.size(); ++c)
+        if (prose[c]) w[c] = std::max(floor[c], std::min(w[c], limit));
+    return w;
+}
 
 // Geometry shared by every page: column positions and band heights, all zoomed.
 struct Layout {
@@ -32,7 +86,7 @@ struct Layout {
         return n;
     }
 
-    Layout(const DataView& dv, const PageSetup& s) {
+    Layout(const DataView& dv, const PageSetup& s, const std::vector<double>& chars) {
         const CompiledView& v = *dv.view();
         z = std::max(0.1, s.zoom / 100.0 * dv.zoom() / 100.0);
         rowH = s.rowHeightMm * z;
@@ -42,8 +96,8 @@ struct Layout {
         bottom = s.heightMm - s.marginMm;
         items = gridItems(v);
         double total = 0;
-        for (int item : items) {
-            w.push_back(itemWidth(v, item) * kCharMm * z);
+        for (double c : chars) {
+            w.push_back(c * kCharMm * z);
             total += w.back();
         }
         const double fit = total > width ? width / total : 1.0;
@@ -125,7 +179,10 @@ void band(Page& p, const DataView& dv, const Layout& l, const std::vector<Compil
 }  // namespace
 
 PageModel::PageModel(const DataView& view, PageSetup setup) : view_(view), setup_(std::move(setup)) {
-    if (view_.view()) rowsPerPage_ = Layout(view_, setup_).rowsPerPage();
+    if (!view_.view()) return;
+    const double z = std::max(0.1, setup_.zoom / 100.0 * view_.zoom() / 100.0);
+    widths_ = columnWidths(view_, (setup_.widthMm - 2 * setup_.marginMm) / (kCharMm * z));
+    rowsPerPage_ = Layout(view_, setup_, widths_).rowsPerPage();
 }
 
 int PageModel::pageCount() const {
@@ -137,7 +194,7 @@ Page PageModel::page(int number) const {
     Page p;
     if (!view_.view() || number < 1 || number > pageCount()) return p;
     const CompiledView& v = *view_.view();
-    const Layout l(view_, setup_);
+    const Layout l(view_, setup_, widths_);
     PageContext ctx;
     ctx.page = number;
     ctx.pageCount = pageCount();

@@ -47,6 +47,7 @@ class PageModel {
   private:
     const DataView& view_;
     PageSetup setup_;
+    std::vector<double> widths_;  // per grid column, in characters
     long rowsPerPage_ = 1;
 };
 

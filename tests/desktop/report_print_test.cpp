@@ -1,0 +1,103 @@
+// The document list on paper: a report with its title, the period, page x of y and the print date on
+// every page, no screen row counter, totals once at the end, and every cell as wide as its text in
+// the font the printer gets.
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+
+#include "host/runtime/dataview/page_model.h"
+#include "module/dataviews/dataviews.h"
+#include "qt_fixture.h"
+
+namespace acp::desktop_testing {
+namespace {
+
+class ReportPrint : public QtTest {
+  protected:
+    void SetUp() override {
+        QtTest::SetUp();
+        ASSERT_EQ(addPayablesViews(catalog), "");
+        report = std::make_unique<DataView>(catalog);
+        ASSERT_TRUE(report->setDataObject("d_acp401_01_print"));
+        // Names of the common length and one far longer, negative amounts, documents over two years.
+        const char* suppliers[] = {"上海华信电子有限公司", "北京恒达电子有限公司"};
+        for (long r = 1; r <= 70; ++r) {
+            const long row = report->insertRow(0);
+            report->setItem(row, "cdjh", Value("YF2026" + std::to_string(10000000 + r * 37)));
+            report->setItem(
+                row, "ddjrq",
+                Value(DateTime{2025 + static_cast<int>(r % 2), 1 + static_cast<int>(r % 12), 28}));
+            report->setItem(row, "cdwdm", Value(std::string(r % 2 ? "000001" : "000217")));
+            report->setItem(row, "ckhmc", Value(gbk(r == 7 ? kLongName : suppliers[r % 2])));
+            report->setItem(row, "ckmdm", Value(std::string("212103")));
+            report->setItem(row, "ckmmc", Value(gbk(r % 3 ? "应付账款-材料款" : "应付账款-劳务费")));
+            report->setItem(row, "nje", Value(Decimal::parse(r % 5 ? "1234567.89" : "-98765432.10").value()));
+            report->setItem(row, "nye", Value(Decimal::parse("-5394.97").value()));
+            report->setItem(row, "czymc", Value(gbk("采购原材料")));
+            report->setItem(row, "czdr", Value(std::string("1008")));
+            report->setItem(row, "dpzrq", Value(DateTime{2026, 12, 31}));
+            report->setItem(row, "cpzzdm", Value(gbk("转账")));
+            report->setItem(row, "npzh", Value(std::int64_t{r * 1000}));
+        }
+        report->setObjectText("t_period", gbk("单据日期：2025/01/01 至 2026/12/31"));
+        setup.printDate = "2026-12-22 09:30:00";
+    }
+    static std::vector<std::string> texts(const Page& page) {
+        std::vector<std::string> out;
+        for (const PageText& t : page.texts) out.push_back(utf8(t.text));
+        return out;
+    }
+    static bool has(const std::vector<std::string>& texts, const std::string& text) {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
+    static constexpr const char* kLongName = "内蒙古自治区包头市北方重型机械制造厂";
+    std::unique_ptr<DataView> report;
+    PageSetup setup;
+};
+
+TEST_F(ReportPrint, EveryPageHasTitlePeriodPageNumberAndPrintDateAndTheTotalsComeOnceAtTheEnd) {
+    const PageModel pages = report->pages(setup);
+    const int count = pages.pageCount();
+    ASSERT_GE(count, 3);
+    for (int n = 1; n <= count; ++n) {
+        const std::vector<std::string> t = texts(pages.page(n));
+        SCOPED_TRACE("page " + std::to_string(n));
+        EXPECT_TRUE(has(t, "应付单据查询"));
+        EXPECT_TRUE(has(t, "单据日期：2025/01/01 至 2026/12/31"));
+        EXPECT_TRUE(has(t, "第 " + std::to_string(n) + " 页 / 共 " + std::to_string(count) + " 页"));
+        EXPECT_TRUE(has(t, "打印日期：2026/12/22"));
+        EXPECT_TRUE(has(t, "单据号"));
+        EXPECT_EQ(has(t, "合计"), n == count);
+        for (const std::string& s : t) EXPECT_EQ(s.find("记录数"), std::string::npos) << s;
+    }
+}
+
+TEST_F(ReportPrint, EveryCellFitsItsColumnInThePrintersFontButARareLongNameIsCondensed) {
+    // The metrics of a 300 dpi page, as the PDF writer and a printer measure.
+    QImage device(10, 10, QImage::Format_RGB32);
+    device.setDotsPerMeterX(11811);
+    device.setDotsPerMeterY(11811);
+    const double pxPerMm = 300 / 25.4;
+    const Page page = report->pages(setup).page(1);
+    int cells = 0;
+    for (const PageText& t : page.texts) {
+        if (t.y < page.texts.front().y + 2 * setup.rowHeightMm) continue;  // title and heading lines
+        QFont font(hostFontFamily());
+        font.setPointSizeF(t.fontSize);
+        const double need = QFontMetricsF(font, &device).horizontalAdvance(qtext(t.text)) / pxPerMm;
+        const double pad = t.align == Align::Center ? 0 : std::min(0.8, t.w / 10);
+        const double room = t.w - 2 * pad;
+        if (utf8(t.text) == kLongName) {
+            // Condensed (the painter goes down to half width), not cutting into the next column.
+            EXPECT_GT(need, room);
+            EXPECT_LE(need / 2, room);
+        } else {
+            EXPECT_LE(need, room) << utf8(t.text);
+        }
+        ++cells;
+    }
+    EXPECT_GT(cells, 13 * 20);
+}
+
+}  // namespace
+}  // namespace acp::desktop_testing
