@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include "host/desktop/qt_text.h"
+#include "host/desktop/search_completer.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/dataview/compiled_view.h"
 #include "host/runtime/dataview/dataview.h"
@@ -54,11 +55,20 @@ void StripView::rebuild() {
             auto* combo = new QComboBox(this);
             combo->setMinimumWidth(260);
             combo->setMaxVisibleItems(20);
-            connect(combo, &QComboBox::activated, this, [this, combo, column](int index) {
+            auto choose = [this, combo, column](int index) {
                 for (const Editor& ed : editors_)
                     if (ed.widget == combo && index >= 0 && index < static_cast<int>(ed.values.size()) &&
                         onChange)
                         onChange(column, ed.values[static_cast<std::size_t>(index)]);
+            };
+            connect(combo, &QComboBox::activated, this, choose);
+            // Typing finds an item by its code, its name or the name's pinyin.
+            makeSearchable(*combo, [this, combo](int index) {
+                std::vector<std::string> texts = {gbkText(combo->itemText(index))};
+                for (const Editor& ed : editors_)
+                    if (ed.widget == combo && index < static_cast<int>(ed.values.size()))
+                        texts.push_back(ed.values[static_cast<std::size_t>(index)]);
+                return texts;
             });
             e.widget = combo;
         } else if (item->edit == EditStyle::CheckBox) {
@@ -103,6 +113,7 @@ void StripView::refresh() {
                     e.values.push_back(toText(child->getItem(r, item->dropdown.dataColumn)));
                 }
                 e.childRows = child->rowCount();
+                refreshSearch(*combo);
             }
             int index = -1;
             for (std::size_t i = 0; i < e.values.size(); ++i)
