@@ -109,23 +109,53 @@ int runCli(int argc, char** argv) {
     std::string desktopDb;
     app.add_option("--db", desktopDb,
                    "database for the desktop: PATH, sqlite:PATH or tds://USER@HOST[:PORT]/DATABASE "
-                   "(password from ACP_DB_PASSWORD; default: the demo database)");
+                   "(password from ACP_DB_PASSWORD; default: the demo database)")
+        ->type_name("URL");
+    app.footer(R"(Examples:
+  acp                                   the desktop on the demo database (made on first use)
+  acp --db ledger.sqlite                the desktop on a SQLite file
+  acp --db tds://clerk@db.example.com/accounts
+                                        the desktop on a server, password in ACP_DB_PASSWORD
+  acp run --script balance.acp          a script of user actions, without a display
+  acp demo-db demo.sqlite               write the demo database
+  acp --version                         the version and the commit it was built from
+
+Environment: ACP_DB_PASSWORD (the server's password), ACP_DB_LOGIN_TIMEOUT and ACP_DB_QUERY_TIMEOUT
+(seconds, 10 and 60), ACP_DB_ENCRYPT=request (allow a server without encryption), XDG_DATA_HOME (where
+the demo database is kept: $XDG_DATA_HOME/acp/demo.sqlite, else ~/.local/share/acp/demo.sqlite).
+`acp COMMAND --help` shows a command's options; `man acp` is the manual.)");
 
     auto* run =
         app.add_subcommand("run", "drive the windows from a script of user actions, without a display");
     std::string script, runDb, trace;
-    run->add_option("--script", script, "the script (UTF-8, one action a line)")->required();
+    run->add_option("--script", script, "the script (UTF-8, one action a line)")
+        ->required()
+        ->type_name("FILE");
     run->add_option("--db", runDb,
                     "database: PATH, sqlite:PATH or tds://USER@HOST[:PORT]/DATABASE "
-                    "(password from ACP_DB_PASSWORD; default: the demo database)");
-    run->add_option("--trace", trace, "write the trace as JSON lines to this file");
+                    "(password from ACP_DB_PASSWORD; default: the demo database)")
+        ->type_name("URL");
+    run->add_option("--trace", trace, "write the trace as JSON lines to this file")->type_name("FILE");
+    run->footer(R"(Examples:
+  acp run --script balance.acp                      on the demo database
+  acp run --script balance.acp --db ledger.sqlite   on a SQLite file
+  acp run --script balance.acp --db tds://clerk@db.example.com:1433/accounts
+  acp run --script balance.acp --trace balance.jsonl
+                                                    every event as a JSON line
+
+A line is an action (open, type, key, click, select, pick, menu N, preview, print, query, lock, row,
+rowclick, dblclick, change, close, dump, export) or a check (expect focus|text|rows|window|cell);
+# starts a comment. Exit status: 0 every line ran, 1 a line failed, 2 the script could not run.)");
 
     auto* demo = app.add_subcommand("demo-db", "write the demo database");
     std::string demoPath;
     int scale = 1;
-    demo->add_option("PATH", demoPath, "the SQLite file to write")->required();
+    demo->add_option("PATH", demoPath, "the SQLite file to write")->required()->type_name("FILE");
     demo->add_option("--scale", scale, "size: scale 1 is about 200 suppliers and 20,000 documents")
         ->check(CLI::Range(1, 1000));
+    demo->footer(R"(Examples:
+  acp demo-db demo.sqlite               about 200 suppliers and 20,000 documents
+  acp demo-db large.sqlite --scale 50   about 10,000 suppliers and 1,000,000 documents)");
 
     try {
         app.parse(argc, argv);

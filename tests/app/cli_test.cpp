@@ -153,5 +153,36 @@ TEST_F(Cli, VersionNamesTheProjectVersionAndTheCommitBuilt) {
     }
 }
 
+TEST_F(Cli, HelpAndTheManualPageShowEveryCommandAndOptionWithAnExample) {
+    std::ifstream page(std::string(ACP_SOURCE_DIR) + "/dist/acp.1");
+    std::stringstream roff;
+    roff << page.rdbuf();
+    const std::string manual = std::regex_replace(roff.str(), std::regex(R"(\\-)"), "-");
+    ASSERT_FALSE(manual.empty());
+
+    const std::regex option(R"(--[a-z][a-z-]*)");
+    for (const std::string command : {"", "run", "demo-db"}) {
+        std::vector<std::string> args;
+        if (!command.empty()) args.push_back(command);
+        args.push_back("--help");
+        ASSERT_EQ(run(args), 0);
+        const std::size_t examplesAt = out.find("Examples:");
+        ASSERT_NE(examplesAt, std::string::npos) << out;
+        const std::string options = out.substr(0, examplesAt), examples = out.substr(examplesAt);
+        const std::string prefix = "acp " + (command.empty() ? "" : command + " ");
+        int found = 0;
+        for (std::sregex_iterator i(options.begin(), options.end(), option), end; i != end; ++i, ++found) {
+            if (!command.empty() && i->str() == "--help") continue;  // the top help shows it for all
+            EXPECT_NE(examples.find(i->str()), std::string::npos) << prefix << i->str() << " has no example";
+            EXPECT_NE(manual.find(i->str()), std::string::npos) << i->str() << " is not in the manual";
+        }
+        EXPECT_GE(found, 2) << out;
+        EXPECT_NE(examples.find(prefix), std::string::npos) << out;
+        if (!command.empty()) {
+            EXPECT_NE(manual.find(".SS " + command), std::string::npos) << command;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace acp

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# A fresh Debian 12 machine follows the README: in a minimal root (tools/minimal-root.sh) holding a
+# copy of this source tree, `./dev run` installs the packages of packages.txt, builds and starts the
+# desktop (it must report that there is no display, and start on Qt's offscreen platform), `./dev
+# test` passes every test, and `./dev package` makes the package, which tools/check-package.sh then
+# installs in a second fresh root. A package missing from packages.txt fails one of these steps.
+#   tools/check-fresh-build.sh [WORKDIR]   (root; WORKDIR is kept, a temporary one removed on success)
+# ACP_JOBS limits the build's parallel jobs (default: every processor).
+set -euo pipefail
+src=$(cd "$(dirname "$0")/.." && pwd)
+work=${1:-}
+[ -n "$work" ] || { work=$(mktemp -d /var/tmp/acp-fresh-build.XXXXXX); temporary=1; }
+source "$src/tools/minimal-root.sh"
+root=$work/root
+step() { echo "== $(date -u +%T) $*"; }
+# The roots go whatever happens (they hold gigabytes); the logs stay beside them.
+finish() {
+    [ -d "$root" ] && { root_keep_debs "$root"; root_drop "$root"; }
+    return 0
+}
+trap finish EXIT
+
+step "a fresh minimal root in $root"
+mkdir -p "$work"
+root_new "$root"
+mkdir -p "$root/src/acp"
+# The tree as a checkout has it: no build folders, no git data.
+tar -C "$src" --exclude=./.git --exclude='./build*' --exclude=./.cache -cf - . | tar -C "$root/src/acp" -xf -
+in_root() { root_run "$root" /usr/bin/env ${ACP_JOBS:+ACP_JOBS=$ACP_JOBS} bash -c "cd /src/acp && $1"; }
+
+step "./dev run without a display"
+set +e
+out=$(in_root './dev run' 2>&1)
+status=$?
+set -e
+echo "$out" | tail -5
+if [ $status -ne 2 ] || ! grep -q 'no display to open the desktop on' <<<"$out"; then
+    echo "check-fresh-build: ./dev run did not reach the desktop's start (status $status)" >&2
+    exit 1
+fi
+
+step "./dev run on the offscreen platform (still running after 20 s: it started)"
+set +e
+in_root 'QT_QPA_PLATFORM=offscreen timeout 20 ./dev run'
+status=$?
+set -e
+if [ $status -ne 124 ]; then
+    echo "check-fresh-build: the desktop did not stay up on the offscreen platform (status $status)" >&2
+    exit 1
+fi
+
+step "./dev test"
+in_root './dev test' >"$work/test.log" 2>&1 || { tail -40 "$work/test.log"; exit 1; }
+grep -E 'tests passed|tests failed' "$work/test.log"
+
+step "./dev package"
+in_root './dev package' >"$work/package.log" 2>&1 || { tail -40 "$work/package.log"; exit 1; }
+deb=$(ls "$root"/src/acp/build/acp_*.deb)
+cp "$deb" "$work/"
+finish
+
+step "the package in a second fresh root"
+"$src/tools/check-package.sh" --deb "$work/$(basename "$deb")" "$work/install-root"
+[ -z "${temporary:-}" ] || rm -rf "$work"
+step "done"
