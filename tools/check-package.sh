@@ -2,7 +2,8 @@
 # The Debian package installs like any other: in a fresh minimal Debian 12 root
 # (tools/minimal-root.sh), `apt-get install ./acp_*.deb` brings what it depends on, and the
 # installed acp prints its version, writes the demo database and runs a script that exports the
-# supplier balance report; lintian, when installed, finds no error in the package.
+# supplier balance report; the desktop entry and the AppStream metadata validate, and lintian,
+# when installed, finds no error in the package.
 #   tools/check-package.sh [--deb FILE] [ROOT]   (root; the root, default a temporary one, is removed)
 # Without --deb it first makes the package with `./dev package` (ACP_JOBS limits its jobs).
 set -euo pipefail
@@ -69,4 +70,10 @@ in_root "command -v acp && acp --version"
 in_root "acp demo-db /tmp/demo.sqlite"
 in_root "acp run --script balance.acp --db /tmp/demo.sqlite --trace /tmp/trace.jsonl && head -1 trace.jsonl && ls -l balance.xlsx balance.pdf"
 in_root "acp; echo \"exit status \$?\""
+
+step "the installed desktop entry and AppStream metadata"
+in_root "DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends desktop-file-utils \
+    appstream >/dev/null 2>&1 && desktop-file-validate /usr/share/applications/acp.desktop && echo valid"
+# Warnings are listed; an error fails the check.
+in_root "appstreamcli validate --no-net /usr/share/metainfo/acp.metainfo.xml | tee /tmp/appstream.txt; ! grep -q '^E:' /tmp/appstream.txt"
 step "done"

@@ -52,8 +52,11 @@ root_new() {
     tar -C "$dir" --numeric-owner -xf "$root_tar"
     cp /etc/resolv.conf "$dir/etc/resolv.conf"
     # Packages downloaded before: apt checks each against the fresh index before it uses it.
-    find "$root_cache/debs" -name '*.deb' -exec cp -l -t "$dir/var/cache/apt/archives" {} + 2>/dev/null ||
-        find "$root_cache/debs" -name '*.deb' -exec cp -t "$dir/var/cache/apt/archives" {} +
+    local deb
+    for deb in "$root_cache"/debs/*.deb; do
+        [ -e "$deb" ] || continue
+        ln -f "$deb" "$dir/var/cache/apt/archives/" 2>/dev/null || cp -f "$deb" "$dir/var/cache/apt/archives/"
+    done
 }
 
 # The mounts live in a mount namespace of their own and the processes in a process namespace of
