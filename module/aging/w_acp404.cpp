@@ -46,8 +46,7 @@ bool w_acp404::ue_before_open() {
         return false;
     }
     wf_retrieve();
-    if (dw_1.shareData(dw_3) != 1) {
-        session().messageBox(session().gs_tsxx, "数据窗口共享失败！"_gbk);
+    if (!shared_) {
         closeWindow();
         return false;
     }
@@ -57,14 +56,19 @@ bool w_acp404::ue_before_open() {
     return true;
 }
 
-void w_acp404::wf_retrieve() {
+bool w_acp404::bindReport() {
     // Both kinds' views have one column layout, so the print layout can show either.
     const char* view = is_1.dx == supplierClassKind() ? "d_acp404_02" : "d_acp404_01";
-    if (dw_1.dataObject() != view) {
-        dw_1.setDataObject(view);
-        dw_1.setReadOnly(true);
-        dw_1.shareData(dw_3);
-    }
+    if (shared_ && dw_1.dataObject() == view) return true;
+    dw_1.setDataObject(view);
+    dw_1.setReadOnly(true);
+    shared_ = dw_1.shareData(dw_3) == 1;
+    if (!shared_) session().messageBox(session().gs_tsxx, "数据窗口共享失败！"_gbk);
+    return shared_;
+}
+
+void w_acp404::wf_retrieve() {
+    if (!bindReport()) return;
     showHeadings();
     std::vector<Value> args = {textArg(is_1.dm1), textArg(is_1.dm2)};
     for (const DateTime& d : bandStarts(is_1.rq, is_1.ts)) args.emplace_back(d);

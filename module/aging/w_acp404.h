@@ -40,8 +40,13 @@ class w_acp404 : public ResultWindow {
   private:
     // The documents behind the current row's cell in `column`: a band, or the whole balance.
     void openBand(const std::string& column);
+    // Binds dw_1 to the view of is_1's kind with dw_3 showing its rows; false, after a message,
+    // when the rows cannot be shared.
+    bool bindReport();
     // The print layout's as-of date and both views' band headings.
     void showHeadings();
+
+    bool shared_ = false;
 };
 
 }  // namespace acp

@@ -216,7 +216,7 @@ TEST_F(Aging, ACellThatIsNoAmountOpensNothingAndSaysWhy) {
     EXPECT_TRUE(events(r, "open", "window", "w_acp404_02").empty());
 }
 
-TEST_F(Aging, ThePrintLayoutNamesTheAsOfDateAndPrintsAfterTheOptions) {
+TEST_F(Aging, ThePrintLayoutNamesTheAsOfDatePrintsAfterTheOptionsAndFollowsAChangeOfKind) {
     ScriptResult r = run(openAsOf("2026/06/30") + R"(
 preview
 expect window w_sys_dwpreview
@@ -226,6 +226,13 @@ print
 expect window w_sys_print_option
 click cb_ok
 expect window w_acp404
+expect rows dw_3 3
+menu 1
+select dx 供应商分类
+click st_6
+expect rows dw_1 2
+expect rows dw_3 2
+expect cell dw_3 1 cdwdm 临时
 )");
     ASSERT_EQ(r.exitCode, 0) << r.message;
     auto previews = events(r, "preview");
