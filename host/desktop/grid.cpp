@@ -49,48 +49,26 @@ bool columnShown(const DataView& view, int column) {
 
 GridTableModel::GridTableModel(DataView* view, QObject* parent) : QAbstractTableModel(parent), view_(view) {
     if (view_) {
-        total_ = clampToInt(view_->grid().rowCount());
-        rows_ = std::min(total_, kBatch);
+        rows_ = clampToInt(view_->grid().rowCount());
         columns_ = view_->grid().columnCount();
     }
-}
-
-bool GridTableModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && rows_ < total_;
-}
-
-void GridTableModel::fetchMore(const QModelIndex& parent) {
-    if (!canFetchMore(parent)) return;
-    const int more = std::min(total_ - rows_, kBatch);
-    beginInsertRows({}, rows_, rows_ + more - 1);
-    rows_ += more;
-    endInsertRows();
-}
-
-void GridTableModel::ensureRow(long row) {
-    if (row <= rows_ || row > total_) return;
-    const int upTo = std::min(total_, static_cast<int>(row) + kBatch);
-    beginInsertRows({}, rows_, upTo - 1);
-    rows_ = upTo;
-    endInsertRows();
 }
 
 void GridTableModel::detach() {
     beginResetModel();
     view_ = nullptr;
-    total_ = rows_ = columns_ = 0;
+    rows_ = columns_ = 0;
     endResetModel();
 }
 
 void GridTableModel::refresh() {
     if (!view_) return;
     const GridModel& grid = view_->grid();
-    const int total = clampToInt(grid.rowCount());
+    const int rows = clampToInt(grid.rowCount());
     const int columns = grid.columnCount();
-    if (total != total_ || columns != columns_) {
+    if (rows != rows_ || columns != columns_) {
         beginResetModel();
-        total_ = total;
-        rows_ = std::min(total_, std::max(kBatch, clampToInt(view_->getRow())));
+        rows_ = rows;
         columns_ = columns;
         endResetModel();
         return;
@@ -219,6 +197,9 @@ GridView::GridView(DataView& view, QWidget* parent)
     layout->addWidget(summary_);
     layout->addWidget(footer_);
 
+    // Row heights first: set once rows exist, each of a million sections would report its resize.
+    setUniformRows(table_);
+    setUniformRows(frozen_);
     table_->setModel(model_);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -230,11 +211,9 @@ GridView::GridView(DataView& view, QWidget* parent)
     table_->verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
     table_->horizontalHeader()->setHighlightSections(false);
     table_->horizontalHeader()->setStretchLastSection(false);
-    setUniformRows(table_);
 
-    // The frozen columns: a second view over the same model laid over the left of the grid.
-    frozen_->setModel(model_);
-    frozen_->setSelectionModel(table_->selectionModel());
+    // The frozen columns: a second view over the same model laid over the left of the grid (given
+    // the model when columns are first locked).
     frozen_->setFocusPolicy(Qt::NoFocus);
     frozen_->verticalHeader()->hide();
     frozen_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -252,7 +231,6 @@ GridView::GridView(DataView& view, QWidget* parent)
     frozenPalette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                            frozenPalette.color(QPalette::Active, QPalette::HighlightedText));
     frozen_->setPalette(frozenPalette);
-    setUniformRows(frozen_);
     frozen_->hide();
 
     summary_->setModel(summaryModel_);
@@ -380,7 +358,6 @@ void GridView::refresh() {
     footer_->setVisible(view_->grid().hasFooter());
     // The data view's current row is the grid's current row.
     const long row = view_->getRow();
-    model_->ensureRow(row);
     const QModelIndex current = table_->currentIndex();
     if (row >= 1 && row <= model_->rowCount()) {
         if (!current.isValid() || current.row() != row - 1) {
@@ -421,6 +398,11 @@ void GridView::setLockedColumns(int count) {
     if (locked_ == 0) {
         frozen_->hide();
         return;
+    }
+    // The frozen view gets the rows once columns are locked: its header is as long as the list.
+    if (frozen_->model() != model_) {
+        frozen_->setModel(model_);
+        frozen_->setSelectionModel(table_->selectionModel());
     }
     for (int c = 0; c < columns; ++c) {
         frozen_->setColumnHidden(c, c >= locked_ || table_->isColumnHidden(c));

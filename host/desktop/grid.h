@@ -21,13 +21,8 @@ class GridTableModel : public QAbstractTableModel {
     // After an event: a new shape resets the model, otherwise the shown cells are drawn again.
     void refresh();
     DataView* dataView() const { return view_; }
-    // Rows reach the view in batches as it scrolls (Qt's fetch-more protocol), so a list of a million
-    // rows opens as fast as a short one. ensureRow makes row `row` (from 1) reachable at once.
-    void ensureRow(long row);
-    bool canFetchMore(const QModelIndex& parent) const override;
-    void fetchMore(const QModelIndex& parent) override;
-    static constexpr int kBatch = 5000;
-
+    // Every row of the data view is a row of the model at once, so the scroll bar and Ctrl+End reach
+    // any of a million rows; only the cells drawn are ever formatted.
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -36,8 +31,7 @@ class GridTableModel : public QAbstractTableModel {
 
   private:
     DataView* view_;
-    int total_ = 0;  // rows of the data view
-    int rows_ = 0;   // rows handed to the view so far
+    int rows_ = 0;
     int columns_ = 0;
 };
 

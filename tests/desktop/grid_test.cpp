@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "host/desktop/grid.h"
 #include "host/services/grid_export.h"
 #include "qt_fixture.h"
+#include "tests/desktop/generated_list.h"
 
 namespace acp::desktop_testing {
 namespace {
@@ -54,22 +56,39 @@ TEST_F(GridTest, ModelKeepsQtsContractThroughGrowingAndDetaching) {
     EXPECT_FALSE(model.data(model.index(0, 0), Qt::DisplayRole).isValid());
 }
 
-TEST_F(GridTest, LongListsReachTheViewInBatchesAndARowTheWindowChoosesIsReachableAtOnce) {
-    fill(*view, GridTableModel::kBatch * 2 + 10);
-    GridView grid(*view);
-    GridTableModel& model = *grid.model();
-    EXPECT_EQ(model.rowCount(), GridTableModel::kBatch);
-    ASSERT_TRUE(model.canFetchMore({}));
-    model.fetchMore({});
-    EXPECT_EQ(model.rowCount(), 2 * GridTableModel::kBatch);
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    const long last = view->rowCount();
-    view->setRow(last);
+TEST_F(GridTest, CtrlEndAndTheScrollBarReachTheLastOfAMillionRowsAtOnce) {
+    ASSERT_EQ(catalog.add(generatedListView()), "");
+    GeneratedRows source(1000000);
+    DataView list(catalog);
+    ASSERT_TRUE(list.setDataObject("d_generated_list"));
+    list.setTransObject(&source);
+    ASSERT_EQ(list.retrieve({}), 1000000);
+    GridView grid(list);
+    grid.resize(900, 500);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QTableView* table = grid.table();
+    EXPECT_EQ(table->model()->rowCount(), 1000000);
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(table->currentIndex().row(), 999999);
+    EXPECT_EQ(list.getRow(), 1000000);
+    EXPECT_EQ(grid.footerLabel()->text(), QStringLiteral("记录数1000000/1000000"));
+    // The last row is on screen, under the number it has.
+    EXPECT_EQ(table->rowAt(table->viewport()->height() - 2), 999999);
+    EXPECT_EQ(table->model()->headerData(999999, Qt::Vertical, Qt::DisplayRole).toInt(), 1000000);
+    QTest::keyClick(table, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(list.getRow(), 1);
+    // The scroll bar's end is the list's end; its middle the middle row.
+    table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+    EXPECT_EQ(table->rowAt(table->viewport()->height() - 2), 999999);
+    table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum() / 2);
+    EXPECT_NEAR(table->rowAt(0), 500000, 20);
+    // A row the window chooses is current and shown at once.
+    list.setRow(777777);
     grid.refresh();
-    EXPECT_EQ(model.rowCount(), last);
-    EXPECT_FALSE(model.canFetchMore({}));
-    EXPECT_EQ(grid.table()->currentIndex().row(), last - 1);
-    EXPECT_EQ(model.index(static_cast<int>(last - 1), 0).data().toString(), QString("C%1").arg(last));
+    EXPECT_EQ(table->currentIndex().row(), 777776);
+    EXPECT_EQ(table->model()->index(777776, 0).data().toString(), QStringLiteral("YF00000777776"));
 }
 
 TEST_F(GridTest, FooterCounterFollowsTheCurrentRowByClickKeyAndModel) {
