@@ -97,6 +97,7 @@ struct ScriptRunner::State : Presenter {
             {"expect text CONTROL TEXT", &State::expectText},
             {"expect rows CONTROL N", &State::expectRows},
             {"expect window NAME", &State::expectWindow},
+            {"expect title TEXT", &State::expectTitle},
             {"expect cell CONTROL ROW COLUMN TEXT", &State::expectCell},
         };
         for (const auto& [usage, run] : table) {
@@ -368,6 +369,10 @@ struct ScriptRunner::State : Presenter {
         if (actual != a[0])
             fail("expected the window " + (a[0].empty() ? "none" : a[0]) + " on top, found " +
                  (w ? actual : "none"));
+    }
+    void expectTitle(const Args& a) {
+        const std::string actual = utf8(top().shownTitle());
+        if (actual != a[0]) fail("expected the title " + quote(a[0]) + ", found " + quote(actual));
     }
     void expectCell(const Args& a) {
         DataViewControl& dv = dataView(a[0]);

@@ -213,7 +213,7 @@ void WindowView::refreshItem(const ControlWidget& item) {
 void WindowView::refresh() {
     if (!window_ || window_->isClosed()) return;
     refreshing_ = true;
-    setWindowTitle(qtext(window_->title));
+    setWindowTitle(qtext(window_->shownTitle()));
     for (const ControlWidget& it : items_) refreshItem(it);
     refreshing_ = false;
 }

@@ -378,6 +378,13 @@ DataViewControl::DataViewControl(Window& w, std::string name, std::string dataOb
                                        {"view", this->dataObject()},
                                        {"args", list}});
     };
+    onCancel = [this](long rowsRead) {
+        window().session().traceEvent({{"event", "partial"},
+                                       {"window", window().className()},
+                                       {"control", this->name()},
+                                       {"view", this->dataObject()},
+                                       {"rows", rowsRead}});
+    };
     onPrint = [this](DataView& view, bool showCancelDialog) {
         Session& s = window().session();
         s.traceEvent({{"event", "print"},

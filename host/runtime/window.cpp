@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/runtime/controls.h"
 #include "host/runtime/session.h"
 
 namespace acp {
@@ -10,6 +11,20 @@ Window::Window(Session& session, std::string className)
     : session_(session), className_(std::move(className)) {}
 
 Window::~Window() = default;
+
+std::string Window::shownTitle() const {
+    std::string shown = title;
+    std::vector<std::string> notes;
+    for (const Control* c : controls_) {
+        const auto* dv = dynamic_cast<const DataViewControl*>(c);
+        if (!dv || !dv->visible()) continue;
+        std::string note = dv->stateNote();
+        if (note.empty() || std::find(notes.begin(), notes.end(), note) != notes.end()) continue;
+        shown += note;
+        notes.push_back(std::move(note));
+    }
+    return shown;
+}
 
 void Window::addControl(Control& control) {
     controls_.push_back(&control);

@@ -27,6 +27,8 @@ class Window {
     const std::string& className() const { return className_; }
 
     std::string title = "Untitled";  // GBK
+    // The title as shown: with the state notes of the lists it shows (partial rows, a filter on).
+    std::string shownTitle() const;
     WindowType type = WindowType::Main;
     bool resizable = true;
     bool hasMenu = false;

@@ -322,8 +322,17 @@ TEST_F(LedgerTest, SortAndFilterErrorsKeepTheRows) {
     EXPECT_EQ(*screen.getItemString(1, "cdwdm"), "001");
     ASSERT_EQ(screen.setFilter("cdwdm = '002'"), "");
     EXPECT_EQ(screen.rowCount(), 1);
-    EXPECT_EQ(utf8(screen.grid().footer(0)), "记录数1/1");
+    EXPECT_EQ(utf8(screen.grid().footer(0)), "记录数1/1（已筛选）");
     EXPECT_EQ(utf8(screen.grid().summary(column(screen, "njfje"))), "1.00");
+    // The filter holds for the rows of a new retrieval too, and says so until it is cleared.
+    db.results["pr_ledger"].push_back(ledgerRow("1", 2024, 3, "002", "乙", "0", "2.50", "1.00"));
+    ASSERT_EQ(screen.retrieve(kArgs), 2);
+    EXPECT_TRUE(screen.isFiltered());
+    EXPECT_EQ(utf8(screen.grid().footer(0)), "记录数1/2（已筛选）");
+    EXPECT_EQ(utf8(screen.grid().summary(column(screen, "njfje"))), "3.50");
+    ASSERT_EQ(screen.setFilter(""), "");
+    EXPECT_EQ(screen.rowCount(), 3);
+    EXPECT_EQ(utf8(screen.grid().footer(0)), "记录数1/3");
 }
 
 TEST_F(LedgerTest, AFailedRetrievalLeavesNoRowOfTheEarlierOneAndTheNextOneWorks) {
@@ -383,9 +392,17 @@ TEST(Retrieve, WithoutTransactionOrWithWrongArgumentsFailsWithAClearText) {
     EXPECT_EQ(db.calls, 0);
 }
 
-TEST(Retrieve, ReportsProgressAndKeepsTheRowsSoFarWhenCancelled) {
+// Every text of a page, end to end.
+std::string pageText(const Page& page) {
+    std::string all;
+    for (const PageText& t : page.texts) all += utf8(t.text) + "|";
+    return all;
+}
+
+TEST(Retrieve, ReportsProgressAndMarksTheRowsSoFarPartialWhenCancelled) {
     Catalog catalog;
     ASSERT_EQ(catalog.add(testing::ledgerScreen()), "");
+    ASSERT_EQ(catalog.add(testing::ledgerPrint()), "");
     FakeTransaction db;
     std::vector<Row> rows;
     const Row base = ledgerRow("1", 2024, 1, "001", "甲", "0", "1.00", "1.00");
@@ -404,9 +421,33 @@ TEST(Retrieve, ReportsProgressAndKeepsTheRowsSoFarWhenCancelled) {
     };
     EXPECT_EQ(dv.retrieve(kArgs), 25000);
     EXPECT_EQ(seen, (std::vector<long>{10000, 20000}));
+    EXPECT_FALSE(dv.isPartial());
+    DataView print(catalog);
+    ASSERT_TRUE(print.setDataObject("ledger_print"));
+    ASSERT_EQ(dv.shareData(print), 1);
+    std::vector<long> cancelled;
+    dv.onCancel = [&](long n) { cancelled.push_back(n); };
     dv.onProgress = [](long) { return false; };
     EXPECT_EQ(dv.retrieve(kArgs), 10000);
+    EXPECT_EQ(cancelled, std::vector<long>{10000});
     EXPECT_EQ(dv.getItemDecimal(10000, "njfjehj")->toString(), "10000.00");
+    // Wherever the rows read so far are seen, they say they are not all: counter, totals, pages.
+    for (const DataView* v : {static_cast<const DataView*>(&dv), static_cast<const DataView*>(&print)}) {
+        EXPECT_TRUE(v->isPartial());
+        EXPECT_EQ(utf8(v->stateNote()), "（检索已取消，未读完）");
+    }
+    EXPECT_EQ(utf8(dv.grid().footer(0)), "记录数1/10000（检索已取消，未读完）");
+    EXPECT_EQ(utf8(dv.grid().summary(0)), "合计（检索已取消，未读完）");
+    const PageModel pages = print.pages(PageSetup{});
+    for (int p : {1, pages.pageCount()})
+        EXPECT_NE(pageText(pages.page(p)).find("（检索已取消，未读完）"), std::string::npos) << p;
+    // A retrieval read to its end is whole again.
+    dv.onProgress = {};
+    EXPECT_EQ(dv.retrieve(kArgs), 25000);
+    EXPECT_EQ(cancelled.size(), 1u);
+    EXPECT_FALSE(print.isPartial());
+    EXPECT_EQ(utf8(dv.grid().footer(0)), "记录数1/25000");
+    EXPECT_EQ(pageText(print.pages(PageSetup{}).page(1)).find("未读完"), std::string::npos);
 }
 
 TEST_F(LedgerTest, SelectedRowsFollowTheirRowsAndANewRetrievalClearsThem) {

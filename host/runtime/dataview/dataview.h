@@ -90,6 +90,14 @@ class DataView {
     std::string setFilter(std::string_view expression);
     std::string setSort(std::string_view sortKeys);
 
+    // What the rows are short of answering the criteria, for every control that shows them: only the
+    // rows read before the retrieval was cancelled, or only those a filter holds for. stateNote()
+    // marks both where the rows are shown (counter and totals lines, title, printed pages); "" when
+    // the rows are all the criteria's.
+    bool isPartial() const;
+    bool isFiltered() const;
+    std::string stateNote() const;  // GBK
+
     // Prints through onPrint; false when nothing printed.
     bool print(bool showCancelDialog);
 
@@ -98,10 +106,12 @@ class DataView {
     PageModel pages(const PageSetup& setup) const;
 
     // Events. onDbError: the control's error event (the database's text). onProgress: every so
-    // many rows during retrieval; returning false cancels it (rows so far are kept). onRetrieve: just
-    // before the statement runs, with the arguments (the trace uses it). onPrint: print(...).
+    // many rows during retrieval; returning false cancels it (rows so far are kept, marked partial),
+    // and onCancel follows with their count. onRetrieve: just before the statement runs, with the
+    // arguments (the trace uses it). onPrint: print(...).
     std::function<void(const DbStatus&)> onDbError;
     std::function<bool(long rowsSoFar)> onProgress;
+    std::function<void(long rowsRead)> onCancel;
     std::function<void(const std::vector<Value>& args)> onRetrieve;
     std::function<bool(DataView&, bool showCancelDialog)> onPrint;
     const DbStatus& lastError() const;

@@ -55,6 +55,21 @@ bool DataView::isRowSelected(long row) const {
     return p < s_->rows->selected.size() && s_->rows->selected[p] != 0;
 }
 
+bool DataView::isPartial() const {
+    return s_->rows && s_->rows->partial;
+}
+
+bool DataView::isFiltered() const {
+    return s_->rows && s_->rows->filterOn;
+}
+
+std::string DataView::stateNote() const {
+    std::string note;
+    if (isPartial()) note = "检索已取消，未读完"_gbk;
+    if (isFiltered()) note += (note.empty() ? "" : "；"_gbk) + "已筛选"_gbk;
+    return note.empty() ? note : "（"_gbk + note + "）"_gbk;
+}
+
 std::string DataView::setFilter(std::string_view expression) {
     State& s = *s_;
     if (!s.view) return "数据窗口没有指定数据对象"_gbk;
@@ -79,6 +94,7 @@ std::string DataView::setFilter(std::string_view expression) {
     sortRows(rows, keep, s.sort);
     rows.primary = std::move(keep);
     rows.filtered = std::move(drop);
+    rows.filterOn = filter.has_value();
     ++rows.version;
     s.filter = std::move(filter);
     State::resetCurrentRows(*this);

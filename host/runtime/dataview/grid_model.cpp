@@ -131,7 +131,7 @@ bool GridModel::hasFooter() const {
 
 std::string GridModel::footer(int column) const {
     const CompiledView* v = compiled(view_);
-    return v ? bandText(view_, v->footer, column) : std::string();
+    return v ? marked(bandText(view_, v->footer, column), column) : std::string();
 }
 
 bool GridModel::hasSummary() const {
@@ -141,7 +141,11 @@ bool GridModel::hasSummary() const {
 
 std::string GridModel::summary(int column) const {
     const CompiledView* v = compiled(view_);
-    return v ? bandText(view_, v->summary, column) : std::string();
+    return v ? marked(bandText(view_, v->summary, column), column) : std::string();
+}
+
+std::string GridModel::marked(std::string text, int column) const {
+    return column == 0 ? text + view_.stateNote() : text;
 }
 
 }  // namespace acp

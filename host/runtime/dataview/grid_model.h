@@ -35,13 +35,16 @@ class GridModel {
     Value value(long row, int column) const;
     std::string pattern(int column) const;
 
-    // Footer and summary lines: the text shown under a column ("" when none).
+    // Footer and summary lines: the text shown under a column ("" when none). The first column's
+    // carries the view's state note, so counters and totals of partial or filtered rows say so.
     bool hasFooter() const;
     std::string footer(int column) const;
     bool hasSummary() const;
     std::string summary(int column) const;
 
   private:
+    std::string marked(std::string text, int column) const;
+
     const DataView& view_;
 };
 

@@ -203,6 +203,11 @@ Page PageModel::page(int number) const {
     const long last = std::min(view_.rowCount(), first + rowsPerPage_ - 1);
     const long bandRow = first <= last ? first : 0;
 
+    // Printed from partial or filtered rows, every page says so above its header.
+    if (std::string note = view_.stateNote(); !note.empty())
+        p.texts.push_back({l.left, std::max(0.0, l.top - l.rowH), l.tableWidth(), l.rowH, std::move(note),
+                           Align::Right, fontOf(0, l.z)});
+
     double y = l.top;
     band(p, view_, l, v.header, y, l.headerRows, bandRow, ctx);
     y += l.headerH;

@@ -20,6 +20,7 @@ long DataView::retrieve(const std::vector<Value>& args) {
         s.lastError = std::move(status);
         if (s.view) {
             RowSet none(s.view->columnTypes);
+            none.filterOn = s.filter.has_value();
             s.rows->swapContents(none);
             State::resetCurrentRows(*this);
         }
@@ -57,6 +58,7 @@ long DataView::retrieve(const std::vector<Value>& args) {
     RowSet fresh(s.view->columnTypes);
     const int columns = std::min(cursor->columnCount(), static_cast<int>(s.view->columnTypes.size()));
     long count = 0;
+    bool cancelled = false;
     // Rows usually arrive in the view's order already; noticing it while they come spares the sort.
     bool inOrder = true;
     std::uint32_t checked = 0;
@@ -68,7 +70,10 @@ long DataView::retrieve(const std::vector<Value>& args) {
             checked = row + 1;
         }
         ++count;
-        if (count % kProgressEvery == 0 && onProgress && !onProgress(count)) break;
+        if (count % kProgressEvery == 0 && onProgress && !onProgress(count)) {
+            cancelled = true;
+            break;
+        }
     }
     if (!s.transaction->status().ok()) return failWith(s.transaction->status());
     if (inOrder && !s.sort.empty()) inOrder = fresh.ordered(s.sort, checked, fresh.physicalCount());
@@ -87,9 +92,12 @@ long DataView::retrieve(const std::vector<Value>& args) {
             return failWith({-1, "筛选条件不能用于检索到的行："_gbk + error + "。请修改或取消筛选条件"_gbk});
     }
     if (!inOrder || s.filter) sortRows(fresh, fresh.primary, s.sort);
+    fresh.partial = cancelled;
+    fresh.filterOn = s.filter.has_value();
     s.rows->swapContents(fresh);
     s.lastError = {};
     State::resetCurrentRows(*this);
+    if (cancelled && onCancel) onCancel(count);
     return rowCount();
 }
 

@@ -429,6 +429,8 @@ void RowSet::swapContents(RowSet& other) {
     std::swap(modifiedItems, other.modifiedItems);
     std::swap(primary, other.primary);
     std::swap(filtered, other.filtered);
+    std::swap(partial, other.partial);
+    std::swap(filterOn, other.filterOn);
     version = std::max(version, other.version) + 1;
     other.version = version;
 }

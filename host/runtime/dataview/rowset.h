@@ -99,6 +99,11 @@ class RowSet {
     // Bumped on every change of rows, values or order; caches compare against it.
     std::uint64_t version = 0;
 
+    // What the rows are short of: a retrieval cancelled before its end read only these; a filter hides
+    // the rows it does not hold for.
+    bool partial = false;
+    bool filterOn = false;
+
     void swapContents(RowSet& other);
 
   private:
