@@ -58,7 +58,7 @@ change dw_2 bs 1
 expect rows dw_1 1
 expect rows dw_3 1
 expect cell dw_1 1 cdwdm S001
-expect cell dw_1 footer cdwdm 记录数1/1
+expect cell dw_1 footer cdwdm 记录数1/1（已筛选）
 expect cell dw_1 summary nqcye 1,000.00
 expect cell dw_1 summary nqmye 1,200.00
 change dw_2 bs 0

@@ -52,7 +52,7 @@ change dw_2 bs 1
 expect rows dw_1 8
 expect rows dw_3 8
 expect cell dw_1 8 cdwdm S002
-expect cell dw_1 footer njzn1 记录数1/8
+expect cell dw_1 footer njzn1 记录数1/8（已筛选）
 expect cell dw_1 summary ndfje 1,800.00
 change dw_2 ckhmc S003
 expect rows dw_1 0
