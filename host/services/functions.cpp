@@ -1,5 +1,6 @@
 #include "host/services/functions.h"
 
+#include "host/runtime/db_message.h"
 #include "host/runtime/session.h"
 #include "host/runtime/text.h"
 #include "host/services/host_window_classes.h"
@@ -14,7 +15,10 @@ DateTime f_acr_get_qsjzrq(Session& session, const std::string& which, const std:
                                    {{"side", Value(side)}}, ValueType::DateTime);
     // A period that cannot be read is not a period left unset: the user is told why nothing opens.
     if (!v && session.sqlca->status().code == -1)
-        session.messageBox(session.gs_tsxx, session.sqlca->status().text);
+        session.messageBox(
+            session.gs_tsxx,
+            databaseMessage("无法读取会计期间，窗口不能打开。请稍后再试；仍然失败时请联系系统管理员。"_gbk,
+                            session.sqlca->status()));
     if (!v || !v->isDateTime()) return kNoDate;
     return v->dateTime().date();
 }
@@ -77,7 +81,11 @@ bool f_code_name(Session& session, const std::string& table, const std::string& 
     auto found = session.sqlca->lookup(sql, params, ValueType::Text);
     if (!found) {
         const DbStatus& status = session.sqlca->status();
-        session.messageBox(session.gs_tsxx, status.code == -1 ? status.text : notFound);
+        session.messageBox(
+            session.gs_tsxx,
+            status.code == -1
+                ? databaseMessage("无法查找代码。请稍后再试；仍然失败时请联系系统管理员。"_gbk, status)
+                : notFound);
         return false;
     }
     // A name typed in place of the code is replaced by the code it belongs to.

@@ -265,7 +265,9 @@ TEST_F(DatabaseFaultTest, AnAccountingPeriodThatCannotBeReadIsReportedAndNoWindo
                 };
             });
     sqlite3_close(other);
-    EXPECT_EQ(messages(r), std::vector<std::string>{"database is locked"});
+    EXPECT_EQ(messages(r), std::vector<std::string>{
+                               "无法读取会计期间，窗口不能打开。请稍后再试；仍然失败时请联系系统管理员。"
+                               "\n数据库信息：database is locked"});
     expectUnchanged();
 }
 

@@ -68,6 +68,16 @@ TEST_F(FunctionsTest, AnUnknownCodeShowsTheNotFoundMessageWithTheGlobalCaption) 
     EXPECT_EQ(presenter.messages[0].text, "所输【 供应商代码 】不存在");
 }
 
+TEST_F(FunctionsTest, ALookUpTheDatabaseFailsSaysSoInChineseWithTheDatabasesTextAfter) {
+    w->khdm.setText("S002");
+    w->khdm.uis_event_name = "enter";
+    EXPECT_FALSE(f_code_name(*session, "sysc99", "cgysdm,cgysmc", "供应商代码,供应商名称"_gbk, "cgysdm", "",
+                             "所输【 供应商代码 】不存在"_gbk, "", w->khdm));
+    ASSERT_EQ(presenter.messages.size(), 1u);
+    EXPECT_EQ(presenter.messages[0].text,
+              "无法查找代码。请稍后再试；仍然失败时请联系系统管理员。\n数据库信息：no such table: sysc99");
+}
+
 TEST_F(FunctionsTest, TheExtraConditionAndEveryKeyColumnTakePart) {
     EXPECT_TRUE(preparer("Z01"));
     EXPECT_FALSE(preparer("Z02"));  // a person of another category

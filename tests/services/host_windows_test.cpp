@@ -141,7 +141,9 @@ TEST_F(HostWindowsTest, ADatabaseErrorIsShownWithTheGlobalCaptionAndTheDatabases
     EXPECT_EQ(w->dw_1.retrieve({}), -1);
     ASSERT_EQ(presenter.messages.size(), 1u);
     EXPECT_EQ(presenter.messages[0].caption, "提示");
-    EXPECT_NE(presenter.messages[0].text.find("no_such_table"), std::string::npos);
+    EXPECT_EQ(presenter.messages[0].text,
+              "读取数据失败，列表已清空。请重新查询；仍然失败时请联系系统管理员。\n"
+              "数据库信息：no such table: no_such_table");
 }
 
 TEST_F(HostWindowsTest, PrintingGoesToThePresenterAndIsTraced) {
