@@ -5,16 +5,17 @@
 
 #include "host/desktop/desktop.h"
 #include "host/runtime/dataview/dataview.h"
+#include "host/runtime/datetime.h"
 #include "host/services/grid_export.h"
 
 namespace acp {
 
-void exportInteractively(QWidget& parent, DataView& view, ExportKind kind) {
+void exportInteractively(QWidget& parent, DataView& view, ExportKind kind, const std::string& subject) {
     const bool pdf = kind == ExportKind::Pdf;
-    const QString base = QString::fromStdString(view.dataObject());
+    const QString suggested = QString::fromStdString(exportFileName(
+        subject.empty() ? view.dataObject() : subject, DateTime::now(), pdf ? ".pdf" : ".xlsx"));
     const QString path = QFileDialog::getSaveFileName(
-        &parent, pdf ? QStringLiteral("导出 PDF") : QStringLiteral("导出表格"),
-        base + (pdf ? ".pdf" : ".xlsx"),
+        &parent, pdf ? QStringLiteral("导出 PDF") : QStringLiteral("导出表格"), suggested,
         pdf ? QStringLiteral("PDF 文件 (*.pdf)") : QStringLiteral("Excel 工作簿 (*.xlsx);;CSV 文件 (*.csv)"));
     if (path.isEmpty()) return;
     std::string error;

@@ -18,6 +18,9 @@
 #include "host/desktop/qt_text.h"
 #include "host/runtime/dataview/dataview.h"
 #include "host/runtime/dataview/page_model.h"
+#include "host/runtime/datetime.h"
+#include "host/runtime/text.h"
+#include "host/services/grid_export.h"
 #include "host/services/host_window_classes.h"
 
 namespace acp {
@@ -146,8 +149,10 @@ void PreviewDialog::detach() {
 void PreviewDialog::exportPdf() {
     if (!window_ || !window_->record.dw_datawindow_name) return;
     DataView& view = *window_->record.dw_datawindow_name;
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出 PDF"),
-                                                      QString::fromStdString(view.dataObject()) + ".pdf",
+    const std::string& title = window_->record.s_title;
+    const QString suggested = QString::fromStdString(
+        exportFileName(title.empty() ? view.dataObject() : utf8(title), DateTime::now(), ".pdf"));
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出 PDF"), suggested,
                                                       QStringLiteral("PDF 文件 (*.pdf)"));
     if (path.isEmpty()) return;
     std::string error;

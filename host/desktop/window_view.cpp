@@ -15,6 +15,7 @@
 #include "host/desktop/qt_text.h"
 #include "host/desktop/strip.h"
 #include "host/runtime/controls.h"
+#include "host/runtime/text.h"
 #include "host/runtime/window.h"
 #include "host/services/w_large.h"
 
@@ -54,13 +55,19 @@ void WindowView::buildCommands() {
             connect(action, &QAction::triggered, this, [this, kind] {
                 GridView* grid = activeGrid();
                 if (grid && grid->model()->dataView())
-                    exportInteractively(*this, *grid->model()->dataView(), kind);
+                    exportInteractively(*this, *grid->model()->dataView(), kind, exportSubject());
             });
             return action;
         };
         exports_ = {exportAction(QStringLiteral("导出表格(&E)…"), "export_table", ExportKind::Table),
                     exportAction(QStringLiteral("导出 PDF(&D)…"), "export_pdf", ExportKind::Pdf)};
     }
+}
+
+std::string WindowView::exportSubject() const {
+    if (const auto* large = dynamic_cast<const w_large*>(window_); large && !large->subject().empty())
+        return utf8(large->subject());
+    return window_ ? utf8(window_->title) : std::string();
 }
 
 void WindowView::runCommand(const MenuItem& item) {

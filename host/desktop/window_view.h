@@ -39,6 +39,8 @@ class WindowView : public QWidget {
     std::vector<GridView*> grids() const;
     // The grid the export commands act on: the focused one, else the largest shown.
     GridView* activeGrid() const;
+    // What an export of this window is named after (UTF-8): what the window shows.
+    std::string exportSubject() const;
     // The window's menu commands (numbered items, preview, print, query, lock, close) and exports.
     const std::vector<QAction*>& commandActions() const { return commands_; }
     const std::vector<QAction*>& exportActions() const { return exports_; }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,7 @@
 
 #include "host/runtime/dataview/dataview.h"
 #include "host/runtime/dataview/grid_model.h"
+#include "host/runtime/datetime.h"
 #include "host/runtime/text.h"
 
 namespace acp {
@@ -219,6 +221,19 @@ std::string exportGrid(const DataView& view, const std::string& path) {
     return writeWhole(path, [&](const std::string& temp) {
         return ext == ".csv" ? writeCsv(view.grid(), temp) : writeXlsx(view.grid(), temp);
     });
+}
+
+std::string exportFileName(const std::string& subject, const DateTime& day, const std::string& ending) {
+    std::string name;
+    for (unsigned char c : trim(subject))
+        name +=
+            c < 0x20 || std::string_view("/\\:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos
+                ? '_'
+                : static_cast<char>(c);
+    if (name.empty() || name.front() == '.') name = "导出" + name;
+    char date[16];
+    std::snprintf(date, sizeof date, "_%04d-%02d-%02d", day.year, day.month, day.day);
+    return name + date + ending;
 }
 
 std::string writeWhole(const std::string& path, const std::function<std::string(const std::string&)>& write) {

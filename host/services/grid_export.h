@@ -10,6 +10,7 @@
 namespace acp {
 
 class DataView;
+struct DateTime;
 
 using Table = std::vector<std::vector<std::string>>;
 
@@ -24,5 +25,9 @@ std::string exportGrid(const DataView& view, const std::string& path);
 // made afresh, never a name something else could have planted) and returns "" or an error; the
 // temporary file is renamed into place only on success, so the file appears complete or not at all.
 std::string writeWhole(const std::string& path, const std::function<std::string(const std::string&)>& write);
+
+// The name an export suggests: what the window shows and the day ("应付单据查询_2026-12-22.xlsx"),
+// with the characters a file name cannot hold replaced. `subject` is UTF-8, `ending` ".xlsx" etc.
+std::string exportFileName(const std::string& subject, const DateTime& day, const std::string& ending);
 
 }  // namespace acp

@@ -35,6 +35,7 @@ void w_large::open() {
     // 7. - 9.
     wf_menu_init();
     ue_showthis();
+    subject_ = title;
     title = session().gs_title_ts + " " + title;
     wf_lock_init();
 }

@@ -19,6 +19,8 @@ class w_large : public Window {
 
     bool ib_resize_enable = false;
     uo_sys_resize inv_resize;
+    // What the window shows, its title without the application's prefix ("应付单据查询"), GBK.
+    const std::string& subject() const { return subject_; }
     std::string is_menu;                     // the host menu the window wants
     std::map<int, std::string> is_menutext;  // caption of numbered command n (GBK)
     DataView* idw_lock = nullptr;
@@ -53,6 +55,7 @@ class w_large : public Window {
 
   private:
     Menu menu_;
+    std::string subject_;
 };
 
 class w_middle : public Window {

@@ -13,6 +13,7 @@
 #include "host/runtime/dataview/builders.h"
 #include "host/runtime/dataview/catalog.h"
 #include "host/runtime/dataview/dataview.h"
+#include "host/runtime/datetime.h"
 #include "host/runtime/text.h"
 #include "tests/support/xlsx_cells.h"
 
@@ -171,6 +172,19 @@ TEST_F(GridExport, AFailedWriteKeepsTheEarlierFileAndLeavesNoTemporaryOne) {
     EXPECT_FALSE(fs::exists(seen));
     EXPECT_EQ(fs::path(seen).parent_path(), dir) << "the temporary file is made beside the target";
     EXPECT_NE(exportGrid(view, (dir / "no-such-folder" / "list.csv").string()), "");
+}
+
+TEST(ExportFileName, SaysWhatAndWhenAndHoldsOnlyWhatAFileNameCan) {
+    const DateTime day{2026, 12, 22, 15, 4, 5};
+    const std::pair<const char*, const char*> cases[] = {
+        {"应付单据查询", "应付单据查询_2026-12-22.xlsx"},
+        {"  供应商总账 ", "供应商总账_2026-12-22.xlsx"},
+        {"a/b\\c:d*e?f\"g<h>i|j", "a_b_c_d_e_f_g_h_i_j_2026-12-22.xlsx"},
+        {"", "导出_2026-12-22.xlsx"},
+        {"..", "导出.._2026-12-22.xlsx"},
+    };
+    for (const auto& [subject, name] : cases)
+        EXPECT_EQ(exportFileName(subject, day, ".xlsx"), name) << subject;
 }
 
 }  // namespace
