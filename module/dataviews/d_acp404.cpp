@@ -31,26 +31,58 @@ std::string documentsOf(const std::string& columns, const std::string& condition
            condition + " AND d.ddjrq < :as_rq0";
 }
 
-// Band i (1..5) is dated from :as_rq<i> to before :as_rq<i-1>; band 6 before :as_rq5.
+// Band i (1..5) is dated from :as_rq<i> to before :as_rq<i-1>, band 6 before :as_rq5; "band" 0, the
+// whole balance, before :as_rq0.
 std::string bandCondition(int band) {
-    const std::string from = ":as_rq" + std::to_string(band), to = ":as_rq" + std::to_string(band - 1);
-    if (band == 6) return "o.ddjrq < :as_rq5";
-    return "o.ddjrq >= " + from + (band == 1 ? std::string() : " AND o.ddjrq < " + to);
+    const std::string to = "d.ddjrq < :as_rq" + std::to_string(band == 6 ? 5 : band == 0 ? 0 : band - 1);
+    if (band == 0 || band == 6) return to;
+    return "d.ddjrq >= :as_rq" + std::to_string(band) + " AND " + to;
 }
 
-// Every unit of the range, with the sums of its documents' open amounts; a unit without documents
-// shows zeros. `units` gives code and name, `unitCode` a document's unit.
-std::string agingSelect(const std::string& units, const std::string& unitCode, const std::string& inRange) {
-    std::string sums = "SELECT o.code, sum(o.ye) AS nye";
+// The sums of `amount` per unit: in all and per band of the document date d.ddjrq. The dates sit in
+// the sums, not in a WHERE clause, so that no plan reads the documents by date.
+std::string bandSums(const std::string& amount) {
+    std::string sums;
+    for (int band = 0; band <= 6; ++band)
+        sums += std::string(band ? ", " : "") + "sum(CASE WHEN " + bandCondition(band) + " THEN " + amount +
+                " ELSE 0 END) AS nye" + (band ? std::to_string(band) : std::string());
+    return sums;
+}
+
+// How a report reaches its units: the unit of a document (d), the tables that name it, and the
+// condition that keeps the range's documents.
+struct UnitKind {
+    std::string units;  // code and name of every unit of the range
+    std::string code;
+    std::string joined;
+    std::string inRange;
+};
+
+// Every unit of the range with the open amounts of its documents dated up to the as-of date, in all
+// and per band; a unit without documents shows zeros. A document's open amount is its amount (a
+// credit) plus the credits less the debits of its valid settlements up to the as-of date, so the
+// documents and the settlements are summed apart and added per unit. The documents are read in unit
+// order; the settlements in document-number order, each finding its document in the number index in
+// the same order (CROSS JOIN keeps that order), so the cost stays linear in the size of the data.
+std::string agingSelect(const UnitKind& k) {
     std::string columns = "u.code AS cdwdm, u.name AS cdwmc, coalesce(a.nye, 0) AS nye";
+    std::string totals = "p.code, sum(p.nye) AS nye";
     for (int band = 1; band <= 6; ++band) {
         const std::string n = "nye" + std::to_string(band);
-        sums += ", sum(CASE WHEN " + bandCondition(band) + " THEN o.ye ELSE 0 END) AS " + n;
         columns += ", coalesce(a." + n + ", 0) AS " + n;
+        totals += ", sum(p." + n + ") AS " + n;
     }
-    return "SELECT " + columns + " FROM (" + units + ") u LEFT JOIN (" + sums + " FROM (" +
-           documentsOf(unitCode + " AS code, d.ddjrq", inRange) +
-           ") o GROUP BY o.code) a ON a.code = u.code " + "ORDER BY u.code";
+    const std::string documents = "SELECT " + k.code + " AS code, " + bandSums("d.nje") + " FROM acpb11c d" +
+                                  k.joined + " WHERE d.csfbs = '2' AND " + k.inRange + " GROUP BY " + k.code;
+    const std::string settlements = "SELECT " + k.code + ", " + bandSums("s.ndfje - s.njfje") +
+                                    " FROM v_acpb02_all s CROSS JOIN acpb11c d" + k.joined +
+                                    " WHERE s.csfbs = '2' AND s.czcbs = '0' AND s.djzrq < :as_rq0 AND "
+                                    "d.csfbs = s.csfbs AND d.cdjh = s.cdjh "
+                                    "AND " +
+                                    k.inRange + " GROUP BY " + k.code;
+    return "SELECT " + columns + " FROM (" + k.units + ") u LEFT JOIN (SELECT " + totals + " FROM (" +
+           documents + " UNION ALL " + settlements +
+           ") p GROUP BY p.code) a ON a.code = u.code ORDER BY u.code";
 }
 
 std::vector<ArgDef> agingArgs() {
@@ -102,15 +134,17 @@ ViewDef agingView(std::string name, std::string retrieval) {
 }
 
 ViewDef d_acp404_01() {
-    return agingView("d_acp404_01", agingSelect("SELECT cgysdm AS code, cgysmc AS name FROM sysc12 "
-                                                "WHERE cgysdm BETWEEN :as_dm1 AND :as_dm2",
-                                                "g.cgysdm", "g.cgysdm BETWEEN :as_dm1 AND :as_dm2"));
+    return agingView("d_acp404_01", agingSelect({"SELECT cgysdm AS code, cgysmc AS name FROM sysc12 "
+                                                 "WHERE cgysdm BETWEEN :as_dm1 AND :as_dm2",
+                                                 "d.cdwdm", "", "d.cdwdm BETWEEN :as_dm1 AND :as_dm2"}));
 }
 
 ViewDef d_acp404_02() {
-    return agingView("d_acp404_02", agingSelect("SELECT cgyslx AS code, cgyslxsm AS name FROM v_acr_gyslx "
-                                                "WHERE cgyslx BETWEEN :as_dm1 AND :as_dm2",
-                                                "g.cgyslx", "g.cgyslx BETWEEN :as_dm1 AND :as_dm2"));
+    return agingView("d_acp404_02",
+                     agingSelect({"SELECT cgyslx AS code, cgyslxsm AS name FROM v_acr_gyslx "
+                                  "WHERE cgyslx BETWEEN :as_dm1 AND :as_dm2",
+                                  "g.cgyslx", " CROSS JOIN sysc12 g",
+                                  "g.cgysdm = d.cdwdm AND g.cgyslx BETWEEN :as_dm1 AND :as_dm2"}));
 }
 
 ViewDef d_acp404_01_print() {
