@@ -194,9 +194,12 @@ struct ScriptRunner::State : Presenter {
         return controlAs<DataViewControl>(name, "a data-view control");
     }
     // A gesture in a control puts the focus there first, as a click into it would.
-    void focus(Control& c) {
-        if (c.hasFocus()) return;
-        if (!c.setFocus()) fail("the control " + c.name() + " is hidden or disabled");
+    // False when the control that has the focus keeps it (a refused entry, told in a message): the
+    // gesture then does nothing, as on the desktop.
+    [[nodiscard]] bool focus(Control& c) {
+        if (c.hasFocus() || c.setFocus()) return true;
+        if (!c.visible() || !c.enabled()) fail("the control " + c.name() + " is hidden or disabled");
+        return false;
     }
     long number(const std::string& s, const char* what) {
         auto n = integer(s);
@@ -223,7 +226,7 @@ struct ScriptRunner::State : Presenter {
         Control& c = control(a[0]);
         if (c.kind() != ControlKind::SingleEdit && c.kind() != ControlKind::EditMask)
             fail("cannot type into the control " + a[0]);
-        focus(c);
+        if (!focus(c)) return;
         c.typeText(gbk(a[1]));
     }
     void key(const Args& a) {
@@ -238,7 +241,7 @@ struct ScriptRunner::State : Presenter {
             fail("unknown key " + quote(a[1]) + ": use enter, esc, tab, f2 or a key code");
         }
         Control& c = control(a[0]);
-        focus(c);
+        if (!focus(c)) return;
         c.pressKey(code);
     }
     void click(const Args& a) {
@@ -247,7 +250,7 @@ struct ScriptRunner::State : Presenter {
         auto* check = dynamic_cast<uo_checkbox*>(&c);
         auto* radio = dynamic_cast<uo_radiobutton*>(&c);
         if (!button && !check && !radio) fail("the control " + a[0] + " cannot be clicked");
-        focus(c);
+        if (!focus(c)) return;
         if (button) button->click();
         if (check) check->click();
         if (radio) radio->click();
@@ -257,12 +260,12 @@ struct ScriptRunner::State : Presenter {
         const std::string item = gbk(a[1]);
         if (std::find(list.items.begin(), list.items.end(), item) == list.items.end())
             fail("the list " + a[0] + " has no item " + quote(a[1]));
-        focus(list);
+        if (!focus(list)) return;
         list.choose(item);
     }
     void pick(const Args& a) {
         auto& box = controlAs<uo_singleedit>(a[0], "a look-up box");
-        focus(box);
+        if (!focus(box)) return;
         box.pick();
     }
 
@@ -304,24 +307,24 @@ struct ScriptRunner::State : Presenter {
     void row(const Args& a) {
         DataViewControl& dv = dataView(a[0]);
         long r = rowOf(dv, a[1], a[0], 1);
-        focus(dv);
+        if (!focus(dv)) return;
         dv.setRow(r);
     }
     void column(const Args& a) {
         DataViewControl& dv = dataView(a[0]);
+        if (!focus(dv)) return;
         if (!dv.setColumn(a[1])) fail("the control " + a[0] + " has no column " + quote(a[1]));
-        focus(dv);
     }
     void rowclick(const Args& a) {
         DataViewControl& dv = dataView(a[0]);
         long r = rowOf(dv, a[1], a[0], 0);
-        focus(dv);
+        if (!focus(dv)) return;
         dv.clickRow(r);
     }
     void dblclick(const Args& a) {
         DataViewControl& dv = dataView(a[0]);
         long r = rowOf(dv, a[1], a[0], 0);
-        focus(dv);
+        if (!focus(dv)) return;
         dv.doubleClickRow(r);
     }
     void change(const Args& a) {
@@ -329,7 +332,7 @@ struct ScriptRunner::State : Presenter {
         const long r = dv.getRow();
         if (r < 1) fail("the control " + a[0] + " has no current row");
         if (!dv.setColumn(a[1])) fail("the control " + a[0] + " has no column " + quote(a[1]));
-        focus(dv);
+        if (!focus(dv)) return;
         dv.changeCell(r, a[1], gbk(a[2]));
     }
     void closeTop(const Args&) { top().closeWindow(); }

@@ -37,10 +37,15 @@ bool takesFocus(ControlKind kind) {
 
 bool Control::setFocus() {
     if (!visible_ || !enabled_ || !takesFocus(kind_)) return false;
+    if (Control* from = window_.focused(); from && from != this && !from->releasesFocus(*this)) return false;
     window_.setFocused(this);
     Session& session = window_.session();
     session.presenter().focusChanged(window_, *this);
     session.traceEvent({{"event", "focus"}, {"window", window_.className()}, {"control", name_}});
+    return true;
+}
+
+bool Control::releasesFocus(const Control&) {
     return true;
 }
 

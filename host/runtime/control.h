@@ -61,9 +61,13 @@ class Control {
     int tabOrder = 0;
     Geometry geometry;
 
-    // Takes the focus; false (focus unchanged) when hidden or disabled.
+    // Takes the focus; false (focus unchanged) when hidden or disabled, or when the control that has
+    // the focus keeps it (releasesFocus).
     bool setFocus();
     bool hasFocus() const;
+    // Asked before the focus moves from this control to `to`, and before `to` is clicked: false keeps
+    // the focus here, after the control has told the user why (a box holding a refused entry).
+    virtual bool releasesFocus(const Control& to);
 
     // The window attaches its handler for an event ("ue_press", "ue_key", "ue_code_name", "clicked",
     // "modified", "itemchanged", "doubleclicked", "constructor" ...).

@@ -150,9 +150,12 @@ std::optional<std::string> maskDigits(uo_editmask::Mask mask, std::string_view r
         }
         if (start < text.size()) return std::nullopt;
     } else {
-        // Digits fill the places in order.
-        for (char c : text)
-            if (c >= '0' && c <= '9' && digits.size() < static_cast<std::size_t>(n)) digits += c;
+        // Digits fill the places in order; another character, or a digit past the last place, is not
+        // an entry of the mask.
+        for (char c : text) {
+            if (c < '0' || c > '9' || digits.size() == static_cast<std::size_t>(n)) return std::nullopt;
+            digits += c;
+        }
         digits.resize(static_cast<std::size_t>(n), '0');
     }
     if (digits.find_first_not_of('0') == std::string::npos) return std::string();
@@ -188,6 +191,7 @@ std::string uo_editmask::emptyDisplay(Mask mask) {
 }
 
 std::string uo_editmask::text() const {
+    if (refused_) return *refused_;
     if (value_.empty()) return emptyDisplay(mask);
     if (mask == Mask::Number) {
         auto d = Decimal::parse(value_);
@@ -199,6 +203,7 @@ std::string uo_editmask::text() const {
 }
 
 void uo_editmask::setText(std::string text) {
+    refused_.reset();
     if (mask == Mask::Number) {
         auto d = Decimal::parse(trim(text));
         value_ = d ? d->toString() : std::string();
@@ -211,8 +216,13 @@ void uo_editmask::typeText(std::string text) {
     if (!usable(*this)) return;
     if (mask != Mask::Number) {
         auto digits = maskDigits(mask, text);
-        // A date that does not exist is refused; the box keeps what it showed.
-        if (digits && validMaskDigits(mask, *digits)) value_ = *digits;
+        if (digits && validMaskDigits(mask, *digits)) {
+            value_ = *digits;
+            refused_.reset();
+        } else {
+            // Shown as typed, never replaced by an earlier value the user no longer sees.
+            refused_ = trim(text);
+        }
         return;
     }
     const int places = placesAfterPoint(pattern);
@@ -248,8 +258,29 @@ void uo_editmask::typeText(std::string text) {
 
 void uo_editmask::pressKey(long key) {
     if (!usable(*this)) return;
+    if (refused_ && (key == kKeyEnter || key == kKeyTab)) {
+        tellRefused();
+        return;
+    }
     raise("ue_key", keyArgs(key));
     Control::pressKey(key);
+}
+
+bool uo_editmask::releasesFocus(const Control& to) {
+    if (!refused_) return true;
+    // Cancel leaves the dialog without using the entry.
+    if (auto* button = dynamic_cast<const CommandButton*>(&to); button && button->isCancel) return true;
+    tellRefused();
+    return false;
+}
+
+void uo_editmask::tellRefused() {
+    Session& s = window().session();
+    const std::string entry = "“"_gbk + *refused_ + "”"_gbk;
+    s.messageBox(s.gs_tsxx,
+                 mask == Mask::Date
+                     ? entry + "不是有效的日期，请按 年/月/日（yyyy/mm/dd）输入一个存在的日期。"_gbk
+                     : entry + "不是有效的年月，请按 年/月（yyyy/mm）输入，月份为 01 至 12。"_gbk);
 }
 
 // ---- drop-down list
@@ -338,6 +369,7 @@ CommandButton::CommandButton(Window& w, std::string name, std::string text)
 
 void CommandButton::click() {
     if (!usable(*this)) return;
+    if (Control* from = window().focused(); from && from != this && !from->releasesFocus(*this)) return;
     raise("clicked");
 }
 

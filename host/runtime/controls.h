@@ -4,6 +4,7 @@
 // box then, on Enter, raises ue_code_name with uis_event_name = "enter"; its pick gesture
 // (double-click or F2) raises ue_code_name with uis_event_name = "doubleclicked". Masked boxes
 // raise ue_key. Texts are GBK.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,17 +66,26 @@ class uo_editmask : public Control {
     std::string pattern;
     std::string maximum;
 
-    // What the box displays; an empty date shows "0000/00/00", an empty month "0000/00".
+    // What the box displays; an empty date shows "0000/00/00", an empty month "0000/00", a refused
+    // entry itself.
     std::string text() const override;
     void setText(std::string text) override;
-    // Typing: a number box keeps digits, sign and point and refuses values above its maximum; a date or
-    // month box keeps the digits in its mask's places.
+    // Typing: a number box keeps digits, sign and point and refuses values above its maximum. A date
+    // or month box takes a date that exists (a month 01 to 12), or an empty entry; anything else it
+    // refuses: the box shows the entry and keeps the focus (Enter, Tab, another control, a button
+    // other than the cancel button) with a message until it is corrected.
     void typeText(std::string text) override;
     void pressKey(long key) override;
+    bool releasesFocus(const Control& to) override;
+    // False while the box holds a refused entry.
+    bool accepted() const { return !refused_; }
     static std::string emptyDisplay(Mask mask);
 
   private:
+    void tellRefused();
+
     std::string value_;
+    std::optional<std::string> refused_;  // the entry as typed, GBK
 };
 
 class uo_dropdownlistbox : public Control {

@@ -195,8 +195,17 @@ TEST_F(DialogTest, MaskedBoxesShowTheirEmptyMasksAndRefuseDatesThatDoNotExist) {
         w.from.setFocus();
         QTest::keyClicks(from, "20230229");
         QTest::keyClick(from, Qt::Key_Return);
-        EXPECT_EQ(w.from.text(), "0000/00/00");
-        EXPECT_EQ(from->displayText(), "0000/00/00");
+        // Refused with a message; the box keeps the entry and the focus until it is corrected.
+        EXPECT_FALSE(w.from.accepted());
+        EXPECT_EQ(from->displayText(), "2023/02/29");
+        EXPECT_TRUE(w.from.hasFocus());
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].startsWith(QStringLiteral("“2023/02/29”不是有效的日期")));
+        from->selectAll();
+        QTest::keyClicks(from, "20240229");
+        QTest::keyClick(from, Qt::Key_Return);
+        EXPECT_EQ(w.from.text(), "2024/02/29");
+        EXPECT_EQ(messages.size(), 1);
         w.month.setFocus();
         QTest::keyClicks(month, "202402");
         QTest::keyClick(month, Qt::Key_Return);

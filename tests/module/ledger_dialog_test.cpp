@@ -92,9 +92,7 @@ TEST_P(LedgerMonthBox, OkStoresTheYearAndMonthTheBoxShows) {
 
 INSTANTIATE_TEST_SUITE_P(Typed, LedgerMonthBox,
                          ::testing::Values(MonthCase{"2026/03", "2026/03", "202603"},
-                                           MonthCase{"202603xyz", "2026/03", "202603"},
-                                           // Refused whole: the box keeps the period's first month.
-                                           MonthCase{"2026/03xyz", "2026/01", "202601"},
+                                           MonthCase{"202603", "2026/03", "202603"},
                                            MonthCase{"2025/7", "2025/07", "202507"},
                                            MonthCase{"", "0000/00", "190001"}));
 

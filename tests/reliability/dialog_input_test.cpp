@@ -35,10 +35,12 @@ struct Dialog {
     const char* window;  // the inquiry
     const char* view;    // its list
     const char* ok;      // the dialog's OK button
+    const char* dialog;  // the dialog's class
+    const char* cancel;  // its Cancel button
 };
-const Dialog kPayables{"w_acp401", "d_acp401_01", "cb_1"};
-const Dialog kLedger{"w_acp402", "d_acp402_01", "st_6"};
-const Dialog kBalance{"w_acp403", "d_acp403_01", "st_6"};
+const Dialog kPayables{"w_acp401", "d_acp401_01", "cb_1", "w_acp401_01", "cb_2"};
+const Dialog kLedger{"w_acp402", "d_acp402_01", "st_6", "w_acp402_01", "st_7"};
+const Dialog kBalance{"w_acp403", "d_acp403_01", "st_6", "w_acp403_01", "st_7"};
 
 struct TextField {
     const Dialog* dialog;
@@ -175,26 +177,14 @@ TEST_F(DialogInputTest, MaskedBoxesKeepOnlyWhatTheirMaskAllows) {
         {&kPayables, "djyebegin", 6, "'; drop table acpb11c; --", "11.00"},  // the digits of the text
         {&kPayables, "djyeend", 7, "/*", "-1"},
         {&kPayables, "djyeend", 7, "%", "-1"},
-        // Dates: a date that does not exist is refused and the period's date stays; an all-zero or
-        // digitless text empties the box, which reads as not given.
-        {&kPayables, "djrqbegin", 8, "2026/13/45", t("2026/01/01")},
-        {&kPayables, "djrqbegin", 8, "2026/02/30", t("2026/01/01")},
+        // Dates and months: a real one, or an all-zero or blank entry that empties the box (not given,
+        // the open end of a range); anything else is refused (below).
         {&kPayables, "djrqbegin", 8, "2024/02/29", t("2024/02/29")},
         {&kPayables, "djrqbegin", 8, "0000/00", t("1900/01/01")},
         {&kPayables, "djrqbegin", 8, "0000/00/00", t("1900/01/01")},
-        {&kPayables, "djrqend", 9, "abc", t("2079/06/06")},
         {&kPayables, "djrqend", 9, "   ", t("2079/06/06")},
-        {&kPayables, "djrqend", 9, "'; drop table acpb11c; --", t("2026/12/31")},
-        {&kPayables, "djrqend", 9, "99999/99/99", t("2026/12/31")},
-        // Months, likewise; an empty month is the open end of the range.
-        {&kLedger, "rq1", 3, "2026/13", t("202601")},
-        {&kLedger, "rq1", 3, "2026/00", t("202601")},
         {&kLedger, "rq1", 3, "0000/00", t("190001")},
         {&kLedger, "rq1", 3, "2024/2", t("202402")},
-        {&kLedger, "rq2", 4, "2026/02/30", t("202612")},
-        {&kLedger, "rq2", 4, "abc", t("207906")},
-        {&kLedger, "rq2", 4, "'; drop table acpb11c; --", t("202612")},
-        {&kBalance, "rq1", 3, "2026/13", t("202601")},
         {&kBalance, "rq2", 4, "0000/00", t("207906")},
         {&kBalance, "rq2", 4, "   ", t("207906")},
         // Balance bounds: the same masked amount; zero or empty is an open bound.
@@ -207,6 +197,47 @@ TEST_F(DialogInputTest, MaskedBoxesKeepOnlyWhatTheirMaskAllows) {
         Outcome o = confirm(*c.dialog, "type " + std::string(c.field) + " " + word(c.typed) + "\n");
         ASSERT_TRUE(o.args.is_array());
         EXPECT_EQ(o.args.at(c.arg), c.expected) << c.dialog->window << "." << c.field << " <- " << c.typed;
+    }
+}
+
+struct RefusedCase {
+    const Dialog* dialog;
+    const char* field;
+    const char* typed;
+    bool date;  // a date box, else a month box
+};
+
+TEST_F(DialogInputTest, DatesAndMonthsThatDoNotExistAreRefusedWhereTheyAreTyped) {
+    const RefusedCase cases[] = {
+        {&kPayables, "djrqbegin", "2026/02/30", true},
+        {&kPayables, "djrqbegin", "2026/13/45", true},
+        {&kPayables, "djrqend", "abc", true},
+        {&kPayables, "djrqend", "'; drop table acpb11c; --", true},
+        {&kPayables, "djrqend", "99999/99/99", true},
+        {&kLedger, "rq1", "2026/13", false},
+        {&kLedger, "rq1", "2026/00", false},
+        {&kLedger, "rq2", "2026/03xyz", false},
+        {&kLedger, "rq2", "2026/02/30", false},
+        {&kLedger, "rq2", "abc", false},
+        {&kBalance, "rq1", "2026/13", false},
+        {&kBalance, "rq2", "'; drop table acpb11c; --", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.dialog->window) + "." + c.field + " <- " + c.typed);
+        // OK and Enter are refused with the focus kept; the entry stays as typed; Cancel still works.
+        const std::string script = std::string("open ") + c.dialog->window + "\ntype " + c.field + " " +
+                                   word(c.typed) + "\nclick " + c.dialog->ok + "\nkey " + c.field +
+                                   " enter\nexpect window " + c.dialog->dialog + "\nexpect focus " + c.field +
+                                   "\nexpect text " + c.field + " " + word(c.typed) + "\nclick " +
+                                   c.dialog->cancel + "\nexpect window \"\"\n";
+        ScriptResult r = runWith(script, db.string());
+        ASSERT_EQ(r.exitCode, 0) << r.message << "\n" << script;
+        EXPECT_TRUE(firstRetrieve(r, c.dialog->view).is_null());
+        const std::string told = "“" + std::string(c.typed) + "”" +
+                                 (c.date ? "不是有效的日期，请按 年/月/日（yyyy/mm/dd）输入一个存在的日期。"
+                                         : "不是有效的年月，请按 年/月（yyyy/mm）输入，月份为 01 至 12。");
+        EXPECT_EQ(messages(r), (std::vector<std::string>{told, told}));
+        expectUnchanged();
     }
 }
 

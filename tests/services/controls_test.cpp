@@ -124,7 +124,7 @@ TEST_F(ControlsTest, NumberBoxRefusesAValueAboveItsMaximumAndKeepsItsText) {
     EXPECT_EQ(w.amount.text(), "9,999,999.99");
 }
 
-TEST_F(ControlsTest, DateAndMonthBoxesShowZerosWhenEmptyAndKeepOnlyRealDates) {
+TEST_F(ControlsTest, DateAndMonthBoxesShowZerosWhenEmptyAndTakeOnlyRealDates) {
     EXPECT_EQ(w.date.text(), "0000/00/00");
     EXPECT_EQ(w.month.text(), "0000/00");
     EXPECT_EQ(uo_editmask::emptyDisplay(uo_editmask::Mask::Number), "");
@@ -133,24 +133,72 @@ TEST_F(ControlsTest, DateAndMonthBoxesShowZerosWhenEmptyAndKeepOnlyRealDates) {
         uo_editmask* box;
         const char* typed;
         const char* shown;
+        bool accepted;
     } cases[] = {
-        {&w.date, "2024/03/05", "2024/03/05"},
-        {&w.date, "20240306", "2024/03/06"},
-        {&w.date, "2024/3/7", "2024/03/07"},
-        {&w.date, "2024/02/30", "2024/03/07"},  // refused
-        {&w.date, "0000/00/00", "0000/00/00"},
-        {&w.month, "2024/03", "2024/03"},
-        {&w.month, "202413", "2024/03"},  // refused
-        {&w.month, "", "0000/00"},
+        {&w.date, "2024/03/05", "2024/03/05", true},
+        {&w.date, "20240306", "2024/03/06", true},
+        {&w.date, "2024/3/7", "2024/03/07", true},
+        {&w.date, "2024/02/30", "2024/02/30", false},  // shown as typed, not the earlier date
+        {&w.date, "2024/02/29", "2024/02/29", true},
+        {&w.date, "2023/02/29", "2023/02/29", false},
+        {&w.date, "0000/00/00", "0000/00/00", true},
+        {&w.month, "2024/03", "2024/03", true},
+        {&w.month, "202413", "202413", false},
+        {&w.month, "2026/13", "2026/13", false},
+        {&w.month, "2026/00", "2026/00", false},
+        {&w.month, "2026/03xyz", "2026/03xyz", false},
+        {&w.month, "202603xyz", "202603xyz", false},
+        {&w.month, "2026031", "2026031", false},
+        {&w.month, "", "0000/00", true},
     };
     for (const auto& c : cases) {
         c.box->typeText(c.typed);
         EXPECT_EQ(c.box->text(), c.shown) << c.typed;
+        EXPECT_EQ(c.box->accepted(), c.accepted) << c.typed;
     }
+    w.month.typeText("2026/13");
+    w.month.setText("2079/06");  // the window's own text replaces a refused entry
+    EXPECT_TRUE(w.month.accepted());
+    EXPECT_EQ(w.month.text(), "2079/06");
     w.date.setText("2024-12-31 00:00:00");
     EXPECT_EQ(w.date.text(), "2024/12/31");
-    w.month.setText("2079/06");
-    EXPECT_EQ(w.month.text(), "2079/06");
+}
+
+TEST_F(ControlsTest, ARefusedEntryKeepsTheFocusWithAMessageUntilItIsCorrected) {
+    record(w.month, {"ue_key"});
+    bool okClicked = false, cancelled = false;
+    w.ok.on("clicked", [&](EventArgs&) { okClicked = true; });
+    w.cancel.on("clicked", [&](EventArgs&) { cancelled = true; });
+    ASSERT_TRUE(w.month.setFocus());
+    w.month.typeText("2026/13");
+    EXPECT_TRUE(presenter.messages.empty());  // typing itself is not interrupted
+
+    w.month.pressKey(kKeyEnter);
+    w.month.pressKey(kKeyTab);
+    EXPECT_FALSE(w.date.setFocus());
+    w.ok.click();
+    EXPECT_TRUE(w.month.hasFocus());
+    EXPECT_FALSE(okClicked);
+    EXPECT_TRUE(log.empty());  // no ue_key: the dialog's Enter chain does not move on
+    ASSERT_EQ(presenter.messages.size(), 4u);
+    EXPECT_EQ(presenter.messages[0].text,
+              "“2026/13”不是有效的年月，请按 年/月（yyyy/mm）输入，月份为 01 至 12。");
+
+    w.cancel.click();  // giving up needs no valid entry
+    EXPECT_TRUE(cancelled);
+
+    w.month.typeText("2026/12");
+    w.month.pressKey(kKeyEnter);
+    EXPECT_TRUE(w.date.setFocus());
+    EXPECT_EQ(log, std::vector<std::string>{"month:ue_key:13"});
+    EXPECT_EQ(presenter.messages.size(), 4u);
+
+    w.date.typeText("2026/02/30");
+    w.ok.click();
+    EXPECT_FALSE(okClicked);
+    ASSERT_EQ(presenter.messages.size(), 5u);
+    EXPECT_EQ(presenter.messages[4].text,
+              "“2026/02/30”不是有效的日期，请按 年/月/日（yyyy/mm/dd）输入一个存在的日期。");
 }
 
 TEST_F(ControlsTest, MaskedBoxesRaiseKeyAndTheOtherBoxesRaisePress) {
