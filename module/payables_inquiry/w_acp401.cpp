@@ -47,6 +47,7 @@ bool w_acp401::ue_before_open() {
         openCriteriaDialog(session(), "w_acp401_01", is_2);
         if (is_2.kg != 1 || is_2.qx != 1) return false;
     }
+    dw_1.setReadOnly(true);
     wf_retrieve();
     inv_resize.of_register(dw_1, 0, 0, 100, 90);
     inv_resize.of_register(dw_toolbar, 0, 0, 100, 0);

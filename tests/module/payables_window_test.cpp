@@ -159,6 +159,22 @@ expect window w_acp401
     EXPECT_FALSE(messages[0]["caption"]["text"].get<std::string>().empty());
 }
 
+TEST_F(PayablesWindow, TheDocumentListIsReadOnly) {
+    // An edited amount would change the totals, an edited number what 单据 opens.
+    ScriptResult r = run(std::string(kOpenAll) + R"(
+row dw_1 2
+change dw_1 nje 99999
+change dw_1 cdjh X999
+expect cell dw_1 2 cdjh P002
+expect cell dw_1 summary nje 1,800.00
+menu 3
+expect window w_acp401_02
+expect cell dw_1 1 cdjh P002
+close
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+}
+
 TEST_F(PayablesWindow, TheDocumentCommandAndTheDoubleClickShowTheCurrentDocumentReadOnly) {
     ScriptResult r = run(std::string(kOpenAll) + R"(
 row dw_1 2
