@@ -117,6 +117,52 @@ close
     EXPECT_EQ(retrievals(r, "d_acp404_01").size(), 2u) << "a closed query range retrieves again";
 }
 
+TEST_F(Aging, EnterRunsTheDialogsChainAndTheLookUpsRefuseUnknownCodes) {
+    ScriptResult r = run(R"(
+open w_acp404
+expect focus dx
+key dx enter
+expect focus dm1
+type dm1 S999
+key dm1 enter
+expect focus dm1
+type dm1 S001
+key dm1 enter
+expect focus dm2
+type dm2 S002
+key dm2 enter
+expect focus rq
+key rq enter
+expect focus ts1
+key ts1 enter
+key ts2 enter
+key ts3 enter
+key ts4 enter
+expect focus ts5
+key ts5 enter
+expect focus st_6
+select dx 供应商分类
+expect text dm1 ""
+type dm2 S001
+key dm2 enter
+expect focus dm2
+type dm2 临时
+key dm2 enter
+expect focus rq
+click st_6
+expect window w_acp404
+expect rows dw_1 1
+expect cell dw_1 1 cdwdm 临时
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    EXPECT_EQ(messages(r),
+              (std::vector<std::string>{"所输【 供应商代码 】不存在", "所输【 供应商分类 】不存在"}));
+    auto args = retrievals(r, "d_acp404_02");
+    ASSERT_EQ(args.size(), 1u);
+    EXPECT_EQ(args[0][0], traced(gbk("临时")));
+    EXPECT_EQ(args[0][1], traced(gbk("临时")));
+}
+
 struct RefusedCase {
     const char* name;
     const char* typed;  // lines typed into the dialog
