@@ -76,6 +76,8 @@ void uo_singleedit::pressKey(long key) {
     if (key == kKeyEnter && usable(*this)) {
         uis_event_name = "enter";
         raise("ue_code_name", keyArgs(key));
+    } else if (key == kKeyF2 && isLookup()) {
+        pick();
     }
     Control::pressKey(key);
 }

@@ -75,7 +75,7 @@ type dm1 外协
 key dm1 enter
 expect text dm1 外协
 expect focus dm2
-pick dm2
+key dm2 f2
 expect window w_sys_codelist
 expect cell dw_1 1 cgyslxsm 核心
 dblclick dw_1 1

@@ -20,7 +20,8 @@ struct Dialog : Window {
           r2(*this, "r2", "乙"_gbk),
           ok(*this, "ok"),
           cancel(*this, "cancel"),
-          caption(*this, "caption", "标签"_gbk) {
+          caption(*this, "caption", "标签"_gbk),
+          pic(*this, "pic") {
         type = WindowType::Response;
     }
     uo_singleedit code;
@@ -31,6 +32,7 @@ struct Dialog : Window {
     uo_color_button_ok ok;
     uo_color_button_cancel cancel;
     Label caption;
+    Picture pic;
 };
 
 class ControlsTest : public ::testing::Test {
@@ -82,6 +84,17 @@ TEST_F(ControlsTest, EnterInASingleLineBoxRaisesPressThenTheLookUpAsEnter) {
     log.clear();
     w.code.pick();
     EXPECT_EQ(log, (std::vector<std::string>{"code:ue_code_name:0"}));
+    EXPECT_EQ(w.code.uis_event_name, "doubleclicked");
+
+    // F2 is the pick gesture of a look-up box only.
+    log.clear();
+    w.code.pressKey(kKeyF2);
+    EXPECT_EQ(log, (std::vector<std::string>{"code:ue_press:113"}));
+    w.code.iop_doublepic = &w.pic;
+    w.code.uis_event_name = "";
+    w.code.pressKey(kKeyF2);
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"code:ue_press:113", "code:ue_press:113", "code:ue_code_name:0"}));
     EXPECT_EQ(w.code.uis_event_name, "doubleclicked");
 }
 
