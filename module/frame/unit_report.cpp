@@ -1,6 +1,7 @@
 #include "module/frame/unit_report.h"
 
 #include "host/runtime/convert.h"
+#include "host/runtime/dataview/quoted_text.h"
 #include "host/runtime/session.h"
 #include "host/runtime/text.h"
 #include "host/services/functions.h"
@@ -139,8 +140,8 @@ long UnitRangeReport::ue_cus(int ai_select) {
 }
 
 std::string UnitRangeReport::monthsModify() const {
-    return "rq1.text = \"" + monthForHeading(is_1.rq1) + "\"  rq2.text = \"" + monthForHeading(is_1.rq2) +
-           "\"";
+    return "rq1.text = " + quotedModifyText(monthForHeading(is_1.rq1)) +
+           "  rq2.text = " + quotedModifyText(monthForHeading(is_1.rq2));
 }
 
 void UnitRangeReport::printAfterOptions(DataView& printed) {

@@ -1,5 +1,6 @@
 #include "module/supplier_ledger/w_acp402.h"
 
+#include "host/runtime/dataview/quoted_text.h"
 #include "host/runtime/session.h"
 #include "host/runtime/text.h"
 #include "host/services/functions.h"
@@ -75,7 +76,7 @@ void w_acp402::ue_preview() {
         std::string name;
         if (!trim(is_khdm).empty() && !unitName(name)) return;
         dw_3.setObjectText("ckhmc", name);
-        parm.s_modify = monthsModify() + "  ckhmc.text = \"" + name + "\"";
+        parm.s_modify = monthsModify() + "  ckhmc.text = " + quotedModifyText(name);
     }
     parm.s_datawindow_syntax = "";
     parm.s_string = "nop";

@@ -144,6 +144,36 @@ expect text dw_3.ckhmc 江南纸业
     EXPECT_EQ(previewModify(r), R"(rq1.text = "2026.01"  rq2.text = "2026.12"  ckhmc.text = "江南纸业")");
 }
 
+// Supplier names holding what the modify syntax treats as special.
+class LedgerOddNames : public LedgerDb {
+  protected:
+    void populate() override {
+        LedgerDb::populate();
+        supplier("S004", "ACME\" rq1.text = \"1999.01", "一级");
+        supplier("S005", "甲~乙\"", "一级");
+    }
+};
+
+TEST_F(LedgerOddNames, APreviewShowsAnyNameAsItIsAndNothingElseChanges) {
+    ScriptResult r = run(std::string(kOpenSuppliers) + R"(
+row dw_2 1
+change dw_2 ckhmc S004
+preview
+close
+expect text dw_3.rq1 2026.01
+change dw_2 ckhmc S005
+preview
+close
+expect text dw_3.rq1 2026.01
+expect text dw_3.rq2 2026.12
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    EXPECT_TRUE(messages(r).empty());
+    EXPECT_EQ(previewModify(r, 0),
+              R"(rq1.text = "2026.01"  rq2.text = "2026.12"  ckhmc.text = "ACME~" rq1.text = ~"1999.01")");
+    EXPECT_EQ(previewModify(r, 1), R"(rq1.text = "2026.01"  rq2.text = "2026.12"  ckhmc.text = "甲~~乙~"")");
+}
+
 TEST_F(LedgerWindow, APreviewNamesThePickedClassByItsCode) {
     ScriptResult r = run(std::string(kOpenClasses) + R"(
 row dw_2 1

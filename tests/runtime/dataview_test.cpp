@@ -3,6 +3,7 @@
 #include "host/runtime/dataview/dataview.h"
 #include "host/runtime/dataview/grid_model.h"
 #include "host/runtime/dataview/page_model.h"
+#include "host/runtime/dataview/quoted_text.h"
 #include "host/runtime/text.h"
 #include "tests/runtime/fake_transaction.h"
 #include "tests/runtime/test_views.h"
@@ -520,6 +521,32 @@ TEST_F(LedgerTest, ModifySetsTextsAndZoomAndAppliesNothingOnError) {
     EXPECT_TRUE(print.setObjectText("cgysmc_t", gbk("名称")));
     EXPECT_EQ(utf8(print.grid().header(2)), "名称");
     EXPECT_FALSE(print.setObjectText("nosuch", "x"));
+}
+
+TEST_F(LedgerTest, AQuotedModifyValueComesBackWholeWhateverItHolds) {
+    DataView print(catalog);
+    ASSERT_TRUE(print.setDataObject("ledger_print"));
+    const std::string values[] = {
+        "",
+        "ACME\" rq1.text = \"1999.01",  // would set the first month unquoted
+        "~",
+        "a~\"b'c",
+        "\"",
+        gbk("甲乙"),
+        "\xB0\x7E",            // a GBK character whose trail byte is ~
+        gbk("华北") + "\xB0",  // a lead byte without its trail, cut at the column's width
+        "\xB0",
+        "line\nbreak",
+    };
+    for (const std::string& v : values) {
+        SCOPED_TRACE(v);
+        ASSERT_EQ(print.modify("rq1.text = \"2026.01\"  ckhmc.text = " + quotedModifyText(v) +
+                               "  rq2.text = \"2026.12\""),
+                  "");
+        EXPECT_EQ(print.objectText("ckhmc"), v);
+        EXPECT_EQ(print.objectText("rq1"), "2026.01");
+        EXPECT_EQ(print.objectText("rq2"), "2026.12");
+    }
 }
 
 TEST(InsertRow, AppendsAnEmptyNewRowThatTakesValuesOfItsColumnType) {

@@ -24,4 +24,20 @@ bool readQuotedText(std::string_view text, std::size_t& i, std::string& out) {
     return false;
 }
 
+std::string quotedModifyText(std::string_view text) {
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool lead = static_cast<unsigned char>(c) >= 0x81;
+        if (lead && i + 1 < text.size()) {
+            out += c;
+            out += text[++i];
+            continue;
+        }
+        if (lead || c == '"' || c == '~') out += '~';
+        out += c;
+    }
+    return out + "\"";
+}
+
 }  // namespace acp
