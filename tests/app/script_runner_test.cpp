@@ -188,6 +188,7 @@ TEST_F(ScriptRun, FailedActionsNameTheLineAndTheReason) {
         {"key sle_code f13", "line 2: unknown key \"f13\": use enter, esc, tab, f2 or a key code"},
         {"open w_nothing", "line 2: there is no window class \"w_nothing\""},
         {"row dw_list 0", "line 2: the control dw_list has no row 0 (it has 2)"},
+        {"column dw_list nothing", "line 2: the control dw_list has no column \"nothing\""},
         {"select sle_code x", "line 2: the control sle_code is not a drop-down list"},
         {"menu 1", "line 2: the window w_test_sheet has no menu"},
         {"frobnicate", "line 2: unknown action \"frobnicate\""},
