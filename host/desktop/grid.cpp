@@ -331,11 +331,16 @@ void GridView::applyColumnWidths() {
         if (!shown) continue;
         const int byWidth = grid.width(c) * charWidth + 14;
         const int byHeader = hfm.horizontalAdvance(qtext(grid.header(c))) + 20;
-        // The first screenful of texts widens a column the definition made too narrow.
-        int byText = 0;
+        // The first screenful of texts and the total: a text column is as wide as what it shows (a
+        // code of six places in a column made for eighteen), a number column at least as the
+        // definition says, for the larger amounts further down.
+        const bool rows = grid.rowCount() > 0;
+        int byText = grid.hasSummary() ? fm.horizontalAdvance(qtext(grid.summary(c))) + 14 : 0;
         for (long r = 1, n = std::min<long>(grid.rowCount(), kSampleRows); r <= n; ++r)
             byText = std::max(byText, fm.horizontalAdvance(qtext(grid.cell(r, c))) + 14);
-        const int w = std::max({byWidth, byHeader, std::min(byText, kWidestColumn), 40});
+        const bool number = grid.align(c) == Align::Right;
+        const int w =
+            std::max({rows && !number ? 0 : byWidth, byHeader, std::min(byText, kWidestColumn), 40});
         table_->setColumnWidth(c, w);
         summary_->setColumnWidth(c, w);
     }

@@ -74,6 +74,8 @@ MainWindow::MainWindow(DesktopPresenter& presenter) : presenter_(presenter), are
     presenter.onSheet = [this](Window& window, WindowView& view) { addSheet(window, view); };
     presenter.onSheetClosed = [this](WindowView& view) {
         if (QMdiSubWindow* sheet = sheetOf(view)) {
+            if (!sheet->isMaximized())
+                presenter_.rememberSize(sheet->objectName().toStdString(), sheet->size());
             sheet->hide();
             sheet->deleteLater();
         }
@@ -126,14 +128,15 @@ void MainWindow::addSheet(Window& window, WindowView& view) {
     sheet->setObjectName(QString::fromStdString(window.className()));
     sheet->setWidget(container);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
-    // No minimise or maximise box on a result window.
     sheet->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+                          Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     sheet->setWindowTitle(view.windowTitle());
     connect(&view, &QWidget::windowTitleChanged, sheet, &QWidget::setWindowTitle);
     area_->addSubWindow(sheet);
-    const QSize want = container->sizeHint().boundedTo(area_->size() - QSize(8, 8));
-    sheet->resize(want + QSize(12, 32));
+    // As large as its columns need within the main window, or as the user last left this window.
+    const QSize frame = sheet->sizeHint() - container->sizeHint();
+    const QSize chosen = presenter_.chosenSize(window.className());
+    sheet->resize((chosen.isValid() ? chosen : container->sizeHint() + frame).boundedTo(area_->size()));
     sheet->show();
     area_->setActiveSubWindow(sheet);
 }

@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -51,12 +52,19 @@ class ModalDialog : public QDialog {
         layout->addWidget(view, 1);
         setWindowTitle(view->windowTitle());
         connect(view, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
-        if (window.resizable) {
-            resize(view->sizeHint());
+        if (window.resizable || view->hasList()) {
+            // A list shows its columns and grows with the dialog; the dialog can be maximised.
+            setWindowFlag(Qt::WindowMaximizeButtonHint);
+            setSizeGripEnabled(true);
+            const QSize chosen = presenter.chosenSize(window.className());
+            resize((chosen.isValid() ? chosen : sizeHint()).boundedTo(presenter.room()));
         } else {
             view->setFixedSize(view->sizeHint());
             layout->setSizeConstraint(QLayout::SetFixedSize);
         }
+    }
+    ~ModalDialog() override {
+        if (isSizeGripEnabled()) presenter_.rememberSize(window_.className(), size());
     }
     WindowView* view;
 
@@ -101,6 +109,21 @@ DesktopPresenter::DesktopPresenter() = default;
 DesktopPresenter::~DesktopPresenter() {
     for (auto& v : views_)
         if (v) v->detach();
+}
+
+QSize DesktopPresenter::room() const {
+    if (mainWidget) return mainWidget->size();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableSize() : QSize(1280, 800);
+}
+
+QSize DesktopPresenter::chosenSize(const std::string& className) const {
+    auto it = chosenSizes_.find(className);
+    return it == chosenSizes_.end() ? QSize() : it->second;
+}
+
+void DesktopPresenter::rememberSize(const std::string& className, QSize size) {
+    chosenSizes_[className] = size;
 }
 
 QWidget* DesktopPresenter::activeWidget() const {

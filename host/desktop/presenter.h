@@ -4,6 +4,7 @@
 // its window, after which every screen is brought in line with the window model.
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QSize>
 #include <functional>
 #include <map>
 #include <set>
@@ -61,6 +62,11 @@ class DesktopPresenter : public Presenter {
 
     WindowView* viewOf(const Window& window) const;
     QWidget* activeWidget() const;
+    // The room a window may take on opening: the main window's, else the screen's.
+    QSize room() const;
+    // The size the user last gave a window of this class in this session (invalid when none).
+    QSize chosenSize(const std::string& className) const;
+    void rememberSize(const std::string& className, QSize size);
 
   private:
     void runPreview(Window& window);
@@ -72,6 +78,7 @@ class DesktopPresenter : public Presenter {
     // Qt owns the widgets (a sheet's, a dialog's): the presenter only follows them.
     std::vector<QPointer<WindowView>> views_;
     std::map<const Window*, QPointer<QDialog>> dialogs_;
+    std::map<std::string, QSize> chosenSizes_;
     std::set<const DataViewControl*> watched_;
     QElapsedTimer retrievalClock_;
     QPointer<QProgressDialog> progress_;

@@ -163,13 +163,13 @@ QSize layoutAsForm(QWidget& host, const std::vector<ControlWidget>& items, const
     QSize natural = window.width > 0 && window.height > 0
                         ? QSize(px(window.width, kScaleX), px(window.height, kScaleY))
                         : QSize();
-    // A window with a list is as wide as the list's columns (within reason).
+    // A window with a list is as wide as the list's columns (the presenter keeps it on screen).
     int listWidth = 0;
     for (const ControlWidget& it : items)
         if (auto* g = qobject_cast<GridView*>(it.widget))
             listWidth = std::max(listWidth, g->table()->horizontalHeader()->length() +
                                                 g->table()->verticalHeader()->sizeHint().width() + 48);
-    return natural.expandedTo(hasGrid ? QSize(std::clamp(listWidth, 720, 1200), 420) : QSize(340, 0));
+    return natural.expandedTo(hasGrid ? QSize(std::max(listWidth, 720), 420) : QSize(340, 0));
 }
 
 }  // namespace acp

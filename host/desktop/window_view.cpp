@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTableView>
 #include <algorithm>
 
@@ -112,14 +114,57 @@ void WindowView::build() {
         const GeometryLayout layout = layoutByGeometry(items_, *window_);
         natural_ = layout.natural;
         overflow_ = layout.overflow;
+        auto* large = dynamic_cast<w_large*>(window_);
+        if (!large || !large->ib_resize_enable) {
+            int area = 0;
+            for (const ControlWidget& it : items_)
+                if (qobject_cast<GridView*>(it.widget) && it.control->visible() &&
+                    it.control->geometry.width * it.control->geometry.height > area) {
+                    area = it.control->geometry.width * it.control->geometry.height;
+                    stretched_ = &it;
+                }
+        }
     } else {
         natural_ = layoutAsForm(*this, items_, *window_);
     }
 }
 
 QSize WindowView::sizeHint() const {
-    if (byGeometry_) return natural_;
+    if (byGeometry_) return natural_ + QSize(listShortfall(), 0);
     return QWidget::sizeHint().expandedTo(natural_);
+}
+
+QSize WindowView::minimumSizeHint() const {
+    return byGeometry_ ? natural_ : QWidget::minimumSizeHint();
+}
+
+bool WindowView::hasList() const {
+    return std::any_of(items_.begin(), items_.end(), [](const ControlWidget& it) {
+        return qobject_cast<GridView*>(it.widget) && it.control->visible();
+    });
+}
+
+int WindowView::listShortfall() const {
+    int shortfall = 0;
+    for (const ControlWidget& it : items_) {
+        auto* grid = qobject_cast<GridView*>(it.widget);
+        if (!grid || !it.control->visible()) continue;
+        const QTableView* t = grid->table();
+        const int need = t->horizontalHeader()->length() + t->verticalHeader()->width() +
+                         t->verticalScrollBar()->sizeHint().width() + 2 * t->frameWidth() + 2;
+        shortfall = std::max(shortfall, need - scaled(it.control->geometry).width());
+    }
+    return shortfall;
+}
+
+QRect WindowView::placeOf(const ControlWidget& item) const {
+    QRect r = scaled(item.control->geometry);
+    if (!stretched_ || grown_.isNull()) return r;
+    if (&item == stretched_) return QRect(r.topLeft(), r.size() + grown_);
+    const QRect list = scaled(stretched_->control->geometry);
+    if (r.top() >= list.bottom()) r.translate(0, grown_.height());
+    if (r.left() >= list.right()) r.translate(grown_.width(), 0);
+    return r;
 }
 
 void WindowView::detach() {
@@ -202,7 +247,7 @@ void WindowView::refreshItem(const ControlWidget& item) {
     if (!keptHidden && w->isVisibleTo(this) != c.visible()) w->setVisible(c.visible());
     w->setEnabled(c.enabled());
     if (byGeometry_) {
-        const QRect r = scaled(c.geometry);
+        const QRect r = placeOf(item);
         if (w->geometry() != r) w->setGeometry(r);
     }
     if (c.kind() != ControlKind::DataView) {
@@ -238,6 +283,11 @@ void WindowView::focusControl(const Control& control) {
 void WindowView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (!window_ || window_->isClosed() || !byGeometry_) return;
+    if (stretched_) {
+        grown_ = (size() - natural_).expandedTo(QSize(0, 0));
+        for (const ControlWidget& it : items_) it.widget->setGeometry(placeOf(it));
+        return;
+    }
     const QSize units = toUnits(size()) - overflow_;
     if (units.width() == window_->width && units.height() == window_->height) return;
     presenter_.dispatch(*window_, [this, units] { window_->resize(units.width(), units.height()); });

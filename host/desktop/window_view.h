@@ -44,7 +44,13 @@ class WindowView : public QWidget {
     // The window's menu commands (numbered items, preview, print, query, lock, close) and exports.
     const std::vector<QAction*>& commandActions() const { return commands_; }
     const std::vector<QAction*>& exportActions() const { return exports_; }
+    // The size that shows the window's controls and its list's columns.
     QSize sizeHint() const override;
+    // The size below which the window's own layout would cut its controls.
+    QSize minimumSizeHint() const override;
+    // True when the window has a list: its screen can be resized and maximised (a list grows with
+    // it), even where the window's own size is fixed.
+    bool hasList() const;
 
     // Runs a gesture of the user as an event of the window, unless the window has gone.
     void gesture(const std::function<void()>& act);
@@ -64,6 +70,10 @@ class WindowView : public QWidget {
     void runCommand(const MenuItem& item);
     void refreshItem(const ControlWidget& item);
     const ControlWidget* itemOf(const Control& control) const;
+    // Where a control stands on screen, in a window laid out by its geometry.
+    QRect placeOf(const ControlWidget& item) const;
+    // Pixels the widest list needs beyond its place to show every column.
+    int listShortfall() const;
 
     Window* window_;
     DesktopPresenter& presenter_;
@@ -74,6 +84,10 @@ class WindowView : public QWidget {
     bool byGeometry_ = false;
     QSize natural_;
     QSize overflow_;  // host units the controls reach beyond the window's own size
+    // A window the model does not stretch (no resize service): its largest list grows with the screen
+    // by `grown_` pixels, the controls below and beside it move along.
+    const ControlWidget* stretched_ = nullptr;
+    QSize grown_;
     bool refreshing_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QHeaderView>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -133,7 +134,7 @@ class Tour : public QObject {
             QTimer::singleShot(100, this, [this] { next(); });
             return;
         }
-        sheet->resize(main_.area()->size());
+
         QTimer::singleShot(400, this, [this, sheet] {
             save(main_.grab(), current_);
             auto* view = sheet->findChild<WindowView*>();

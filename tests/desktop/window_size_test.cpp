@@ -1,0 +1,105 @@
+// Windows open at the size their columns need, within the main window: a detail window the model
+// made fixed and too narrow opens wide enough, can be resized (its list grows, the button below
+// moves down) and opens again as the user left it; a result window can be maximised.
+#include <QDialog>
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include "host/desktop/grid.h"
+#include "host/desktop/main_window.h"
+#include "host/desktop/window_view.h"
+#include "host/runtime/controls.h"
+#include "host/services/w_large.h"
+#include "qt_fixture.h"
+
+namespace acp::desktop_testing {
+namespace {
+
+// A detail window as the module defines one: modal, fixed, its list placed narrower than its columns.
+class Detail : public w_large {
+  public:
+    explicit Detail(Session& s) : w_large(s, "w_size_detail"), dw_1(*this, "dw_1", "d_test_list") {
+        type = WindowType::Response;
+        resizable = false;
+        width = 1000;
+        height = 1000;
+        dw_1.geometry = {0, 0, 600, 800};
+        cb_1.geometry = {20, 850, 300, 100};
+        for (int r = 0; r < 5; ++r) dw_1.insertRow(0);
+        dw_1.setItem(1, "name", Value(gbk("内蒙古自治区包头市北方重型机械制造厂")));
+    }
+    uo_dw_d dw_1;
+    CommandButton cb_1{*this, "cb_1", gbk("关闭")};
+};
+
+class WindowSize : public QtTest {
+  protected:
+    void SetUp() override {
+        QtTest::SetUp();
+        session = std::make_unique<Session>(catalog, presenter);
+        session->registerWindow("w_size_detail", [](Session& s) { return std::make_unique<Detail>(s); });
+        presenter.setSession(session.get());
+    }
+    void TearDown() override {
+        presenter.onModalShown = nullptr;
+        presenter.setSession(nullptr);
+    }
+    std::unique_ptr<Session> session;
+};
+
+TEST_F(WindowSize, ADetailWindowShowsItsColumnsGrowsWithItsDialogAndKeepsTheChosenSize) {
+    QSize opened, chosen(0, 0), reopened;
+    int listGrew = 0, buttonMoved = 0;
+    bool resizable = false, allColumns = false;
+    presenter.onModalShown = [&](Window& w, QDialog& d) {
+        auto* table = d.findChild<QTableView*>();
+        auto* button = d.findChild<QPushButton*>("cb_1");
+        ASSERT_TRUE(table && button);
+        opened = d.size();
+        resizable = d.isSizeGripEnabled() && (d.windowFlags() & Qt::WindowMaximizeButtonHint);
+        allColumns = table->horizontalHeader()->length() <= table->viewport()->width();
+        const QSize list = table->size();
+        const QPoint at = button->pos();
+        d.resize(d.size() + QSize(150, 90));
+        QCoreApplication::processEvents();
+        listGrew = table->height() - list.height() + table->width() - list.width();
+        buttonMoved = button->y() - at.y();
+        chosen = d.size();
+        w.closeWindow();
+    };
+    session->open("w_size_detail");
+    EXPECT_TRUE(resizable);
+    EXPECT_TRUE(allColumns);
+    EXPECT_GT(opened.width(), kScaleX * 1000);
+    EXPECT_EQ(listGrew, 150 + 90);
+    EXPECT_EQ(buttonMoved, 90);
+    presenter.onModalShown = [&](Window& w, QDialog& d) {
+        reopened = d.size();
+        w.closeWindow();
+    };
+    session->open("w_size_detail");
+    EXPECT_EQ(reopened, chosen);
+}
+
+TEST_F(WindowSize, AResultWindowOpensWithinTheMainWindowAndCanBeMaximised) {
+    MainWindow main(presenter);
+    main.resize(900, 600);
+    main.show();
+    session->registerWindow("w_size_sheet",
+                            [](Session& s) { return std::make_unique<w_large>(s, "w_size_sheet"); });
+    ASSERT_TRUE(session->open("w_size_sheet"));
+    QMdiSubWindow* sheet = main.area()->activeSubWindow();
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_LE(sheet->width(), main.area()->width());
+    sheet->showMaximized();
+    EXPECT_EQ(sheet->size(), main.area()->size());
+    presenter.closeAll();
+}
+
+}  // namespace
+}  // namespace acp::desktop_testing
