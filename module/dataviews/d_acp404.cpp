@@ -49,13 +49,12 @@ std::string bandSums(const std::string& amount) {
     return sums;
 }
 
-// How a report reaches its units: the unit of a document (d), the tables that name it, and the
-// condition that keeps the range's documents.
+// How a report reaches its units from a document d.
 struct UnitKind {
-    std::string units;  // code and name of every unit of the range
-    std::string code;
-    std::string joined;
-    std::string inRange;
+    std::string units;    // SELECT of the code and name of every unit of the range
+    std::string code;     // a document's unit
+    std::string joined;   // what the code needs besides acpb11c d ("" or " CROSS JOIN ...")
+    std::string inRange;  // keeps the documents of the range's units
 };
 
 // Every unit of the range with the open amounts of its documents dated up to the as-of date, in all
@@ -77,8 +76,7 @@ std::string agingSelect(const UnitKind& k) {
     const std::string settlements = "SELECT " + k.code + ", " + bandSums("s.ndfje - s.njfje") +
                                     " FROM v_acpb02_all s CROSS JOIN acpb11c d" + k.joined +
                                     " WHERE s.csfbs = '2' AND s.czcbs = '0' AND s.djzrq < :as_rq0 AND "
-                                    "d.csfbs = s.csfbs AND d.cdjh = s.cdjh "
-                                    "AND " +
+                                    "d.csfbs = s.csfbs AND d.cdjh = s.cdjh AND " +
                                     k.inRange + " GROUP BY " + k.code;
     return "SELECT " + columns + " FROM (" + k.units + ") u LEFT JOIN (SELECT " + totals + " FROM (" +
            documents + " UNION ALL " + settlements +
