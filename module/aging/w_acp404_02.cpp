@@ -34,9 +34,10 @@ void w_acp404_02::open() {
     const std::string& lx1 = byClass ? is_1.code : anyCode;
     const std::string& lx2 = byClass ? is_1.code : anyCodeTo;
     const auto starts = bandStarts(c.rq, c.ts);
+    // The band's dates; the oldest band, and the whole balance, have no first date.
     const bool oneBand = is_1.band >= 1 && is_1.band <= kAgeBands;
-    const DateTime from =
-        oneBand && is_1.band < kAgeBands ? starts[static_cast<std::size_t>(is_1.band)] : kNoDate;
+    const Value from =
+        oneBand && is_1.band < kAgeBands ? Value(starts[static_cast<std::size_t>(is_1.band)]) : Value();
     const DateTime to = oneBand ? starts[static_cast<std::size_t>(is_1.band - 1)] : starts[0];
 
     dw_1.setTransObject(session().sqlca);

@@ -170,7 +170,7 @@ ViewDef d_acp404_01_print() {
 
 // The open documents of one band of the units that both code ranges keep (a supplier: its code and
 // every class; a class: every code and the class), oldest first. :as_rq1 .. :as_rq2 is the band
-// (from, to before); :as_rq0 the day after the as-of date.
+// (from, null for no first date, to before); :as_rq0 the day after the as-of date.
 ViewDef d_acp404_03() {
     ViewDef v;
     v.name = "d_acp404_03";
@@ -180,7 +180,7 @@ ViewDef d_acp404_03() {
         "0 AS nts FROM (" +
         documentsOf("d.id, d.cdjh, d.ddjrq, d.cdwdm, g.cgysmc, d.ckmdm, d.czymc, d.nje",
                     "g.cgysdm BETWEEN :as_dm1 AND :as_dm2 AND g.cgyslx BETWEEN :as_lx1 AND :as_lx2 "
-                    "AND d.ddjrq >= :as_rq1 AND d.ddjrq < :as_rq2") +
+                    "AND (:as_rq1 IS NULL OR d.ddjrq >= :as_rq1) AND d.ddjrq < :as_rq2") +
         ") o WHERE o.ye <> 0 ORDER BY o.cdwdm, o.ddjrq, o.id";
     v.args = {{"as_dm1", ValueType::Text},     {"as_dm2", ValueType::Text},
               {"as_lx1", ValueType::Text},     {"as_lx2", ValueType::Text},
