@@ -11,6 +11,7 @@
 
 #include "app/database.h"
 #include "app/host_setup.h"
+#include "app/printable.h"
 #include "app/script_session.h"
 #include "app/trace_file.h"
 #include "host/runtime/version.h"
@@ -27,7 +28,7 @@ constexpr int kFailed = 1;     // a script line failed
 constexpr int kCannotRun = 2;  // bad arguments, no database, unreadable files
 
 int error(const std::string& message) {
-    std::cerr << "acp: " << message << '\n';
+    std::cerr << "acp: " << printable(message) << '\n';
     return kCannotRun;
 }
 
@@ -69,12 +70,13 @@ int runScriptFile(const std::string& scriptFile, const std::string& url, const s
     if (std::string e = host.prepare(path); !e.empty()) return error(e);
     ScriptResult result = runner.run(script.str(), host.start(runner.presenter()));
     if (result.exitCode != 0) {
-        std::cerr << "acp: " << scriptFile << ": " << result.message << '\n';
+        std::cerr << "acp: " << printable(scriptFile + ": " + result.message) << '\n';
         return kFailed;
     }
     // A trace that lost lines is no trace: the run that wrote it has failed.
     if (trace.stream && !trace.stream->flush()) {
-        std::cerr << "acp: cannot write the trace " << traceFile << ": a write failed, lines are missing\n";
+        std::cerr << "acp: cannot write the trace " << printable(traceFile)
+                  << ": a write failed, lines are missing\n";
         return kFailed;
     }
     return 0;

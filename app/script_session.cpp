@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/exports.h"
+#include "app/printable.h"
 #include "app/script.h"
 #include "app/trace_log.h"
 #include "host/runtime/controls.h"
@@ -288,7 +290,11 @@ struct ScriptRunner::State : Presenter {
         f(w);
     }
     void menu(const Args& a) {
-        const int n = static_cast<int>(number(a[0], "the command number"));
+        const long given = number(a[0], "the command number");
+        if (given < 1 || given > std::numeric_limits<int>::max())
+            fail("there is no command " + a[0] + ": a command number lies between 1 and " +
+                 std::to_string(std::numeric_limits<int>::max()));
+        const int n = static_cast<int>(given);
         command(MenuCommand::Custom, n, "command " + a[0], [n](w_large& w) { w.ue_cus(n); });
     }
     void preview(const Args&) {
@@ -337,7 +343,16 @@ struct ScriptRunner::State : Presenter {
     }
     void closeTop(const Args&) { top().closeWindow(); }
     void dump(const Args& a) {
-        std::string text = tabSeparated(displayedTable(dataView(a[0])));
+        Table table = displayedTable(dataView(a[0]));
+        // A cell keeps to its column and its line, and shows its control characters as escapes.
+        for (auto& cells : table)
+            for (std::string& cell : cells) {
+                std::replace_if(
+                    cell.begin(), cell.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; },
+                    ' ');
+                cell = printable(cell);
+            }
+        std::string text = tabSeparated(table);
         dumped += text;
         if (output) *output << text << std::flush;
     }

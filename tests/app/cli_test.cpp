@@ -74,6 +74,12 @@ TEST_F(Cli, AFailingScriptLineGivesStatusOneAndOneMessageNamingTheLine) {
               (nlohmann::json{{"event", "error"}, {"line", 2}, {"message", "no window is open"}}));
 }
 
+TEST_F(Cli, ControlCharactersOfAFailingLineAreEscapedOnStderr) {
+    const std::string script = file("odd.acp", "open \x1b]0;owned\x07w\n");
+    EXPECT_EQ(run({"run", "--script", script, "--db", db}), 1);
+    EXPECT_EQ(err, "acp: " + script + ": line 1: there is no window class \"\\x1b]0;owned\\x07w\"\n");
+}
+
 TEST_F(Cli, AScriptThatRunsToItsEndGivesStatusZero) {
     const std::string script = file("ok.acp", "# comments only\n\n");
     EXPECT_EQ(run({"run", "--script", script, "--db", db}), 0);

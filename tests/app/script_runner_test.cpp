@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/printable.h"
 #include "app/script_runner.h"
 #include "app/script_session.h"
 #include "host/runtime/controls.h"
@@ -191,6 +192,9 @@ TEST_F(ScriptRun, FailedActionsNameTheLineAndTheReason) {
         {"column dw_list nothing", "line 2: the control dw_list has no column \"nothing\""},
         {"select sle_code x", "line 2: the control sle_code is not a drop-down list"},
         {"menu 1", "line 2: the window w_test_sheet has no menu"},
+        {"menu 4294967297",
+         "line 2: there is no command 4294967297: a command number lies between 1 and 2147483647"},
+        {"menu 0", "line 2: there is no command 0: a command number lies between 1 and 2147483647"},
         {"frobnicate", "line 2: unknown action \"frobnicate\""},
         {"type sle_code", "line 2: usage: type CONTROL TEXT"},
         {"export dw_list out.txt",
@@ -217,6 +221,32 @@ TEST_F(ScriptRun, DumpPrintsTheRowsAsDisplayedHeaderFirst) {
     EXPECT_EQ(r.exitCode, 0) << r.message;
     EXPECT_EQ(r.output, "代码\t金额\nA001\t1,234.50\n北京\t-1.00\n");
     EXPECT_EQ(out.str(), r.output);
+}
+
+TEST_F(ScriptRun, DumpShowsControlCharactersOfTheDataAsEscapes) {
+    // ESC [ 2 J clears a terminal; a tab or line break would shift the columns or fake a row.
+    ScriptResult r =
+        run("open w_test_sheet\nrow dw_list 1\nchange dw_list cdm \x1b[2J\x07\nrow dw_list 2\n"
+            "change dw_list cdm \"a\tb\"\ndump dw_list\n");
+    EXPECT_EQ(r.exitCode, 0) << r.message;
+    EXPECT_EQ(r.output, "代码\t金额\n\\x1b[2J\\x07\t1,234.50\na b\t-1.00\n");
+}
+
+TEST(Printable, WritesControlCharactersAsEscapesAndKeepsEverythingElse) {
+    struct Case {
+        std::string text, shown;
+    } cases[] = {
+        {"供应商 A-1 \\ ~", "供应商 A-1 \\ ~"},
+        {"\x1b]0;title\x07", "\\x1b]0;title\\x07"},
+        {"line\nfake line\r", "line\\x0afake line\\x0d"},
+        {std::string("nul\0x", 5), "nul\\x00x"},
+        {"\x7f", "\\x7f"},
+        {"\xc2\x9b"
+         "31m",
+         "\\u009b31m"},                    // the one-character CSI
+        {"\xc2\xa0\xff", "\xc2\xa0\xff"},  // a no-break space and a stray byte stay as they are
+    };
+    for (const Case& c : cases) EXPECT_EQ(printable(c.text), c.shown);
 }
 
 TEST_F(ScriptRun, ExportWritesTheDisplayedTextsAsCsvAndXlsx) {
