@@ -10,11 +10,12 @@
 namespace acp::db {
 namespace {
 
-// pr_acr401_01: payable documents by ranges. Every range includes both ends; a lower amount or
-// balance bound of 0 and an upper one of -1 (hundredths -100 once converted) leave that side open,
-// so credit notes and overpaid documents stay in an open range. @SUPPLIER@, @NUMBER@
-// and @DATE@ stand for "" or "+": a unary plus keeps the planner off the index of that range, so
-// each form reads exactly one of them.
+// pr_acr401_01: payable documents by ranges. Every range includes both ends; the dates come bound
+// as the start of the first day and the start of the day after the last. A lower amount or balance
+// bound of 0 and an upper one of -1 (hundredths -100 once converted) leave that side open, so
+// credit notes and overpaid documents stay in an open range. @SUPPLIER@, @NUMBER@ and @DATE@ stand
+// for "" or "+": a unary plus keeps the planner off the index of that range, so each form reads
+// exactly one of them.
 constexpr std::string_view kAcr401 = R"sql(
 SELECT a.id, a.cdjh, a.ddjrq, a.cdwdm, a.czymc, a.ckmdm, a.nje, a.nye, a.czdr, a.npzid, a.csfbs,
        a.cdydjbh, a.cdydjlx, a.lqcbs, s.cgysmc AS ckhmc, k.ckmmc, o.cczymc, p.dpzrq, p.cpzzdm, p.npzh
@@ -28,7 +29,7 @@ WHERE a.csfbs = :as_sfbs
   AND @NUMBER@a.cdjh BETWEEN :as_djdm1 AND :as_djdm2
   AND (:as_djje1 = 0 OR a.nje >= :as_djje1) AND (:as_djje2 = -100 OR a.nje <= :as_djje2)
   AND (:as_djye1 = 0 OR a.nye >= :as_djye1) AND (:as_djye2 = -100 OR a.nye <= :as_djye2)
-  AND @DATE@a.ddjrq BETWEEN :as_djrq1 AND :as_djrq2
+  AND @DATE@a.ddjrq >= :as_djrq1 AND @DATE@a.ddjrq < :as_djrq2
   AND a.czdr LIKE :as_zdr
   AND (:as_yzd <> 1 OR a.npzid > 0)
 ORDER BY a.cdwdm, a.ddjrq, a.id
@@ -272,11 +273,28 @@ std::vector<Procedure> build() {
     return list;
 }
 
-// Date bounds as the stored date-times compare: 'yyyy-mm-dd 00:00:00' / 'yyyy-mm-dd 23:59:59'.
+// The start of the day after `d`. 9999-12-31 has none in the calendar the dates keep; its
+// "24:00:00" (the end of that day) sorts after every time of it all the same.
+std::string dayAfter(DateTime d) {
+    if (DateTime::isValidDate(d.year, d.month, d.day + 1)) {
+        ++d.day;
+    } else if (d.month < 12) {
+        ++d.month;
+        d.day = 1;
+    } else if (d.year < 9999) {
+        ++d.year;
+        d.month = d.day = 1;
+    } else {
+        return "9999-12-31 24:00:00";
+    }
+    return d.date().iso();
+}
+
+// Date bounds as the stored date-times compare: a range from the start of its first day up to, not
+// including, the start of the day after its last, so every instant of the last day counts.
 bool shape(const ProcedureParam& p, Value& v) {
-    if (p.kind == ParamKind::DayStart || p.kind == ParamKind::DayEnd)
-        v = v.dateTime().date().iso().substr(0, 10) +
-            (p.kind == ParamKind::DayStart ? " 00:00:00" : " 23:59:59");
+    if (p.kind == ParamKind::DayStart) v = v.dateTime().date().iso();
+    if (p.kind == ParamKind::DayEnd) v = dayAfter(v.dateTime());
     return true;
 }
 

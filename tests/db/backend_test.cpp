@@ -70,7 +70,7 @@ TEST_F(Backend, ValuesComeTypedAsDeclared) {
                          ValueType::Number, ValueType::Text}));
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(text(r[0][0]), "YF0000000004");
-    EXPECT_EQ(r[0][1], Value(DateTime{2026, 1, 31, 23, 59, 0}));
+    EXPECT_EQ(r[0][1], Value(DateTime{2026, 1, 31, 23, 59, 59}));
     EXPECT_EQ(r[0][2], Value(Decimal(8000, 2)));
     EXPECT_EQ(r[0][2].decimal().scale(), 2);
     EXPECT_EQ(r[0][3], Value(std::int64_t{12}));

@@ -7,7 +7,7 @@
 //   YF0000000002 2026-01-15  credit 500.00, settled 500.00 on 2026-02-10 (voucher 77)  nye 0.00
 //   YF0000000003 2026-02-20  credit 250.00, open                             nye 250.00
 //   opening 1000.00; Jan debit 400 credit 500 -> 1100.00; Feb debit 500 credit 250 -> 850.00
-// Supplier 000002 (class 普通): YF0000000004 2026-01-31 23:59 credit 80.00, voucher 12, open;
+// Supplier 000002 (class 普通): YF0000000004 2026-01-31 23:59:59 credit 80.00, voucher 12, open;
 //   YF0000000005 2026-03-01 credit 40.00, brought forward (lqcbs 1), preparer AB01.
 // Supplier 000003 (class 一级): no documents. Supplier 000004 (class 二级, outside 临时..一级):
 //   YF0000000006 2026-01-20 credit 70.00, open;
@@ -138,7 +138,7 @@ inline std::filesystem::path buildFixture() {
     doc(*w, 2, "YF0000000002", date(2026, 1, 15, 10, 30), "000001", 50000, 0);
     settle(*w, "YF0000000002", date(2026, 2, 10), 50000, 77);
     doc(*w, 3, "YF0000000003", date(2026, 2, 20, 16, 0), "000001", 25000, 25000);
-    doc(*w, 4, "YF0000000004", date(2026, 1, 31, 23, 59), "000002", 8000, 8000, 12);
+    doc(*w, 4, "YF0000000004", DateTime{2026, 1, 31, 23, 59, 59}, "000002", 8000, 8000, 12);
     doc(*w, 5, "YF0000000005", date(2026, 3, 1), "000002", 4000, 4000, 0, "2", 1, "AB01");
     doc(*w, 6, "YF0000000006", date(2026, 1, 20), "000004", 7000, 7000);
     doc(*w, 9, "YF0000000007", date(2026, 2, 5), "000004", -3000, -3000);

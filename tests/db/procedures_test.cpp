@@ -103,6 +103,11 @@ TEST_F(Procedures, DocumentRangesIncludeBothEnds) {
         {"date range by day",
          {{"as_djrq1", "2026/01/15"}, {"as_djrq2", "2026/01/31"}},
          {"YF0000000002", "YF0000000004", "YF0000000006", "YF0000000008"}},
+        {"one day up to its last second",
+         {{"as_djrq1", "2026/01/31"}, {"as_djrq2", "2026/01/31"}},
+         {"YF0000000004"}},
+        {"every day the dialogs take", {{"as_djrq1", "0001/01/01"}, {"as_djrq2", "9999/12/31"}}, kAllPayable},
+        {"days before any document", {{"as_djrq1", "1700/01/01"}, {"as_djrq2", "1752/12/31"}}, {}},
         {"preparer exact", {{"as_zdr", "AB01"}}, {"YF0000000005"}},
         {"preparer is case-sensitive", {{"as_zdr", "ab%"}}, {}},
         {"preparer pattern",
@@ -152,7 +157,7 @@ TEST_F(Procedures, DocumentRowsCarryTheJoinedNames) {
     ASSERT_EQ(r.size(), 1u);
     const auto& row = r[0];
     EXPECT_EQ(row[0], Value(std::int64_t{4}));
-    EXPECT_EQ(row[2], Value(DateTime{2026, 1, 31, 23, 59, 0}));
+    EXPECT_EQ(row[2], Value(DateTime{2026, 1, 31, 23, 59, 59}));
     EXPECT_EQ(amount(row[6]), "80.00");
     EXPECT_EQ(amount(row[7]), "80.00");
     EXPECT_EQ(row[9], Value(std::int64_t{12}));
