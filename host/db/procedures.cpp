@@ -153,7 +153,8 @@ ORDER BY code
 
 // pr_acr404_01: per unit a block: the opening row (csx '0', the opening balance in nqmye), the
 // movements within the months in date order (csx '1' documents, '2' settlements; ljdbs tells the
-// same as a number) and a closing row (csx '9', no amounts). nqmye is the running balance.
+// same as a number) and a closing row (csx '9', no amounts, dated the last day of the last month;
+// 9999-12 has no month after it to count back from). nqmye is the running balance.
 constexpr std::string_view kAcr404 = R"sql(,
 tot AS (SELECT m.code, sum(m.df - m.jf) AS qc FROM mv m, opt WHERE m.rq < opt.d1 GROUP BY m.code),
 lines(code, name, k, csx, rq, cdwdm, ljdbs, id, cdjh, cdydjbh, czymc, jf, df, qc) AS (
@@ -166,7 +167,8 @@ lines(code, name, k, csx, rq, cdwdm, ljdbs, id, cdjh, cdydjbh, czymc, jf, df, qc
   FROM mv m JOIN units u ON u.code = m.code, opt
   WHERE m.rq > opt.d1
   UNION ALL
-  SELECT u.code, u.name, 2, '9', date(substr(opt.d2, 1, 8) || '01', '+1 month', '-1 day') || ' 00:00:00',
+  SELECT u.code, u.name, 2, '9',
+         coalesce(date(substr(opt.d2, 1, 8) || '01', '+1 month', '-1 day'), '9999-12-31') || ' 00:00:00',
          '', 0, 0, '', '', :k_close, 0, 0, 0
   FROM units u CROSS JOIN opt)
 SELECT csx, code AS cdm, name AS cmc, rq AS drq, cdwdm, cdjh, cdydjbh, czymc, jf AS njfje, df AS ndfje,

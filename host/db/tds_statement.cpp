@@ -87,7 +87,7 @@ SqlType declaredType(const ProcedureParam& p) {
 }
 
 const ProcedureSignature* findSignature(std::string_view procedure) {
-    // The scripts create each procedure as number 1 only.
+    // The scripts create each procedure under its plain name, which a call of number 1 also names.
     std::string_view number;
     const ProcedureSignature* sig = db::findSignature(procedure, &number);
     return number.empty() || number == ";1" ? sig : nullptr;
@@ -99,7 +99,7 @@ std::string buildProcedureCall(std::string_view procedure, const Params& args, R
     if (!sig) return db::unknownProcedureText(procedure);
     std::vector<Value> values;
     if (std::string err = db::matchArguments(*sig, args, shape, values); !err.empty()) return err;
-    out.procedure = "dbo." + sig->name + ";1";
+    out.procedure = "dbo." + sig->name;  // the plain name: numbered procedures are deprecated
     for (std::size_t i = 0; i < values.size(); ++i) {
         const ProcedureParam& p = sig->params[i];
         out.params.push_back({"@" + p.name, declaredType(p), std::move(values[i])});

@@ -1,6 +1,6 @@
 #pragma once
 // Statements of the server backend as remote procedure calls, built apart from the connection so
-// they can be checked without a server: a procedure call names dbo.<procedure>;1 and passes each
+// they can be checked without a server: a procedure call names dbo.<procedure> and passes each
 // parameter by name with the type the procedure declares; a SELECT or look-up becomes a call of
 // sp_executesql with the :name placeholders rewritten to @name and a declaration built from the
 // arguments' types. Every value travels as a typed parameter, never inside the SQL text.
@@ -32,7 +32,7 @@ struct RpcParam {
 };
 
 struct RpcCall {
-    std::string procedure;  // "dbo.pr_acr401_01;1" or "sp_executesql"
+    std::string procedure;  // "dbo.pr_acr401_01" or "sp_executesql"
     std::vector<RpcParam> params;
 };
 

@@ -182,6 +182,34 @@ inline std::vector<std::vector<Value>> rows(std::unique_ptr<Cursor> c) {
     return out;
 }
 
+// The result columns of the four procedures, as their data views declare them.
+inline const std::vector<ValueType> k401Types{
+    ValueType::Long, ValueType::Text,    ValueType::DateTime, ValueType::Text, ValueType::Text,
+    ValueType::Text, ValueType::Decimal, ValueType::Decimal,  ValueType::Text, ValueType::Long,
+    ValueType::Text, ValueType::Text,    ValueType::Text,     ValueType::Long, ValueType::Text,
+    ValueType::Text, ValueType::Text,    ValueType::DateTime, ValueType::Text, ValueType::Long};
+inline const std::vector<ValueType> k402Types{ValueType::Text,    ValueType::Text,    ValueType::Long,
+                                              ValueType::Long,    ValueType::Text,    ValueType::Text,
+                                              ValueType::Decimal, ValueType::Decimal, ValueType::Decimal};
+inline const std::vector<ValueType> k403Types{ValueType::Text,    ValueType::Text,    ValueType::Decimal,
+                                              ValueType::Decimal, ValueType::Decimal, ValueType::Decimal};
+inline const std::vector<ValueType> k404Types{ValueType::Text,     ValueType::Text,    ValueType::Text,
+                                              ValueType::DateTime, ValueType::Text,    ValueType::Text,
+                                              ValueType::Text,     ValueType::Text,    ValueType::Decimal,
+                                              ValueType::Decimal,  ValueType::Decimal, ValueType::Number};
+
+// Per-unit arguments (kind, codes, months, side) as the balance report's, with its balance range.
+inline Params balanceArgs(Params p, Value ye1, Value ye2) {
+    Params out(p.begin(), p.end() - 1);
+    out.push_back({"as_ye1", std::move(ye1)});
+    out.push_back({"as_ye2", std::move(ye2)});
+    out.push_back(p.back());
+    return out;
+}
+
+// The open upper end of a code range (0xFE 0xA0, 14 times).
+inline const std::string kOpenCode = repeat("\xFE\xA0", 14);
+
 inline std::string text(const Value& v) {
     return v.isText() ? v.text() : std::string("<not text>");
 }

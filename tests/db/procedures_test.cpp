@@ -8,17 +8,7 @@ namespace acp::test {
 namespace {
 
 using VT = ValueType;
-const std::vector<VT> k401Types{VT::Long, VT::Text,    VT::DateTime, VT::Text, VT::Text,
-                                VT::Text, VT::Decimal, VT::Decimal,  VT::Text, VT::Long,
-                                VT::Text, VT::Text,    VT::Text,     VT::Long, VT::Text,
-                                VT::Text, VT::Text,    VT::DateTime, VT::Text, VT::Long};
-const std::vector<VT> k402Types{VT::Text, VT::Text,    VT::Long,    VT::Long,   VT::Text,
-                                VT::Text, VT::Decimal, VT::Decimal, VT::Decimal};
-const std::vector<VT> k403Types{VT::Text, VT::Text, VT::Decimal, VT::Decimal, VT::Decimal, VT::Decimal};
-const std::vector<VT> k404Types{VT::Text, VT::Text, VT::Text,    VT::DateTime, VT::Text,    VT::Text,
-                                VT::Text, VT::Text, VT::Decimal, VT::Decimal,  VT::Decimal, VT::Number};
 
-const std::string kOpenCode = repeat("\xFE\xA0", 14);
 const std::string kOpenNumber = repeat("\xFE\xA0", 13);
 
 // The arguments of an inquiry with every box left empty, as the window passes them.
@@ -250,19 +240,11 @@ std::string line403(const std::vector<Value>& r) {
     return text(r[0]) + "|" + amount(r[5]) + "|" + amount(r[2]) + "|" + amount(r[3]) + "|" + amount(r[4]);
 }
 
-Params balance(Params p, Value ye1, Value ye2) {
-    Params out(p.begin(), p.end() - 1);
-    out.push_back({"as_ye1", ye1});
-    out.push_back({"as_ye2", ye2});
-    out.push_back(p.back());
-    return out;
-}
-
 TEST_F(Procedures, BalancesHaveOpeningMovementsAndClosingWithinTheBalanceRange) {
     auto lines = [&](Value ye1, Value ye2, const std::string& dm2 = std::string(repeat("\xFE\xA0", 6))) {
         std::vector<std::string> got;
         for (auto& r :
-             rows(t_->call("pr_acr403_01", balance(ledger("供应商"_gbk, " ", dm2), ye1, ye2), k403Types)))
+             rows(t_->call("pr_acr403_01", balanceArgs(ledger("供应商"_gbk, " ", dm2), ye1, ye2), k403Types)))
             got.push_back(line403(r));
         EXPECT_TRUE(t_->status().ok()) << utf8(t_->status().text);
         return got;
@@ -281,10 +263,11 @@ TEST_F(Procedures, BalancesHaveOpeningMovementsAndClosingWithinTheBalanceRange) 
 
 TEST_F(Procedures, BalancesByClassAddTheirSuppliers) {
     std::vector<std::string> got;
-    for (auto& r : rows(t_->call("pr_acr403_01",
-                                 balance(ledger("供应商分类"_gbk, "临时"_gbk, "一级"_gbk, "202601", "202612"),
-                                         -999999999999.99, 999999999999.99),
-                                 k403Types)))
+    for (auto& r :
+         rows(t_->call("pr_acr403_01",
+                       balanceArgs(ledger("供应商分类"_gbk, "临时"_gbk, "一级"_gbk, "202601", "202612"),
+                                   -999999999999.99, 999999999999.99),
+                       k403Types)))
         got.push_back(utf8(text(r[0])) + "|" + utf8(text(r[1])) + "|" + amount(r[4]));
     EXPECT_EQ(got, (std::vector<std::string>{"临时|零星|850.00", "普通|常规|120.00", "一级|核心|0.00"}));
 }
@@ -307,9 +290,9 @@ TEST_F(Procedures, UnitProceduresReachSettlementsByRangeAndAgreeEitherWay) {
         {"pr_acr402_01", open, k402Types, kWholeSide},
         {"pr_acr402_01", classes, k402Types, kWholeSide},
         {"pr_acr402_01", some, k402Types, kByDocument},
-        {"pr_acr403_01", balance(open, -1.0e12, 1.0e12), k403Types, kWholeSide},
-        {"pr_acr403_01", balance(classes, -1.0e12, 1.0e12), k403Types, kWholeSide},
-        {"pr_acr403_01", balance(some, -1.0e12, 1.0e12), k403Types, kByDocument},
+        {"pr_acr403_01", balanceArgs(open, -1.0e12, 1.0e12), k403Types, kWholeSide},
+        {"pr_acr403_01", balanceArgs(classes, -1.0e12, 1.0e12), k403Types, kWholeSide},
+        {"pr_acr403_01", balanceArgs(some, -1.0e12, 1.0e12), k403Types, kByDocument},
     };
     for (const auto& c : cases) {
         const db::Procedure* proc = db::findProcedure(c.procedure);
@@ -360,7 +343,8 @@ TEST_F(Procedures, RunningEveryProcedureLeavesTheFileByteIdentical) {
     const std::string before = readFile(path_);
     rows(t_->call("pr_acr401_01", open401(), k401Types));
     rows(t_->call("pr_acr402_01", ledger("供应商"_gbk, "", kOpenCode, "190001", "207906"), k402Types));
-    rows(t_->call("pr_acr403_01", balance(ledger("供应商"_gbk, "", kOpenCode), -1.0e12, 1.0e12), k403Types));
+    rows(t_->call("pr_acr403_01", balanceArgs(ledger("供应商"_gbk, "", kOpenCode), -1.0e12, 1.0e12),
+                  k403Types));
     rows(t_->call("pr_acr404_01", ledger("供应商分类"_gbk, "临时"_gbk, "一级"_gbk), k404Types));
     EXPECT_TRUE(t_->status().ok()) << utf8(t_->status().text);
     t_.reset();

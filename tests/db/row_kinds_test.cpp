@@ -13,10 +13,6 @@ namespace acp::test {
 namespace {
 
 using VT = ValueType;
-const std::vector<VT> k402Types{VT::Text, VT::Text,    VT::Long,    VT::Long,   VT::Text,
-                                VT::Text, VT::Decimal, VT::Decimal, VT::Decimal};
-const std::vector<VT> k404Types{VT::Text, VT::Text, VT::Text,    VT::DateTime, VT::Text,    VT::Text,
-                                VT::Text, VT::Text, VT::Decimal, VT::Decimal,  VT::Decimal, VT::Number};
 
 class RowKinds : public OnFixture {};
 

@@ -41,7 +41,7 @@ Params documentArguments() {
 TEST(TdsProcedureCall, NamesTheProcedureOfDboWithNumberOneAndPassesEveryParameterTyped) {
     RpcCall call;
     ASSERT_EQ(buildProcedureCall("pr_acr401_01", documentArguments(), call), "");
-    EXPECT_EQ(call.procedure, "dbo.pr_acr401_01;1");
+    EXPECT_EQ(call.procedure, "dbo.pr_acr401_01");
     EXPECT_EQ(names(call),
               (std::vector<std::string>{"@as_khdm1", "@as_khdm2", "@as_djdm1", "@as_djdm2", "@as_djje1",
                                         "@as_djje2", "@as_djye1", "@as_djye2", "@as_djrq1", "@as_djrq2",
@@ -68,7 +68,7 @@ TEST(TdsProcedureCall, TakesTheParametersInTheDeclaredOrderWhateverOrderAndPrefi
                 {"as_dm2", "ZZZZZZ"}, {"as_dm1", ""},        {"as_dx1", "供应商"_gbk}};
     RpcCall call;
     ASSERT_EQ(buildProcedureCall("dbo.PR_ACR402_01;1", args, call), "");
-    EXPECT_EQ(call.procedure, "dbo.pr_acr402_01;1");
+    EXPECT_EQ(call.procedure, "dbo.pr_acr402_01");
     EXPECT_EQ(names(call),
               (std::vector<std::string>{"@as_dx1", "@as_dm1", "@as_dm2", "@as_rq1", "@as_rq2", "@as_bs"}));
     EXPECT_EQ(call.params[0].value, Value("供应商"_gbk));
@@ -82,7 +82,7 @@ TEST(TdsProcedureCall, BalanceAndDetailProceduresDeclareTheirParameters) {
                    {"as_rq2", "202412"},         {"as_ye1", Decimal(-99999999999999, 2)},
                    {"as_ye2", 999999999999.99},  {"as_bs", "2"}};
     ASSERT_EQ(buildProcedureCall("pr_acr403_01", balance, call), "");
-    EXPECT_EQ(call.procedure, "dbo.pr_acr403_01;1");
+    EXPECT_EQ(call.procedure, "dbo.pr_acr403_01");
     EXPECT_EQ(declarations(call),
               (std::vector<std::string>{"varchar(20)", "varchar(30)", "varchar(30)", "varchar(6)",
                                         "varchar(6)", "decimal(18,2)", "decimal(18,2)", "varchar(1)"}));
@@ -91,7 +91,7 @@ TEST(TdsProcedureCall, BalanceAndDetailProceduresDeclareTheirParameters) {
     Params detail(balance.begin(), balance.begin() + 5);
     detail.push_back({"as_bs", "2"});
     ASSERT_EQ(buildProcedureCall("pr_acr404_01", detail, call), "");
-    EXPECT_EQ(call.procedure, "dbo.pr_acr404_01;1");
+    EXPECT_EQ(call.procedure, "dbo.pr_acr404_01");
     EXPECT_EQ(call.params.size(), 6u);
 }
 

@@ -92,7 +92,7 @@ TEST_F(TdsWire, AProcedureCallSendsTypedNamedParametersAndReadsRowsExactly) {
     ASSERT_EQ(calls.size(), 1u);
     const Rpc& rpc = calls[0];
     ASSERT_TRUE(rpc.parsed);
-    EXPECT_EQ(rpc.procedure, "dbo.pr_acr403_01;1");
+    EXPECT_EQ(rpc.procedure, "dbo.pr_acr403_01");
     std::vector<std::string> names;
     for (const auto& p : rpc.params) names.push_back(p.name);
     EXPECT_EQ(names, (std::vector<std::string>{"@as_dx1", "@as_dm1", "@as_dm2", "@as_rq1", "@as_rq2",

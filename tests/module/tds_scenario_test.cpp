@@ -27,7 +27,7 @@ std::string dayOf(int y, int m, int d) {
 }
 
 Reply answer(const Rpc& rpc) {
-    if (rpc.procedure == "dbo.pr_acr403_01;1") {
+    if (rpc.procedure == "dbo.pr_acr403_01") {
         const std::vector<Column> columns{{Column::VarChar, "cdwdm"}, {Column::VarChar, "cdwmc"},
                                           {Column::Decimal, "njfje"}, {Column::Decimal, "ndfje"},
                                           {Column::Decimal, "nqmye"}, {Column::Decimal, "nqcye"}};
@@ -66,7 +66,7 @@ TEST(TdsScenario, TheBalanceReportRetrievesThroughTheServerBackend) {
 
     const std::vector<Rpc> calls = peer.calls();
     auto call = std::find_if(calls.begin(), calls.end(),
-                             [](const Rpc& c) { return c.procedure == "dbo.pr_acr403_01;1"; });
+                             [](const Rpc& c) { return c.procedure == "dbo.pr_acr403_01"; });
     ASSERT_NE(call, calls.end());
     ASSERT_TRUE(call->parsed);
     ASSERT_EQ(call->params.size(), 8u);

@@ -62,7 +62,7 @@ TEST_F(TdsViews, EveryRetrievalBuildsACallWithEachArgumentDeclared) {
             for (auto& a : args)
                 if (a.name.starts_with("as_djrq")) a.value = "2024/01/31";
             ASSERT_EQ(tds::buildProcedureCall(def.retrieval, args, call), "");
-            EXPECT_EQ(call.procedure, "dbo." + def.retrieval + ";1");
+            EXPECT_EQ(call.procedure, "dbo." + def.retrieval);
             ASSERT_EQ(call.params.size(), def.args.size());
             for (std::size_t i = 0; i < def.args.size(); ++i)
                 EXPECT_EQ(call.params[i].name, "@" + def.args[i].name);

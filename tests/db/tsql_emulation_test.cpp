@@ -1,0 +1,178 @@
+// The server's procedures, run in the emulation (tsql_emulation.h), give the embedded procedures'
+// rows on the demo data over a table of argument sets, so the two copies cannot drift apart unseen.
+#include <gtest/gtest.h>
+
+#include "host/db/procedures.h"
+#include "tests/db/fixture.h"
+#include "tests/db/row_kinds_check.h"
+#include "tests/db/tsql_emulation.h"
+#include "tests/db/tsql_script.h"
+
+namespace acp::test {
+namespace {
+
+using VT = ValueType;
+
+std::vector<std::string> lines(const std::vector<std::vector<Value>>& rows) {
+    std::vector<std::string> out;
+    for (const auto& r : rows) {
+        std::string line;
+        for (const Value& v : r)
+            line += (v.isNull() ? std::string("null") : utf8(v.as(VT::Text).text())) + "|";
+        out.push_back(line);
+    }
+    return out;
+}
+
+// "" when both list the same rows, else the first row that differs.
+std::string difference(const std::vector<std::string>& emulated, const std::vector<std::string>& embedded) {
+    for (std::size_t i = 0; i < std::max(emulated.size(), embedded.size()); ++i) {
+        const std::string a = i < emulated.size() ? emulated[i] : "(none)";
+        const std::string b = i < embedded.size() ? embedded[i] : "(none)";
+        if (a != b)
+            return "row " + std::to_string(i + 1) + " of " + std::to_string(embedded.size()) +
+                   ":\n  server   " + a + "\n  embedded " + b;
+    }
+    return {};
+}
+
+Params documents(const std::string& khdm1, const std::string& khdm2, Value je1, Value je2, Value ye1,
+                 Value ye2, const char* rq1, const char* rq2, const char* zdr = "%", int yzd = 0) {
+    return {{"as_khdm1", khdm1}, {"as_khdm2", khdm2}, {"as_djdm1", ""},  {"as_djdm2", repeat("\xFE\xA0", 13)},
+            {"as_djje1", je1},   {"as_djje2", je2},   {"as_djye1", ye1}, {"as_djye2", ye2},
+            {"as_djrq1", rq1},   {"as_djrq2", rq2},   {"as_zdr", zdr},   {"as_yzd", yzd},
+            {"as_sfbs", "2"}};
+}
+
+Params units(const char* kind, const std::string& dm1, const std::string& dm2, const char* rq1,
+             const char* rq2) {
+    return {{"as_dx1", gbk(kind)}, {"as_dm1", dm1}, {"as_dm2", dm2},
+            {"as_rq1", rq1},       {"as_rq2", rq2}, {"as_bs", "2"}};
+}
+
+class ServerEmulation : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        path_ = new std::string((tempDir() / "demo.sqlite").string());
+        std::string err;
+        ASSERT_TRUE(writeDemoDatabase(*path_, 1, err)) << utf8(err);
+    }
+    static void TearDownTestSuite() { delete path_; }
+    void SetUp() override {
+        ASSERT_EQ(emulation_.open(*path_), "");
+        std::string err;
+        embedded_ = openSqliteReadOnly(*path_, err);
+        ASSERT_TRUE(embedded_) << utf8(err);
+    }
+    static std::string* path_;
+    TsqlEmulation emulation_{tsqlScript("03_procedures.sql")};
+    std::unique_ptr<Transaction> embedded_;
+};
+std::string* ServerEmulation::path_ = nullptr;
+
+TEST_F(ServerEmulation, ReadsEveryBatchOfTheScriptAndEveryProcedureTheModuleCalls) {
+    EXPECT_EQ(emulation_.problems(), std::vector<std::string>{});
+    for (const auto& sig : db::procedureSignatures()) EXPECT_TRUE(emulation_.procedure(sig.name)) << sig.name;
+}
+
+TEST_F(ServerEmulation, EveryProcedureGivesTheEmbeddedRowsOverATableOfArguments) {
+    struct Case {
+        const char* what;
+        const char* procedure;
+        Params args;
+        const std::vector<VT>& types;
+    };
+    const Decimal none = Decimal::fromInt(-1), zero;
+    const Value lowest = Decimal(-99999999999999, 2), highest = Decimal(99999999999999, 2);
+    const std::vector<Case> cases{
+        {"documents, open ranges from 1700", "pr_acr401_01",
+         documents("", kOpenCode, zero, none, zero, none, "1700/01/01", "2026/12/31"), k401Types},
+        {"documents of the period", "pr_acr401_01",
+         documents("", kOpenCode, zero, none, zero, none, "2026/01/01", "2026/12/31"), k401Types},
+        {"documents, every day the dialogs take", "pr_acr401_01",
+         documents("000001", "000011", zero, none, zero, none, "0001/01/01", "9999/12/31"), k401Types},
+        {"documents to mid-year", "pr_acr401_01",
+         documents("000001", "000050", zero, none, zero, none, "2025/07/01", "2026/06/30"), k401Types},
+        {"credit notes by amount", "pr_acr401_01",
+         documents("", kOpenCode, Decimal::fromInt(-5000), Decimal(-1, 2), zero, none, "1900/01/01",
+                   "2079/06/06"),
+         k401Types},
+        {"negative balances", "pr_acr401_01",
+         documents("", kOpenCode, zero, none, Decimal::fromInt(-100000), Decimal(-1, 2), "1900/01/01",
+                   "2079/06/06"),
+         k401Types},
+        {"documents with a voucher by a preparer", "pr_acr401_01",
+         documents("", kOpenCode, Decimal::fromInt(100), Decimal::fromInt(5000), zero, none, "2026/03/01",
+                   "2026/03/31", "100_", 1),
+         k401Types},
+        {"ledger from 1700/01", "pr_acr402_01", units("供应商", "000001", "000030", "170001", "202612"),
+         k402Types},
+        {"ledger to mid-year over two years", "pr_acr402_01",
+         units("供应商", "", kOpenCode, "202501", "202606"), k402Types},
+        {"ledger by class", "pr_acr402_01", units("供应商分类", "临时"_gbk, "一级"_gbk, "202602", "202611"),
+         k402Types},
+        {"ledger up to 9999/12", "pr_acr402_01", units("供应商", "000001", "000005", "202601", "999912"),
+         k402Types},
+        {"balances from 1700/01", "pr_acr403_01",
+         balanceArgs(units("供应商", " ", kOpenCode, "170001", "202612"), lowest, highest), k403Types},
+        {"balances of the period", "pr_acr403_01",
+         balanceArgs(units("供应商", " ", kOpenCode, "202601", "202612"), lowest, highest), k403Types},
+        {"balances up to a bound, to mid-year", "pr_acr403_01",
+         balanceArgs(units("供应商", " ", kOpenCode, "202501", "202606"), Decimal(-100000, 2),
+                     Decimal(1000000000, 2)),
+         k403Types},
+        {"balances by class up to 9999/12", "pr_acr403_01",
+         balanceArgs(units("供应商分类", "", kOpenCode, "202601", "999912"), lowest, highest), k403Types},
+        {"detail from 1700/01", "pr_acr404_01", units("供应商", "000001", "000011", "170001", "202612"),
+         k404Types},
+        {"detail to mid-year", "pr_acr404_01", units("供应商", "000021", "000041", "202501", "202606"),
+         k404Types},
+        {"detail by class up to 9999/12", "pr_acr404_01",
+         units("供应商分类", "临时"_gbk, "临时"_gbk, "202611", "999912"), k404Types},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto embedded = rows(embedded_->call(c.procedure, c.args, c.types));
+        ASSERT_TRUE(embedded_->status().ok()) << utf8(embedded_->status().text);
+        std::vector<std::vector<Value>> emulated;
+        ASSERT_EQ(emulation_.call(c.procedure, c.args, c.types, emulated), "");
+        EXPECT_GT(embedded.size(), 1u);
+        EXPECT_EQ(difference(lines(emulated), lines(embedded)), "");
+        const std::string lastMonth = c.args[4].value.isText() ? c.args[4].value.text() : "";
+        const std::string_view procedure(c.procedure);
+        if (procedure == "pr_acr402_01" || procedure == "pr_acr404_01") {
+            const RowColumns& columns = procedure == "pr_acr402_01" ? k402Columns : k404Columns;
+            EXPECT_EQ(checkRowKinds(procedure, emulated, columns, lastMonth), "");
+        }
+    }
+}
+
+// The stored forms here keep whole seconds; a server's datetime keeps 1/300 s, and a document
+// stamped in the last second of the range's last day still belongs to it.
+TEST(ServerEmulationOfDays, TheLastInstantOfTheLastDayCounts) {
+    const auto path = tempDir() / "instants.sqlite";
+    std::string err;
+    auto w = SqliteWriter::create(path.string(), err);
+    ASSERT_TRUE(w) << utf8(err);
+    for (auto [id, stamp] : {std::pair{1, "2026-01-31 23:59:59.997"}, {2, "2026-02-01 00:00:00"}}) {
+        ASSERT_TRUE(
+            w->exec("INSERT INTO acpb11c (id, cdjh, ddjrq, cdwdm, nje, nye, csfbs) "
+                    "VALUES (:id, :h, :r, '000001', 100, 100, '2')",
+                    {{"id", id}, {"h", "YF" + std::to_string(id)}, {"r", std::string(stamp)}}))
+            << utf8(w->error());
+    }
+    w.reset();
+    TsqlEmulation emulation(tsqlScript("03_procedures.sql"));
+    ASSERT_EQ(emulation.open(path.string()), "");
+    const Params args = documents("", kOpenCode, Decimal(), Decimal::fromInt(-1), Decimal(),
+                                  Decimal::fromInt(-1), "2026/01/31", "2026/01/31");
+    std::vector<VT> types(k401Types);
+    types[2] = VT::Text;  // the stamp as stored
+    std::vector<std::vector<Value>> got;
+    ASSERT_EQ(emulation.call("pr_acr401_01", args, types, got), "");
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0][2].text(), "2026-01-31 23:59:59.997");
+}
+
+}  // namespace
+}  // namespace acp::test
