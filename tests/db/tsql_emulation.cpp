@@ -385,8 +385,11 @@ std::string TsqlEmulation::call(std::string_view name, const Params& args,
     int rc;
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
         std::vector<Value> row;
-        for (std::size_t i = 0; i < types.size(); ++i)
-            row.push_back(db::readColumn(raw, static_cast<int>(i), types[i]));
+        for (std::size_t i = 0; i < types.size(); ++i) {
+            bool bad = false;
+            row.push_back(db::readColumn(raw, static_cast<int>(i), types[i], bad));
+            if (bad) return "column " + std::to_string(i + 1) + " holds a value of another type";
+        }
         rows.push_back(std::move(row));
     }
     return rc == SQLITE_DONE ? std::string() : db::errorText(db_.get());
