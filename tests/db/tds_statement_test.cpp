@@ -38,7 +38,7 @@ Params documentArguments() {
             {"as_sfbs", "2"}};
 }
 
-TEST(TdsProcedureCall, NamesTheProcedureOfDboWithNumberOneAndPassesEveryParameterTyped) {
+TEST(TdsProcedureCall, NamesTheProcedureOfDboByItsPlainNameAndPassesEveryParameterTyped) {
     RpcCall call;
     ASSERT_EQ(buildProcedureCall("pr_acr401_01", documentArguments(), call), "");
     EXPECT_EQ(call.procedure, "dbo.pr_acr401_01");

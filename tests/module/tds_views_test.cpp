@@ -1,5 +1,5 @@
 // Every retrieval of the module's data views (and the host's detail view) as the server backend
-// sends it: procedure views as dbo.<name>;1 with each of their arguments a declared parameter,
+// sends it: procedure views as dbo.<name> with each of their arguments a declared parameter,
 // SELECT views as sp_executesql with every placeholder declared by the argument's type.
 #include <gtest/gtest.h>
 
