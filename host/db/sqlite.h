@@ -11,7 +11,10 @@
 namespace acp {
 
 // Opens `path` read-only (SQLITE_OPEN_READONLY and PRAGMA query_only). nullptr and a clear error
-// text (GBK) for a missing file, a file that is not a database or one without the module's tables.
+// text (GBK) for a missing file, a path that is no file (a folder, a pipe, a device) or no database,
+// or one that lacks any table, view or column the module reads. A database in write-ahead-log mode
+// in a folder it cannot write is read from the file alone when its log holds nothing more, and
+// refused with the reason otherwise.
 std::unique_ptr<Transaction> openSqliteReadOnly(const std::string& path, std::string& error);
 
 // Writes a new database file with the schema (views and indexes included); rows go in through exec.

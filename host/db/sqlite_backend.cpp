@@ -1,32 +1,36 @@
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <unordered_map>
 #include <utility>
 
 #include "host/db/procedures.h"
-#include "host/db/sqlite.h"
 #include "host/db/sqlite_read.h"
+#include "host/db/sqlite_session.h"
 #include "host/db/sqlite_util.h"
 #include "host/db/statement_status.h"
 #include "host/runtime/text.h"
 
-namespace acp {
+namespace acp::db {
 namespace {
-
-using db::Connection;
-using db::Statement;
 
 // The connection, its statement cache and the status of the last statement. Cursors share it, so a
 // cursor stays valid even if the transaction object goes first.
-struct Session : db::StatementStatus {
+struct Session : StatementStatus {
     Connection db;
+    std::optional<UnlockedFile> unlocked;
     struct Cached {
         Statement stmt;
         bool inUse = false;
     };
     std::unordered_map<std::string, Cached> cache;  // destroyed before db (declared after it)
+
+    // A file read without locks that changed since it was opened fails the statement: what it read
+    // may mix the old and the new.
+    bool changed() {
+        if (!unlocked || stampOf(unlocked->path) == unlocked->stamp) return false;
+        fail("数据库文件在打开后被改动（它所在的文件夹只读，读取时无法加锁），请重新打开数据库"_gbk);
+        return true;
+    }
 };
 
 constexpr std::size_t kCacheLimit = 64;
@@ -84,10 +88,10 @@ class SqliteCursor final : public Cursor {
             return true;
         }
         done_ = true;
-        if (rc == SQLITE_DONE)
+        if (rc != SQLITE_DONE)
+            session_->fail(errorText(session_->db.get()));
+        else if (!session_->changed())
             session_->ok(rows_ == 0 ? 100 : 0);
-        else
-            session_->fail(db::errorText(session_->db.get()));
         return false;
     }
     int columnCount() const override { return static_cast<int>(types_.size()); }
@@ -95,7 +99,7 @@ class SqliteCursor final : public Cursor {
         if (done_ || rows_ == 0 || column < 0 || static_cast<std::size_t>(column) >= types_.size()) return {};
         const ValueType type = types_[static_cast<std::size_t>(column)];
         bool bad = false;
-        Value v = db::readColumn(lease_.get(), column, type, bad);
+        Value v = readColumn(lease_.get(), column, type, bad);
         if (bad) [[unlikely]]
             stopAt(column, type);
         return v;
@@ -104,7 +108,7 @@ class SqliteCursor final : public Cursor {
   private:
     // The retrieval fails at a cell it cannot read: the status says which, and the cursor ends.
     [[gnu::noinline]] void stopAt(int column, ValueType type) const {
-        session_->fail(db::unreadableCell(lease_.get(), rows_, column, type));
+        session_->fail(unreadableCell(lease_.get(), rows_, column, type));
         done_ = true;
     }
 
@@ -128,13 +132,13 @@ class SqliteTransaction final : public Transaction {
 
     std::unique_ptr<Cursor> call(std::string_view procedure, const Params& params,
                                  const std::vector<ValueType>& types) override {
-        const db::Procedure* proc = db::findProcedure(procedure);
+        const Procedure* proc = findProcedure(procedure);
         if (!proc) {
-            session_->fail(db::unknownProcedureText(procedure));
+            session_->fail(unknownProcedureText(procedure));
             return nullptr;
         }
         Params bound;
-        if (std::string err = db::prepareArguments(*proc, params, bound); !err.empty()) {
+        if (std::string err = prepareArguments(*proc, params, bound); !err.empty()) {
             session_->fail(std::move(err));
             return nullptr;
         }
@@ -151,18 +155,19 @@ class SqliteTransaction final : public Transaction {
         const int rc = sqlite3_step(lease.get());
         if (rc == SQLITE_ROW) {
             bool bad = false;
-            Value v = db::readColumn(lease.get(), 0, type, bad);
+            Value v = readColumn(lease.get(), 0, type, bad);
             if (bad) {
-                session_->fail(db::unreadableCell(lease.get(), 1, 0, type));
+                session_->fail(unreadableCell(lease.get(), 1, 0, type));
                 return std::nullopt;
             }
+            if (session_->changed()) return std::nullopt;
             session_->ok();
             return v;
         }
         if (rc == SQLITE_DONE) {
-            session_->ok(100);
+            if (!session_->changed()) session_->ok(100);
         } else {
-            session_->fail(db::errorText(session_->db.get()));
+            session_->fail(errorText(session_->db.get()));
         }
         return std::nullopt;
     }
@@ -173,7 +178,7 @@ class SqliteTransaction final : public Transaction {
     std::unique_ptr<Cursor> open(Lease lease, const std::vector<ValueType>& types) {
         const int count = sqlite3_column_count(lease.get());
         if (count != static_cast<int>(types.size())) {
-            session_->fail(db::columnCountText(count, types.size()));
+            session_->fail(columnCountText(count, types.size()));
             return nullptr;
         }
         session_->ok();
@@ -183,6 +188,7 @@ class SqliteTransaction final : public Transaction {
     // Prepared (or cached), checked as read-only and bound; an empty lease on error.
     Lease prepare(std::string_view sql, const Params& args) {
         Session& s = *session_;
+        if (s.changed()) return {};
         std::string key(sql);
         Lease lease;
         auto it = s.cache.find(key);
@@ -194,7 +200,7 @@ class SqliteTransaction final : public Transaction {
             const char* tail = nullptr;
             if (sqlite3_prepare_v3(s.db.get(), key.c_str(), static_cast<int>(key.size()),
                                    SQLITE_PREPARE_PERSISTENT, &raw, &tail) != SQLITE_OK) {
-                s.fail(db::errorText(s.db.get()));
+                s.fail(errorText(s.db.get()));
                 return {};
             }
             Statement stmt(raw);
@@ -216,7 +222,7 @@ class SqliteTransaction final : public Transaction {
                 lease = Lease(session_, nullptr, std::move(stmt));  // the cached copy is busy
             }
         }
-        if (std::string err = db::bindNamed(lease.get(), args); !err.empty()) {
+        if (std::string err = bindNamed(lease.get(), args); !err.empty()) {
             s.fail(std::move(err));
             return {};
         }
@@ -232,69 +238,13 @@ class SqliteTransaction final : public Transaction {
     std::shared_ptr<Session> session_;
 };
 
-// The tables and views the module reads; a database without one of them is not ours.
-constexpr const char* kRequired[] = {"acpb11c",      "sysc12",      "acpb02",
-                                     "v_acpb02_all", "v_acr_gyslx", "v_bm_gr_grlb"};
-
 }  // namespace
 
-std::unique_ptr<Transaction> openSqliteReadOnly(const std::string& path, std::string& error) {
-    const std::string prefix = gbk("无法打开数据库：") + gbk(path);
-    std::error_code ec;
-    if (path.empty()) {
-        error = gbk("无法打开数据库：没有指定数据库文件");
-        return nullptr;
-    }
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        error = prefix + gbk("（文件不存在）");
-        return nullptr;
-    }
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+std::unique_ptr<Transaction> makeSqliteTransaction(Connection db, std::optional<UnlockedFile> unlocked) {
     auto session = std::make_shared<Session>();
-    session->db.reset(raw);
-    if (rc != SQLITE_OK) {
-        error = prefix + gbk("（") + db::errorText(raw) + gbk("）");
-        return nullptr;
-    }
-    sqlite3_busy_timeout(raw, 2000);
-    db::registerFunctions(raw);
-    sqlite3_stmt* probe = nullptr;
-    int prc = sqlite3_prepare_v2(raw, "SELECT name FROM sqlite_master WHERE type IN ('table','view')", -1,
-                                 &probe, nullptr);
-    Statement names(probe);
-    std::vector<std::string> found;
-    while (prc == SQLITE_OK && (prc = sqlite3_step(names.get())) == SQLITE_ROW) {
-        found.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(names.get(), 0)));
-        prc = SQLITE_OK;
-    }
-    if (prc != SQLITE_DONE) {
-        const int code = sqlite3_errcode(raw);
-        error = prefix + (code == SQLITE_NOTADB ? gbk("（不是数据库文件）")
-                                                : gbk("（") + db::errorText(raw) + gbk("）"));
-        return nullptr;
-    }
-    // No memory-mapped reads: a file truncated or replaced in place while mapped would end the program
-    // with SIGBUS instead of an error the window can report. The file is never written.
-    // An 8 MB cache: the big statements read front to back, so a larger page cache gains little, and
-    // its size also bounds the sorter's in-memory runs, which sort faster while they fit the
-    // processor's cache.
-    if (sqlite3_exec(raw, "PRAGMA query_only=1; PRAGMA mmap_size=0; PRAGMA cache_size=-8192", nullptr,
-                     nullptr, nullptr) != SQLITE_OK) {
-        error = prefix + gbk("（") + db::errorText(raw) + gbk("）");
-        return nullptr;
-    }
-    std::string missing;
-    for (const char* table : kRequired) {
-        if (std::find(found.begin(), found.end(), table) == found.end())
-            missing += (missing.empty() ? "" : ", ") + std::string(table);
-    }
-    if (!missing.empty()) {
-        error = prefix + gbk("（缺少表或视图：") + missing + gbk("）");
-        return nullptr;
-    }
-    error.clear();
+    session->db = std::move(db);
+    session->unlocked = std::move(unlocked);
     return std::make_unique<SqliteTransaction>(std::move(session));
 }
 
-}  // namespace acp
+}  // namespace acp::db

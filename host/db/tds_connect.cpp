@@ -1,11 +1,17 @@
 // Logging in to the server: the client library's settings, the login record and the first exchange.
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "host/db/procedure_params.h"
+#include "host/db/schema_check.h"
 #include "host/db/tds.h"
 #include "host/db/tds_link.h"
 #include "host/runtime/text.h"
@@ -52,6 +58,48 @@ class PrivateConfig {
     std::string path_;
     std::optional<std::string> old_;
 };
+
+// The module's tables and views with their columns (those of the embedded schema, which the
+// server's scripts match) and its procedures, against the server's catalog in one statement. The
+// catalog shows only what the login may use, so an object it may not read counts as missing.
+constexpr const char* kCatalog =
+    "SELECT 'C', TABLE_NAME, COLUMN_NAME FROM INFORMATION_SCHEMA.COLUMNS "
+    "UNION ALL SELECT 'P', ROUTINE_NAME, '' FROM INFORMATION_SCHEMA.ROUTINES "
+    "WHERE ROUTINE_SCHEMA = 'dbo' AND ROUTINE_TYPE = 'PROCEDURE'";
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// "" or what the database lacks (GBK).
+std::string missingOnServer(Transaction& t) {
+    using VT = ValueType;
+    auto cursor = t.select(kCatalog, {}, {VT::Text, VT::Text, VT::Text});
+    std::map<std::string, std::vector<std::string>> columns;
+    std::vector<std::string> procedures;
+    while (cursor && cursor->next()) {
+        const Value kind = cursor->get(0), object = cursor->get(1), column = cursor->get(2);
+        if (!kind.isText() || !object.isText()) continue;
+        if (kind.text() == "P") {
+            procedures.push_back(object.text());
+        } else if (column.isText()) {
+            columns[lower(object.text())].push_back(column.text());
+        }
+    }
+    if (!cursor || !t.status().ok()) return "无法读取数据库的目录以检查表和存储过程："_gbk + t.status().text;
+    db::SchemaGaps gaps =
+        db::findGaps([&](const std::string& name, std::vector<std::string>& found, std::string&) {
+            if (auto it = columns.find(lower(name)); it != columns.end()) found = it->second;
+            return true;
+        });
+    for (const auto& signature : db::procedureSignatures()) {
+        if (std::none_of(procedures.begin(), procedures.end(),
+                         [&](const std::string& p) { return db::sameName(p, signature.name); }))
+            gaps.procedures.push_back(signature.name);
+    }
+    return gaps.empty() ? std::string() : gaps.text();
+}
 
 }  // namespace
 
@@ -121,8 +169,13 @@ std::unique_ptr<Transaction> openTds(const TdsUrl& url, const TdsSettings& setti
     }
     link->proc = proc;
     dbsetuserdata(proc, reinterpret_cast<BYTE*>(link.get()));
+    auto transaction = tds::makeTransaction(std::move(link));
+    if (std::string gaps = missingOnServer(*transaction); !gaps.empty()) {
+        error = prefix + "："_gbk + gaps;
+        return nullptr;
+    }
     error.clear();
-    return tds::makeTransaction(std::move(link));
+    return transaction;
 }
 
 }  // namespace acp

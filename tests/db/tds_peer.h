@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "host/db/procedure_params.h"
+#include "host/db/schema_check.h"
 #include "tests/db/tds_test_support.h"
 
 namespace acp::tdstest {
@@ -352,6 +354,15 @@ inline std::string preloginAnswer() {
     return tdstest::handshakePayloadWithoutEncryption();
 }
 
+// The catalog of a database with everything the module reads, as the check at login reads it.
+inline std::vector<std::vector<Cell>> fullCatalog() {
+    std::vector<std::vector<Cell>> rows;
+    for (const auto& object : db::moduleObjects())
+        for (const auto& column : object.columns) rows.push_back({"C", object.name, column});
+    for (const auto& signature : db::procedureSignatures()) rows.push_back({"P", signature.name, ""});
+    return rows;
+}
+
 // ---- the peer ------------------------------------------------------------------------------
 
 // What the peer does with a call after the login. Trickle sends the answer's first `atOnce` bytes
@@ -378,6 +389,11 @@ class Peer {
         ::close(fd_);
     }
     std::string url() const { return "tds://acp_user@127.0.0.1:" + std::to_string(port_) + "/acc"; }
+    // The rows the peer answers the catalog query with, which it does by itself (it is not one of calls()).
+    void setCatalog(std::vector<std::vector<Cell>> rows) {
+        std::lock_guard lock(mutex_);
+        catalog_ = std::move(rows);
+    }
     std::vector<Rpc> calls() {
         std::lock_guard lock(mutex_);
         return calls_;
@@ -472,6 +488,15 @@ class Peer {
                     send(c, loginAnswer());
                 } else if (type == 0x03) {
                     Rpc rpc = parseRpc(payload);
+                    if (const Param* stmt = rpc.find("@stmt");
+                        stmt && stmt->text().find("INFORMATION_SCHEMA") != std::string::npos) {
+                        std::lock_guard lock(mutex_);
+                        const std::vector<Column> columns{{Column::VarChar, "kind"},
+                                                          {Column::VarChar, "object"},
+                                                          {Column::VarChar, "column"}};
+                        send(c, resultSet(columns, catalog_));
+                        continue;
+                    }
                     {
                         std::lock_guard lock(mutex_);
                         calls_.push_back(rpc);
@@ -499,6 +524,7 @@ class Peer {
     std::thread thread_;
     std::mutex mutex_;
     std::vector<Rpc> calls_;
+    std::vector<std::vector<Cell>> catalog_ = fullCatalog();
     std::string wire_;
 };
 

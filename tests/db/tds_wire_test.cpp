@@ -311,6 +311,25 @@ TEST_F(TdsWire, ACellThatIsNoValueOfItsTypeFailsTheRetrievalNamingItAndTheConnec
     }
 }
 
+TEST_F(TdsWire, AServerWithoutWhatTheModuleReadsIsRefusedAtLoginNamingIt) {
+    Peer peer([](const Rpc&) { return Reply{Reply::Close, {}}; });
+    auto catalog = fullCatalog();
+    std::erase_if(catalog, [](const std::vector<Cell>& row) {
+        return row[1] == "gl_km" || row[1] == "pr_acr404_01" || (row[1] == "acpb11c" && row[2] == "nje");
+    });
+    for (auto& row : catalog)
+        if (row[1] == "sysc12") row[1] = "SYSC12";  // the server's names compare without case
+    peer.setCatalog(catalog);
+    const std::string url = peer.url();
+    const std::size_t colon = url.rfind(':');
+    std::string error;
+    EXPECT_EQ(openTds(url, error), nullptr);
+    EXPECT_EQ(utf8(error),
+              "无法连接数据库 acc @ 127.0.0.1:" + url.substr(colon + 1, url.rfind('/') - colon - 1) +
+                  "：缺少表或视图：gl_km；缺少列：acpb11c.nje；缺少存储过程：pr_acr404_01");
+    EXPECT_TRUE(peer.calls().empty()) << "nothing but the catalog was asked";
+}
+
 TEST_F(TdsWire, AStatementInTheMiddleOfARetrievalKeepsTheRowsStillToCome) {
     std::atomic<int> calls{0};
     Peer peer([&](const Rpc&) {

@@ -3,6 +3,7 @@
 // Each shows the database's text in a message box, leaves the window usable, and once the fault is
 // gone the next retrieval works. The file is never written.
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <string>
@@ -104,17 +105,38 @@ TEST_F(DatabaseFaultTest, ADatabaseThatCannotBeOpenedIsNamedWithItsReason) {
     const auto noView = dir / "noview.sqlite";
     std::filesystem::copy_file(db, noView);
     execOn(noView, "DROP VIEW v_acr_gyslx");
+    // The objects that only some windows read, and a column.
+    const auto partial = dir / "partial.sqlite";
+    std::filesystem::copy_file(db, partial);
+    execOn(
+        partial,
+        "DROP TABLE gl_km; DROP TABLE gl_pz; DROP TABLE sys_czy; DROP VIEW v_bm_gr_grlb; DROP TABLE bm_gr; "
+        "DROP VIEW v_acr_gyslx; DROP TABLE acr_gyslx; DROP TABLE acr_kjqj; ALTER TABLE gl_pzmx DROP COLUMN "
+        "czymc");
+    const auto brokenView = dir / "brokenview.sqlite";
+    std::filesystem::copy_file(db, brokenView);
+    execOn(brokenView, "DROP TABLE acr_gyslx");
+    const auto fifo = dir / "pipe.sqlite";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 
     struct Case {
         std::string path;
         const char* reason;  // UTF-8, part of the message
     } cases[] = {
         {(dir / "missing.sqlite").string(), "文件不存在"},
-        {dir.string(), "文件不存在"},  // a folder
+        {dir.string(), "不是数据库文件"},   // a folder
+        {fifo.string(), "不是数据库文件"},  // no writer: opening it would wait for ever
+        {"/dev/null", "不是数据库文件"},
         {notDatabase.string(), "不是数据库文件"},
         {empty.string(), "缺少表或视图"},
         {headerOnly.string(), "无法打开数据库"},
         {noView.string(), "v_acr_gyslx"},
+        {partial.string(),
+         "缺少表或视图：acr_gyslx、v_acr_gyslx、bm_gr、v_bm_gr_grlb、gl_km、sys_czy、gl_pz、acr_"
+         "kjqj；缺少列："
+         "gl_pzmx.czymc"},
+        {brokenView.string(),
+         "缺少表或视图：acr_gyslx；无法读取：v_acr_gyslx（no such table: main.acr_gyslx）"},
         {"", "没有指定数据库文件"},
     };
     for (const auto& c : cases) {
@@ -217,15 +239,14 @@ TEST_F(DatabaseFaultTest, AFileDamagedOrTruncatedUnderTheWindowIsReportedWithout
     expectUnchanged();
 }
 
-TEST_F(DatabaseFaultTest, ATableMissingBehindAListIsReportedAndTheWindowStays) {
-    execOn(db, "DROP TABLE gl_km");  // read by the document list only
-    original = test::readFile(db);
+TEST_F(DatabaseFaultTest, ATableDroppedBehindARunningListIsReportedAndTheWindowStays) {
+    // Dropped by another program after the open checked it, before the document list reads it.
     const std::string script =
         "open w_acp401\nclick cb_1\nexpect window w_acp401\nexpect rows dw_1 0\nmenu 1\nclick cb_2\n"
         "expect window w_acp401\nclose\nopen w_acp403\nclick st_6\nexpect rows dw_1 4\nclose\n";
-    ScriptResult r = run(script, [](FaultyTransaction&) {});
+    ScriptResult r = run(script, around(
+                                     "pr_acr401_01", [&] { execOn(db, "DROP TABLE gl_km"); }, [] {}));
     EXPECT_EQ(messages(r), std::vector<std::string>(2, listFailed("no such table: gl_km")));
-    expectUnchanged();
 }
 
 TEST_F(DatabaseFaultTest, AnAmountThatIsNoNumberFailsTheListNamingTheCellNeverShowingAZero) {
