@@ -273,6 +273,8 @@ bool uo_editmask::releasesFocus(const Control& to) {
     // Cancel leaves the dialog without using the entry.
     if (auto* button = dynamic_cast<const CommandButton*>(&to); button && button->isCancel) return true;
     tellRefused();
+    // A front end that already moved its own focus brings it back here.
+    window().session().presenter().focusChanged(window(), *this);
     return false;
 }
 

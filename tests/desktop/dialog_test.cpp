@@ -165,7 +165,7 @@ TEST_F(DialogTest, EnterKeysRunTheChainToOkWithoutPressingIt) {
         EXPECT_EQ(w.note.text(), gbk("钢材"));
         EXPECT_EQ(note->text(), QStringLiteral("钢材"));
         QTest::keyClick(note, Qt::Key_Enter);
-        EXPECT_EQ(focusWidget(), from);
+        EXPECT_EQ(d.focusWidget(), from);
         QTest::keyClicks(from, "20240315");
         QTest::keyClick(from, Qt::Key_Return);
         EXPECT_EQ(w.from.text(), "2024/03/15");
@@ -201,11 +201,18 @@ TEST_F(DialogTest, MaskedBoxesShowTheirEmptyMasksAndRefuseDatesThatDoNotExist) {
         EXPECT_TRUE(w.from.hasFocus());
         ASSERT_EQ(messages.size(), 1);
         EXPECT_TRUE(messages[0].startsWith(QStringLiteral("“2023/02/29”不是有效的日期")));
+        // A click into another box is refused too, and the keyboard comes back to this one.
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        QTest::mouseClick(month, Qt::LeftButton);
+        EXPECT_EQ(messages.size(), 2);
+        EXPECT_TRUE(w.from.hasFocus());
+        EXPECT_EQ(d.focusWidget(), from);
         from->selectAll();
         QTest::keyClicks(from, "20240229");
         QTest::keyClick(from, Qt::Key_Return);
         EXPECT_EQ(w.from.text(), "2024/02/29");
-        EXPECT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages.size(), 2);
         w.month.setFocus();
         QTest::keyClicks(month, "202402");
         QTest::keyClick(month, Qt::Key_Return);
