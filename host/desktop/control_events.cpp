@@ -12,6 +12,16 @@
 
 namespace acp {
 
+void escapeWindow(Window& window) {
+    if (window.isClosed() || window.type != WindowType::Response) return;
+    for (Control* c : window.controls())
+        if (auto* b = dynamic_cast<CommandButton*>(c); b && b->isCancel && b->visible() && b->enabled()) {
+            b->click();
+            return;
+        }
+    window.closeWindow();
+}
+
 ControlEvents::ControlEvents(WindowView& view) : QObject(&view), view_(view) {}
 
 bool ControlEvents::keyPress(Control& c, QWidget& widget, const QKeyEvent& key) {
@@ -19,18 +29,26 @@ bool ControlEvents::keyPress(Control& c, QWidget& widget, const QKeyEvent& key) 
     const ControlKind kind = c.kind();
     const int k = key.key();
     if (kind == ControlKind::DataView && (k == Qt::Key_Return || k == Qt::Key_Enter)) {
-        // Enter on a list row answers the window's default button (a pick list's OK).
+        // Enter on a list row answers the window's default button (a pick list's OK); in a list
+        // without one it drills down as the double-click does.
         for (Control* other : window.controls())
             if (auto* b = dynamic_cast<CommandButton*>(other);
                 b && b->isDefault && b->visible() && b->enabled()) {
                 view_.gesture([b] { b->click(); });
                 return true;
             }
-        return false;
+        auto& list = static_cast<DataViewControl&>(c);
+        if (list.rowCount() == 0 || list.getRow() < 1) return false;
+        view_.gesture([&list] { list.doubleClickRow(list.getRow()); });
+        return true;
     }
     if (kind == ControlKind::DataView || kind == ControlKind::Toolbar || kind == ControlKind::GroupBox) {
         if (k == Qt::Key_Escape) {
-            view_.gesture([&c] { c.pressKey(kKeyEsc); });
+            // The control has the key first; a response window it leaves open closes.
+            view_.gesture([&c, &window] {
+                c.pressKey(kKeyEsc);
+                escapeWindow(window);
+            });
             return true;
         }
         return false;

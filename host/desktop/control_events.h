@@ -9,7 +9,12 @@ class QKeyEvent;
 namespace acp {
 
 class Control;
+class Window;
 class WindowView;
+
+// Esc in a response window that its control left open: its cancel button answers, or, without one,
+// the window closes as by its close box.
+void escapeWindow(Window& window);
 
 class ControlEvents : public QObject {
   public:

@@ -56,6 +56,7 @@ int runDesktop(int argc, char** argv, const std::function<Session&(Presenter&)>&
     for (const QString& m : std::exchange(startupMessages, {})) qWarning("%s", qPrintable(m));
     QApplication::setApplicationName("acp");
     installFonts();
+    installQtTranslations();
     DesktopPresenter presenter;
     Session& session = setUp(presenter);
     presenter.setSession(&session);

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "host/desktop/control_events.h"
 #include "host/desktop/page_paint.h"
 #include "host/desktop/preview_dialog.h"
 #include "host/desktop/qt_text.h"
@@ -70,7 +71,7 @@ class ModalDialog : public QDialog {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override {
-        // Keys the controls did not take: Enter does nothing, Esc answers the cancel button.
+        // Keys the controls did not take: Enter does nothing, Esc answers the cancel button (or closes).
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
         if (event->key() == Qt::Key_Escape) {
             if (!window_.isClosed()) {
@@ -80,11 +81,7 @@ class ModalDialog : public QDialog {
                         focused->pressKey(kKeyEsc);
                         return;
                     }
-                    for (Control* c : window_.controls())
-                        if (auto* b = dynamic_cast<CommandButton*>(c); b && b->isCancel) {
-                            b->click();
-                            return;
-                        }
+                    escapeWindow(window_);
                 });
             }
             return;

@@ -19,5 +19,7 @@ inline std::string gbkText(const QString& s) {
 void installFonts();
 // The font the windows and pages use (the substituted "宋体").
 QString hostFontFamily();
+// Qt's standard dialogs speak Chinese (Qt's installed translations); false where they are missing.
+bool installQtTranslations();
 
 }  // namespace acp

@@ -14,7 +14,7 @@ class w_acp401_02 : public DetailWindow {
 
     tvk_vo_toolbar dw_toolbar{*this, "dw_toolbar"};
     DataViewControl dw_1{*this, "dw_1", "d_acp401_02"};
-    CommandButton cb_1{*this, "cb_1", "none"};
+    CommandButton cb_1{*this, "cb_1", "关闭"_gbk};
 };
 
 }  // namespace acp

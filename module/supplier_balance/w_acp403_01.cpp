@@ -20,6 +20,7 @@ w_acp403_01::w_acp403_01(Session& session)
       ye1(*this, "ye1", uo_editmask::Mask::Number, "###,###,###,##0.00"),
       ye2(*this, "ye2", uo_editmask::Mask::Number, "###,###,###,##0.00"),
       st_9(*this, "st_9", "_____") {
+    title = "供应商余额表查询范围"_gbk;
     width = 1874;
     height = 996;
     gb_1.tabOrder = 10;

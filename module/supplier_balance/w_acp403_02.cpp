@@ -13,6 +13,7 @@ w_acp403_02::w_acp403_02(Session& session)
     : DetailWindow(session, "w_acp403_02"),
       dw_toolbar(*this, "dw_toolbar"),
       dw_2(*this, "dw_2", "d_acr404_01") {
+    title = "供应商明细"_gbk;
     width = 3000;
     height = 1840;
     dw_toolbar.geometry = {0, 0, 3000, 100};

@@ -3,6 +3,7 @@
 namespace acp {
 
 w_acp402_01::w_acp402_01(Session& session) : UnitRangeDialog(session, "w_acp402_01") {
+    title = "供应商总账查询范围"_gbk;
     width = 1600;
     height = 860;
     dx.tabOrder = 10;

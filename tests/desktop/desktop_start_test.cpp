@@ -1,6 +1,9 @@
 // Starting the desktop: without any display it says how to go on instead of failing inside Qt;
 // a sheet stretches its registered controls through the window's resize service.
+#include <QFileDialog>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <algorithm>
@@ -9,6 +12,7 @@
 
 #include "host/desktop/desktop.h"
 #include "host/desktop/grid.h"
+#include "host/desktop/qt_text.h"
 #include "host/desktop/window_view.h"
 #include "host/runtime/controls.h"
 #include "host/services/w_large.h"
@@ -100,6 +104,15 @@ class Sheet : public w_large {
     uo_dw_d dw_1;
     int last = 0;
 };
+
+TEST_F(QtTest, QtsOwnDialogsSpeakChinese) {
+    ASSERT_TRUE(installQtTranslations());
+    QMessageBox box(QMessageBox::Question, "t", "x", QMessageBox::Open | QMessageBox::Cancel);
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QStringLiteral("取消"));
+    QFileDialog files;
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    EXPECT_EQ(files.labelText(QFileDialog::LookIn), QStringLiteral("查找范围："));
+}
 
 TEST_F(QtTest, SheetResizeStretchesRegisteredControlsAndMenuItemsRaiseNumberedCommands) {
     Session session(catalog, presenter);

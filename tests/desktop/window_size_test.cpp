@@ -1,6 +1,7 @@
 // Windows open at the size their columns need, within the main window: a detail window the model
 // made fixed and too narrow opens wide enough, can be resized (its list grows, the button below
-// moves down) and opens again as the user left it; a result window can be maximised.
+// moves down) and opens again as the user left it; Enter drills down, Esc closes it; a result window
+// can be maximised.
 #include <QDialog>
 #include <QHeaderView>
 #include <QMdiArea>
@@ -31,7 +32,9 @@ class Detail : public w_large {
         cb_1.geometry = {20, 850, 300, 100};
         for (int r = 0; r < 5; ++r) dw_1.insertRow(0);
         dw_1.setItem(1, "name", Value(gbk("内蒙古自治区包头市北方重型机械制造厂")));
+        dw_1.on("doubleclicked", [this](EventArgs&) { drilled.push_back(dw_1.getRow()); });
     }
+    std::vector<long> drilled;
     uo_dw_d dw_1;
     CommandButton cb_1{*this, "cb_1", gbk("关闭")};
 };
@@ -83,6 +86,25 @@ TEST_F(WindowSize, ADetailWindowShowsItsColumnsGrowsWithItsDialogAndKeepsTheChos
     };
     session->open("w_size_detail");
     EXPECT_EQ(reopened, chosen);
+}
+
+TEST_F(WindowSize, EnterOnARowDrillsDownAndEscClosesTheDetailWindow) {
+    Detail* seen = nullptr;
+    std::vector<long> drilled;
+    presenter.onModalShown = [&](Window& w, QDialog& d) {
+        seen = dynamic_cast<Detail*>(&w);
+        auto* table = d.findChild<QTableView*>();
+        ASSERT_TRUE(seen && table);
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_Down);
+        QTest::keyClick(table, Qt::Key_Down);
+        QTest::keyClick(table, Qt::Key_Return);
+        drilled = seen->drilled;
+        QTest::keyClick(table, Qt::Key_Escape);
+    };
+    session->open("w_size_detail");
+    EXPECT_EQ(drilled, std::vector<long>{3});
+    EXPECT_TRUE(session->openWindows().empty());
 }
 
 TEST_F(WindowSize, AResultWindowOpensWithinTheMainWindowAndCanBeMaximised) {
