@@ -83,5 +83,54 @@ TEST(TdsScenario, TheBalanceReportRetrievesThroughTheServerBackend) {
         EXPECT_EQ(out.find(kPassword), std::string::npos);
 }
 
+// The aged payables' SELECT answered with one supplier; everything else as for the balance report.
+Reply agingAnswer(const Rpc& rpc) {
+    const std::string stmt = rpc.params.empty() ? std::string() : rpc.params[0].text();
+    if (stmt.find("FROM v_acpb02_all s CROSS JOIN acpb11c d") == std::string::npos) return answer(rpc);
+    std::vector<Column> columns{
+        {Column::VarChar, "cdwdm"}, {Column::VarChar, "cdwmc"}, {Column::Decimal, "nye"}};
+    for (int band = 1; band <= 6; ++band) columns.push_back({Column::Decimal, "nye" + std::to_string(band)});
+    return {Reply::Answer, resultSet(columns, {{"000001", gbk("北京供应商甲"), "115050", "10000", "0", "0",
+                                                "0", "0", "105050"}})};
+}
+
+TEST(TdsScenario, TheAgedPayablesSendTheAsOfDateAndTheBandsAsDatetimeParameters) {
+    ScopedEnv password("ACP_DB_PASSWORD", kPassword);
+    ScopedEnv login("ACP_DB_LOGIN_TIMEOUT", "3");
+    ScopedEnv query("ACP_DB_QUERY_TIMEOUT", "3");
+    ScopedEnv encrypt("ACP_DB_ENCRYPT", "request");
+    Peer peer(agingAnswer);
+    const ScriptResult r = runScript(
+        "open w_acp404\n"
+        "click st_6\n"
+        "expect window w_acp404\n"
+        "expect rows dw_1 1\n"
+        "expect cell dw_1 1 nye 1,150.50\n"
+        "expect cell dw_1 1 nye6 1,050.50\n",
+        peer.url());
+    ASSERT_EQ(r.exitCode, 0) << r.message << "\n" << r.output;
+
+    const std::vector<Rpc> calls = peer.calls();
+    auto call = std::find_if(calls.begin(), calls.end(), [](const Rpc& c) {
+        return !c.params.empty() && c.params[0].text().find("v_acpb02_all s CROSS JOIN") != std::string::npos;
+    });
+    ASSERT_NE(call, calls.end());
+    ASSERT_TRUE(call->parsed);
+    const std::string statement = call->params[0].text(), declared = call->params[1].text();
+    EXPECT_EQ(statement.find(" :"), std::string::npos) << statement;
+    EXPECT_NE(declared.find("@as_dm1 varchar(8000)"), std::string::npos) << declared;
+    for (int i = 0; i <= 5; ++i)
+        EXPECT_NE(declared.find("@as_rq" + std::to_string(i) + " datetime"), std::string::npos) << declared;
+    // The day after the period's end: days since 1900-01-01, little-endian, then the 300ths of a second.
+    auto rq0 = std::find_if(call->params.begin(), call->params.end(),
+                            [](const Param& p) { return p.name == "@as_rq0"; });
+    ASSERT_NE(rq0, call->params.end());
+    ASSERT_EQ(rq0->bytes.size(), 8u);
+    long days = 0;
+    for (int b = 3; b >= 0; --b)
+        days = days * 256 + static_cast<unsigned char>(rq0->bytes[static_cast<std::size_t>(b)]);
+    EXPECT_EQ(std::to_string(days) + ",0", dayOf(2027, 1, 1));
+}
+
 }  // namespace
 }  // namespace acp
