@@ -28,7 +28,7 @@ dpkg-deb --field "$deb" Package Version Architecture Depends
 
 if command -v lintian >/dev/null; then
     step "lintian"
-    lintian --info --display-info --no-tag-display-limit "$deb" || true
+    lintian --display-info --tag-display-limit 0 "$deb" || true
     if lintian "$deb" | grep -q '^E: '; then
         echo "check-package: lintian finds errors in the package" >&2
         exit 1

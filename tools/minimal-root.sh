@@ -23,6 +23,11 @@ root_base_ok() {
 
 # Makes the base when it is missing, stale or damaged; one maker at a time.
 root_base() {
+    local tool
+    for tool in debootstrap unshare chroot; do
+        command -v $tool >/dev/null || { echo "minimal-root: $tool is not installed" >&2; return 1; }
+    done
+    [ "$(id -u)" -eq 0 ] || { echo "minimal-root: needs root" >&2; return 1; }
     mkdir -p "$root_cache/debs"
     (
         flock 9
