@@ -125,7 +125,7 @@ void UnitRangeReport::hideIdleUnits(bool hide) {
     // From every row, so the movement field sees each unit whole; the check box and a filter of
     // the query command share the list's one filter, and the later one holds.
     dw_1.setFilter("");
-    if (hide) dw_1.setFilter(std::string(kUnitMovedField) + " = 1");
+    if (hide) dw_1.setFilter(hideFilter());
 }
 
 long UnitRangeReport::ue_cus(int ai_select) {
@@ -158,8 +158,18 @@ void UnitRangeReport::ue_lock() {
 void UnitRangeReport::ue_query() {
     us_sys_query ist_query;
     ist_query.qs_dw = {&dw_1};
-    ist_query.qs_filter = {""};
+    // The check box's filter is the list's filter: the user sees it and may keep, extend or drop it.
+    ist_query.qs_filter = {ib_hide_idle_ ? hideFilter() : std::string()};
     wf_query(ist_query.qs_dw, ist_query.qs_filter);
+    if (ib_hide_idle_ && !dw_1.isFiltered()) {
+        // Dropped there: the box shows what the list does.
+        ib_hide_idle_ = false;
+        if (dw_2.rowCount() >= 1) dw_2.setItem(1, "bs", Value(0));
+    }
+}
+
+std::string UnitRangeReport::hideFilter() {
+    return std::string(kUnitMovedField) + " = 1";
 }
 
 }  // namespace acp

@@ -51,6 +51,8 @@ class UnitRangeReport : public ResultWindow {
     // The strip's check box: hides the units without debit or credit in the period, or shows them.
     void hideIdleUnits(bool hide);
 
+    static std::string hideFilter();
+
     bool ib_hide_idle_ = false;
 
     std::string dialogClass_;

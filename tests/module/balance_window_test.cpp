@@ -65,6 +65,14 @@ change dw_2 bs 0
 expect rows dw_1 3
 expect cell dw_1 summary nqmye 1,050.00
 change dw_2 bs 1
+query
+expect text sle_filter "lyfse = 1"
+type sle_filter ""
+click cb_ok
+expect rows dw_1 3
+expect cell dw_2 1 bs 0
+change dw_2 bs 1
+expect rows dw_1 1
 change dw_2 ckhmc S002
 expect rows dw_1 0
 change dw_2 ckhmc S001
