@@ -8,8 +8,6 @@
 namespace acp {
 namespace {
 
-constexpr std::int64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
-
 // Wide enough for any two units at any scale: results beyond the mantissa's range saturate rather
 // than wrap, so an absurd amount can never turn into a small or negative one.
 using Wide = __int128;
@@ -33,7 +31,8 @@ Decimal fitted(Wide v, int scale) {
 // Both operands at the larger scale.
 std::pair<Wide, Wide> aligned(Decimal a, Decimal b, int& scale) {
     scale = std::max(a.scale(), b.scale());
-    return {Wide(a.units()) * kPow10[scale - a.scale()], Wide(b.units()) * kPow10[scale - b.scale()]};
+    return {Wide(a.units()) * Decimal::kPow10[scale - a.scale()],
+            Wide(b.units()) * Decimal::kPow10[scale - b.scale()]};
 }
 
 }  // namespace
@@ -76,15 +75,15 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
 }
 
 Decimal Decimal::rescaled(int scale) const {
-    if (scale >= scale_) return Decimal(saturated(Wide(units_) * kPow10[scale - scale_]), scale);
-    std::int64_t div = kPow10[scale_ - scale];
+    if (scale >= scale_) return Decimal(saturated(Wide(units_) * Decimal::kPow10[scale - scale_]), scale);
+    std::int64_t div = Decimal::kPow10[scale_ - scale];
     std::int64_t q = units_ / div, r = units_ % div;
     if (std::llabs(r) * 2 >= div) q += units_ < 0 ? -1 : 1;
     return Decimal(q, scale);
 }
 
 double Decimal::toDouble() const {
-    return static_cast<double>(units_) / static_cast<double>(kPow10[scale_]);
+    return static_cast<double>(units_) / static_cast<double>(Decimal::kPow10[scale_]);
 }
 
 std::string Decimal::toString() const {

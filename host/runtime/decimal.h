@@ -12,6 +12,8 @@ namespace acp {
 class Decimal {
   public:
     static constexpr int kMaxScale = 6;
+    // 10 to the power of each scale: the factor between a mantissa and the next scales.
+    static constexpr std::int64_t kPow10[kMaxScale + 1] = {1, 10, 100, 1000, 10000, 100000, 1000000};
 
     constexpr Decimal() = default;
     constexpr Decimal(std::int64_t units, int scale)

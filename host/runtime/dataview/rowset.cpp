@@ -6,7 +6,6 @@
 namespace acp {
 
 namespace {
-constexpr std::int64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
 constexpr std::uint32_t kNullWords = RowSet::kChunk / 64;
 }  // namespace
 
@@ -55,7 +54,7 @@ std::uint32_t RowSet::append() {
 }
 
 void RowSet::raiseScale(Column& c, int scale) {
-    const std::int64_t f = kPow10[scale - c.scale];
+    const std::int64_t f = Decimal::kPow10[scale - c.scale];
     // Only cells of existing rows hold values: the rest of the last chunk is not initialised.
     std::uint32_t left = count_;
     for (auto& ch : c.chunks) {
