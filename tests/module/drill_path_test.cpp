@@ -71,6 +71,24 @@ close
                                 traced("202606"), traced("2")}));
 }
 
+TEST_F(DrillPath, AClassRowOpensTheLedgerOfThatClass) {
+    ScriptResult r = run(R"(
+open w_acp403
+select dx 供应商分类
+click st_6
+expect cell dw_1 1 cdwdm 临时
+row dw_1 1
+menu 2
+expect window w_acp402
+expect cell dw_1 1 cdwdm 临时
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    auto args = retrievals(r, "d_acp402_01");
+    ASSERT_EQ(args.size(), 1u);
+    EXPECT_EQ(args[0], json::array({text("供应商分类"), text("临时"), text("临时"), traced("202601"),
+                                    traced("202612"), traced("2")}));
+}
+
 TEST_F(DrillPath, ALedgerMonthOpensTheSuppliersDocumentsOfThatMonthUpToItsLastDay) {
     ScriptResult r = run(std::string(kBalanceToLedger) + R"(
 expect cell dw_1 2 njzy 2
