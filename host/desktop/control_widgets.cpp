@@ -163,6 +163,11 @@ QWidget* makeControlWidget(Control& c, WindowView& view) {
             grid->onRowDoubleClicked = [&view, &control](long row) {
                 view.gesture([&control, row] { control.doubleClickRow(row); });
             };
+            grid->onSortRequested = [&view, &control](const std::string& keys) {
+                bool sorted = false;
+                view.gesture([&] { sorted = control.setSort(keys).empty(); });
+                return sorted;
+            };
             return grid;
         }
         case ControlKind::Toolbar: {

@@ -289,6 +289,8 @@ GridView::GridView(DataView& view, QWidget* parent)
     connect(table_, &QTableView::clicked, this, [this](const QModelIndex& i) {
         if (onRowClicked) onRowClicked(i.row() + 1);
     });
+    table_->horizontalHeader()->setSectionsClickable(true);
+    connect(table_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { sortBy(c); });
     connect(table_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
         if (onRowDoubleClicked) onRowDoubleClicked(i.row() + 1);
     });
@@ -378,6 +380,21 @@ void GridView::refresh() {
     }
     updateFooter();
     setLockedColumns(locked_);
+}
+
+void GridView::sortBy(int column) {
+    if (!view_ || column < 0 || column >= view_->grid().columnCount()) return;
+    const bool ascending = column == sortColumn_ ? !ascending_ : true;
+    const std::string keys = view_->grid().columnName(column) + (ascending ? " A" : " D");
+    const bool sorted = onSortRequested ? onSortRequested(keys) : view_->setSort(keys).empty();
+    // A computed column is not a column of the rows: it does not sort, and shows no arrow.
+    if (!sorted) return;
+    sortColumn_ = column;
+    ascending_ = ascending;
+    table_->horizontalHeader()->setSortIndicatorShown(true);
+    table_->horizontalHeader()->setSortIndicator(column,
+                                                 ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    refresh();
 }
 
 void GridView::onCurrentRowChanged(int row) {

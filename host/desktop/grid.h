@@ -4,6 +4,7 @@
 #include <QAbstractTableModel>
 #include <QWidget>
 #include <functional>
+#include <string>
 
 class QLabel;
 class QTableView;
@@ -60,6 +61,9 @@ class GridView : public QWidget {
 
     // Row clicks from the user (rows from 1).
     std::function<void(long row)> onRowClicked, onRowDoubleClicked;
+    // A click on a column heading sorts by it (again: descending): the data view's sort keys, such
+    // as "nje D"; true when the view took them. Without a handler the grid sorts the view itself.
+    std::function<bool(const std::string& keys)> onSortRequested;
 
     // Brings the screen in line with the data view (rows, current row, footer, totals, frozen columns).
     void refresh();
@@ -80,6 +84,7 @@ class GridView : public QWidget {
     void layoutFrozen();
     void updateFooter();
     void onCurrentRowChanged(int row);
+    void sortBy(int column);
 
     DataView* view_;
     GridTableModel* model_;
@@ -89,6 +94,8 @@ class GridView : public QWidget {
     QTableView* summary_;
     QLabel* footer_;
     int locked_ = 0;
+    int sortColumn_ = -1;
+    bool ascending_ = true;
     int shapeColumns_ = -1;
     bool sampled_ = false;
     bool syncing_ = false;

@@ -82,12 +82,21 @@ class w_sys_query : public Window {
     uo_dropdownlistbox ddlb_dw;  // which of the record's views
     Label st_filter, st_sort;
     uo_singleedit sle_filter, sle_sort;
+    // The columns by the headings the user sees; choosing one adds it to the filter.
+    Label st_column;
+    uo_dropdownlistbox ddlb_column;
     uo_color_button_ok cb_ok;
     uo_color_button_cancel cb_cancel;
 
   private:
     bool apply();
+    void listColumns();
 };
+
+// `text` (a filter or a sort, GBK) with the column headings of `view` outside quotes replaced by the
+// names of their columns, so "金额 > 0" reads "nje > 0". A heading counts where it stands as a word
+// of its own; the longest heading is tried first.
+std::string namesForHeadings(const DataView& view, const std::string& text);
 
 // The pick list of a look-up box: a choice closes with its code as the text parameter.
 // A search box that hands over every keystroke, so a list can narrow as the user types.

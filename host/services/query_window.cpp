@@ -1,4 +1,12 @@
 // Filter and sort of a grid.
+#include <algorithm>
+#include <cctype>
+#include <utility>
+#include <vector>
+
+#include "host/runtime/dataview/dataview.h"
+#include "host/runtime/dataview/grid_model.h"
+#include "host/runtime/dataview/quoted_text.h"
 #include "host/runtime/session.h"
 #include "host/runtime/text.h"
 #include "host/services/host_window_classes.h"
@@ -12,6 +20,8 @@ w_sys_query::w_sys_query(Session& session)
       st_sort(*this, "st_sort", "排序"_gbk),
       sle_filter(*this, "sle_filter"),
       sle_sort(*this, "sle_sort"),
+      st_column(*this, "st_column", "列"_gbk),
+      ddlb_column(*this, "ddlb_column", {}),
       cb_ok(*this, "cb_ok"),
       cb_cancel(*this, "cb_cancel") {
     type = WindowType::Response;
@@ -30,6 +40,13 @@ w_sys_query::w_sys_query(Session& session)
     ddlb_dw.on("modified", [this](EventArgs&) {
         for (std::size_t i = 0; i < ddlb_dw.items.size(); ++i)
             if (ddlb_dw.items[i] == ddlb_dw.text()) sle_filter.setText(record.qs_filter[i]);
+        listColumns();
+    });
+    ddlb_column.on("modified", [this](EventArgs&) {
+        const std::string heading = ddlb_column.text();
+        const std::string before = trim(sle_filter.text());
+        sle_filter.setText(before.empty() ? heading : before + " " + heading);
+        sle_filter.setFocus();
     });
     cb_ok.on("clicked", [this](EventArgs&) {
         if (apply()) closeWindow();
@@ -50,7 +67,18 @@ void w_sys_query::open() {
     }
     ddlb_dw.selectItem(1);
     sle_filter.setText(record.qs_filter[0]);
+    listColumns();
     sle_filter.setFocus();
+}
+
+void w_sys_query::listColumns() {
+    ddlb_column.items.clear();
+    for (std::size_t i = 0; i < ddlb_dw.items.size(); ++i)
+        if (ddlb_dw.items[i] == ddlb_dw.text()) {
+            const GridModel& grid = record.qs_dw[i]->grid();
+            for (int c = 0; c < grid.columnCount(); ++c)
+                if (std::string h = trim(grid.header(c)); !h.empty()) ddlb_column.items.push_back(h);
+        }
 }
 
 bool w_sys_query::apply() {
@@ -59,17 +87,68 @@ bool w_sys_query::apply() {
         if (ddlb_dw.items[i] == ddlb_dw.text()) index = i;
     DataView& view = *record.qs_dw[index];
     Session& s = session();
-    if (std::string error = view.setFilter(trim(sle_filter.text())); !error.empty()) {
+    if (std::string error = view.setFilter(trim(namesForHeadings(view, sle_filter.text()))); !error.empty()) {
         s.messageBox(s.gs_tsxx, error);  // the view's text names what was wrong
         sle_filter.setFocus();
         return false;
     }
-    if (std::string error = view.setSort(trim(sle_sort.text())); !error.empty()) {
+    if (std::string error = view.setSort(trim(namesForHeadings(view, sle_sort.text()))); !error.empty()) {
         s.messageBox(s.gs_tsxx, error);
         sle_sort.setFocus();
         return false;
     }
     return true;
+}
+
+namespace {
+
+// A byte that can continue a word: ASCII letters, digits, underscore, and any GBK byte.
+bool wordByte(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x80 || std::isalnum(u) || c == '_';
+}
+
+}  // namespace
+
+std::string namesForHeadings(const DataView& view, const std::string& text) {
+    const GridModel& grid = view.grid();
+    std::vector<std::pair<std::string, std::string>> headings;  // heading, column name
+    for (int c = 0; c < grid.columnCount(); ++c)
+        if (std::string h = trim(grid.header(c)); !h.empty()) headings.emplace_back(h, grid.columnName(c));
+    std::stable_sort(headings.begin(), headings.end(),
+                     [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == '\'' || text[i] == '"') {
+            const std::size_t start = i;
+            std::string ignored;
+            if (!readQuotedText(text, i, ignored)) {
+                out.append(text, start);  // an unclosed quote: the view's own check names it
+                break;
+            }
+            out.append(text, start, i - start);
+            continue;
+        }
+        const bool atWordStart = i == 0 || !wordByte(text[i - 1]);
+        bool replaced = false;
+        for (const auto& [heading, name] : headings) {
+            const std::size_t end = i + heading.size();
+            if (atWordStart && text.compare(i, heading.size(), heading) == 0 &&
+                (end == text.size() || !wordByte(text[end]))) {
+                out += name;
+                i = end;
+                replaced = true;
+                break;
+            }
+        }
+        if (replaced) continue;
+        // A GBK character moves on whole, so a heading never matches from its trail byte.
+        const std::size_t step = static_cast<unsigned char>(text[i]) >= 0x81 && i + 1 < text.size() ? 2 : 1;
+        out.append(text, i, step);
+        i += step;
+    }
+    return out;
 }
 
 }  // namespace acp

@@ -91,6 +91,37 @@ TEST_F(GridTest, CtrlEndAndTheScrollBarReachTheLastOfAMillionRowsAtOnce) {
     EXPECT_EQ(table->model()->index(777776, 0).data().toString(), QStringLiteral("YF00000777776"));
 }
 
+TEST_F(GridTest, AClickOnAHeadingSortsByItsColumnAndAgainDescending) {
+    fill(*view, 4);
+    view->setItem(2, "amt", Value(Decimal::fromInt(-5)));  // the smallest, second in arrival order
+    GridView grid(*view);
+    grid.resize(600, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QHeaderView* header = grid.table()->horizontalHeader();
+    auto clickHeading = [&](int column) {
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    };
+    auto column = [&](int c) {
+        QStringList shown;
+        for (int r = 0; r < grid.model()->rowCount(); ++r)
+            shown << grid.model()->index(r, c).data().toString();
+        return shown.join(' ');
+    };
+    clickHeading(2);
+    EXPECT_EQ(column(2), "-5.00 1,000.00 3,000.00 4,000.00");
+    EXPECT_EQ(header->sortIndicatorSection(), 2);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    clickHeading(2);
+    EXPECT_EQ(column(2), "4,000.00 3,000.00 1,000.00 -5.00");
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    clickHeading(0);
+    EXPECT_EQ(column(0), "C1 C2 C3 C4");
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+}
+
 TEST_F(GridTest, FooterCounterFollowsTheCurrentRowByClickKeyAndModel) {
     fill(*view, 4);
     GridView grid(*view);

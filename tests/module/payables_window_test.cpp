@@ -256,5 +256,37 @@ expect text dw_print.t_period "单据日期：2024/03/01 至 2024/04/30"
     EXPECT_TRUE(retrievals(r, "d_acp401_01_print").empty());
 }
 
+TEST_F(PayablesWindow, TheFilterAndSortWindowTakesTheHeadingsTheUserSeesAndListsThem) {
+    ScriptResult r = run(std::string(kOpenAll) + R"(
+query
+expect window w_sys_query
+select ddlb_column 金额
+expect text sle_filter 金额
+type sle_filter "金额 > 400 and 余额>0 and 供应商名称 <> '金额'"
+type sle_sort "金额 A"
+click cb_ok
+expect window w_acp401
+expect rows dw_1 2
+expect cell dw_1 1 cdjh P002
+expect cell dw_1 2 cdjh P001
+query
+type sle_filter ""
+type sle_sort "单据号 D, nje"
+click cb_ok
+expect rows dw_1 3
+expect cell dw_1 1 cdjh P003
+query
+type sle_sort 金额x
+click cb_ok
+expect window w_sys_query
+click cb_cancel
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    // A word that only begins with a heading is no heading: the view names what it did not know.
+    const auto shown = messages(r);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("金额x"), std::string::npos) << shown[0];
+}
+
 }  // namespace
 }  // namespace acp::testing_payables
