@@ -17,6 +17,11 @@ w_acp404_02::w_acp404_02(Session& session)
     height = 1840;
     dw_toolbar.geometry = {0, 0, 3000, 100};
     dw_1.geometry = {10, 110, 2980, 1700};
+    // As in the document list: a document's detail.
+    dw_1.on("doubleclicked", [this](EventArgs& e) {
+        if (e.row >= 1 && e.row <= dw_1.rowCount())
+            this->session().open("w_acp401_02", dw_1.getItemString(e.row, "cdjh").value_or(""));
+    });
 }
 
 void w_acp404_02::open() {

@@ -1,6 +1,7 @@
 #pragma once
 // The open documents behind one cell of the aged payables: a unit's documents of one age band (or of
-// every band), each with its open amount at the as-of date and its age in days.
+// every band), each with its open amount at the as-of date and its age in days; a double-click
+// opens a document's detail.
 #include "host/runtime/controls.h"
 #include "module/aging/w_acp404.h"
 #include "module/frame/frame.h"

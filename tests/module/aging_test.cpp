@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
         BandCase{"NothingOpen", "column dw_1 nye\ndblclick dw_1 3", {}, "0.00"}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(Aging, ADocumentsAgeIsTheAsOfDateLessItsDate) {
+TEST_F(Aging, ADocumentsAgeIsTheAsOfDateLessItsDateAndItsDetailIsADoubleClickAway) {
     ScriptResult r = run(openAsOf("2026/06/30") + R"(
 column dw_1 nye
 dblclick dw_1 1
@@ -250,6 +250,10 @@ expect cell dw_1 1 nts 366
 expect cell dw_1 2 nts 365
 expect cell dw_1 5 cdjh P01
 expect cell dw_1 5 nts 0
+dblclick dw_1 2
+expect window w_acp401_02
+expect cell dw_1 1 cdjh P04
+close
 close
 )");
     ASSERT_EQ(r.exitCode, 0) << r.message;
