@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/criteria_file.h"
 #include "app/database.h"
 #include "app/host_setup.h"
 #include "app/printable.h"
@@ -51,7 +52,8 @@ bool databasePath(const std::string& url, std::string& path) {
     return true;
 }
 
-int runScriptFile(const std::string& scriptFile, const std::string& url, const std::string& traceFile) {
+int runScriptFile(const std::string& scriptFile, const std::string& url, const std::string& traceFile,
+                  const std::string& stateFile) {
     std::ifstream in(scriptFile, std::ios::binary);
     if (!in) return error("cannot read the script " + scriptFile);
     std::stringstream script;
@@ -62,15 +64,24 @@ int runScriptFile(const std::string& scriptFile, const std::string& url, const s
         trace = openTraceFile(traceFile);
         if (!trace.stream) return error(trace.error);
     }
+    CriteriaFile criteria;
+    if (!stateFile.empty())
+        if (std::string e = criteria.load(stateFile); !e.empty()) return error(e);
     std::string path;
     if (!databasePath(url, path)) return kCannotRun;
 
     ScriptRunner runner(&std::cout, trace.stream.get());
     Host host;
     if (std::string e = host.prepare(path); !e.empty()) return error(e);
-    ScriptResult result = runner.run(script.str(), host.start(runner.presenter()));
+    Session& session = host.start(runner.presenter());
+    if (!stateFile.empty()) session.criteriaMemory = &criteria;
+    ScriptResult result = runner.run(script.str(), session);
     if (result.exitCode != 0) {
         std::cerr << "acp: " << printable(scriptFile + ": " + result.message) << '\n';
+        return kFailed;
+    }
+    if (!criteria.error().empty()) {
+        error(criteria.error());
         return kFailed;
     }
     // A trace that lost lines is no trace: the run that wrote it has failed.
@@ -129,7 +140,7 @@ the demo database is kept: $XDG_DATA_HOME/acp/demo.sqlite, else ~/.local/share/a
 
     auto* run =
         app.add_subcommand("run", "drive the windows from a script of user actions, without a display");
-    std::string script, runDb, trace;
+    std::string script, runDb, trace, state;
     run->add_option("--script", script, "the script (UTF-8, one action a line)")
         ->required()
         ->type_name("FILE");
@@ -138,12 +149,17 @@ the demo database is kept: $XDG_DATA_HOME/acp/demo.sqlite, else ~/.local/share/a
                     "(password from ACP_DB_PASSWORD; default: the demo database)")
         ->type_name("URL");
     run->add_option("--trace", trace, "write the trace as JSON lines to this file")->type_name("FILE");
+    run->add_option(
+           "--state", state,
+           "keep the criteria confirmed in the dialogs in this file (JSON), for their 上次条件 button")
+        ->type_name("FILE");
     run->footer(R"(Examples:
   acp run --script balance.acp                      on the demo database
   acp run --script balance.acp --db ledger.sqlite   on a SQLite file
   acp run --script balance.acp --db tds://clerk@db.example.com:1433/accounts
   acp run --script balance.acp --trace balance.jsonl
                                                     every event as a JSON line
+  acp run --script again.acp --state criteria.json  上次条件 fills in what the last run confirmed
 
 A line is an action (open, type, key, click, select, pick, menu N, preview, print, query, lock, row,
 rowclick, dblclick, change, close, dump, export) or a check (expect focus|text|rows|window|cell);
@@ -167,7 +183,7 @@ rowclick, dblclick, change, close, dump, export) or a check (expect focus|text|r
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? 0 : kCannotRun;
     }
-    if (*run) return runScriptFile(script, runDb, trace);
+    if (*run) return runScriptFile(script, runDb, trace, state);
     if (*demo) return writeDemo(demoPath, scale);
     return openDesktop(argc, argv, desktopDb);
 }

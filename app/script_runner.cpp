@@ -2,10 +2,11 @@
 
 #include "app/host_setup.h"
 #include "app/script_session.h"
+#include "host/runtime/session.h"
 
 namespace acp {
 
-ScriptResult runScript(std::string_view script, const std::string& dbPath) {
+ScriptResult runScript(std::string_view script, const std::string& dbPath, CriteriaMemory* criteria) {
     ScriptRunner runner;  // outlives the session built on its presenter
     Host host;
     if (std::string error = host.prepare(dbPath); !error.empty()) {
@@ -14,7 +15,9 @@ ScriptResult runScript(std::string_view script, const std::string& dbPath) {
         result.message = error;
         return result;
     }
-    return runner.run(script, host.start(runner.presenter()));
+    Session& session = host.start(runner.presenter());
+    session.criteriaMemory = criteria;
+    return runner.run(script, session);
 }
 
 }  // namespace acp

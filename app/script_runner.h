@@ -9,6 +9,8 @@
 
 namespace acp {
 
+class CriteriaMemory;
+
 struct ScriptResult {
     int exitCode = 0;                   // 0 when every line ran and every expect held
     std::string message;                // the failure, one clear line (UTF-8); "" on success
@@ -16,7 +18,9 @@ struct ScriptResult {
     std::string output;                 // what dump printed (UTF-8)
 };
 
-// Runs `script` (UTF-8, one action a line) against the SQLite database at `dbPath`.
-ScriptResult runScript(std::string_view script, const std::string& dbPath);
+// Runs `script` (UTF-8, one action a line) against the SQLite database at `dbPath`, keeping the
+// criteria the dialogs confirm in `criteria` when one is given.
+ScriptResult runScript(std::string_view script, const std::string& dbPath,
+                       CriteriaMemory* criteria = nullptr);
 
 }  // namespace acp

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <utility>
 
+#include "host/desktop/criteria_settings.h"
 #include "host/desktop/main_window.h"
 #include "host/desktop/presenter.h"
 #include "host/desktop/qt_text.h"
@@ -59,11 +60,14 @@ int runDesktop(int argc, char** argv, const std::function<Session&(Presenter&)>&
     installQtTranslations();
     DesktopPresenter presenter;
     Session& session = setUp(presenter);
+    SettingsCriteria criteria;
+    session.criteriaMemory = &criteria;
     presenter.setSession(&session);
     const int status = runMainWindow(presenter, [&](MainWindow& main) {
         if (started) started(main, presenter);
     });
     presenter.setSession(nullptr);
+    session.criteriaMemory = nullptr;
     return status;
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/runtime/criteria_memory.h"
 #include "host/runtime/dataview/catalog.h"
 #include "host/runtime/presenter.h"
 #include "host/runtime/trace.h"
@@ -35,9 +36,10 @@ class Session {
 
     Message message;
     Transaction* sqlca = nullptr;
-    std::string gs_tsxx;      // caption of message boxes (GBK)
-    std::string gs_title_ts;  // prefix of window titles (GBK)
-    Trace* trace = nullptr;   // optional
+    std::string gs_tsxx;                       // caption of message boxes (GBK)
+    std::string gs_title_ts;                   // prefix of window titles (GBK)
+    Trace* trace = nullptr;                    // optional
+    CriteriaMemory* criteriaMemory = nullptr;  // optional: where confirmed criteria are kept
 
     Catalog& catalog() const { return catalog_; }
     Presenter& presenter() const { return presenter_; }

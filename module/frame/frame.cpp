@@ -49,4 +49,66 @@ void chainEnter(Control& from, const std::string& event, Control& to) {
     });
 }
 
+namespace {
+
+bool isCriterion(const Control& c) {
+    switch (c.kind()) {
+        case ControlKind::SingleEdit:
+        case ControlKind::EditMask:
+        case ControlKind::DropDownListBox:
+        case ControlKind::CheckBox:
+        case ControlKind::RadioButton:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+Criteria criteriaOnScreen(const Window& dialog) {
+    Criteria criteria;
+    for (const Control* c : dialog.controls()) {
+        if (!isCriterion(*c)) continue;
+        if (const auto* box = dynamic_cast<const uo_checkbox*>(c))
+            criteria[c->name()] = box->checked ? "1" : "0";
+        else if (const auto* radio = dynamic_cast<const uo_radiobutton*>(c))
+            criteria[c->name()] = radio->checked ? "1" : "0";
+        else
+            criteria[c->name()] = c->text();
+    }
+    return criteria;
+}
+
+void showCriteria(Window& dialog, const Criteria& criteria) {
+    auto kept = [&](const Control& c) -> const std::string* {
+        auto it = criteria.find(c.name());
+        return it == criteria.end() ? nullptr : &it->second;
+    };
+    for (Control* c : dialog.controls()) {
+        const std::string* value = kept(*c);
+        if (!value || !c->enabled()) continue;
+        if (auto* list = dynamic_cast<uo_dropdownlistbox*>(c)) {
+            list->choose(*value);
+        } else if (auto* box = dynamic_cast<uo_checkbox*>(c)) {
+            if (box->checked != (*value == "1")) box->click();
+        } else if (auto* radio = dynamic_cast<uo_radiobutton*>(c)) {
+            if (*value == "1" && !radio->checked) radio->click();
+        }
+    }
+    for (Control* c : dialog.controls()) {
+        const std::string* value = kept(*c);
+        if (value && (c->kind() == ControlKind::SingleEdit || c->kind() == ControlKind::EditMask))
+            c->setText(*value);
+    }
+}
+
+void placeOnButtonRow(Control& button, const Window& dialog) {
+    for (const Control* c : dialog.controls()) {
+        if (!dynamic_cast<const uo_color_button_ok*>(c) || c->geometry.width <= 0) continue;
+        button.geometry = {40, c->geometry.y, c->geometry.width, c->geometry.height};
+        return;
+    }
+}
+
 }  // namespace acp

@@ -4,7 +4,10 @@
 #include <any>
 #include <string>
 
+#include "host/runtime/controls.h"
+#include "host/runtime/criteria_memory.h"
 #include "host/runtime/session.h"
+#include "host/runtime/text.h"
 #include "host/services/functions.h"
 #include "host/services/w_large.h"
 
@@ -51,16 +54,33 @@ class DetailWindow : public w_large {
     bool ue_before_open() override;  // is_menu = "m_sys_10"
 };
 
+// The criteria a dialog shows: the texts of its boxes and lists, "1" or "0" for its check boxes
+// and radio buttons, by control name.
+Criteria criteriaOnScreen(const Window& dialog);
+// Puts criteria back on screen as the user would set them: lists, check boxes and radio buttons
+// first, their events running (a list may reset the boxes it governs), then the boxes' texts.
+void showCriteria(Window& dialog, const Criteria& criteria);
+// Where a dialog places its controls itself, `button` goes on the row of its OK button, at the left.
+void placeOnButtonRow(Control& button, const Window& dialog);
+
 // A query-range dialog over its criteria record is_1. Any closing that is not OK (Cancel, the close
-// box) sets qx = 1 when kg is 1, else 0, and hands is_1 back as received; OK sets kg = qx = 1.
+// box) sets qx = 1 when kg is 1, else 0, and hands is_1 back as received; OK sets kg = qx = 1 and
+// keeps the criteria on screen for the user, which 上次条件 puts back on request.
 template <typename Base, typename Record>
 class CriteriaDialog : public Base {
   public:
     CriteriaDialog(Session& session, std::string className) : Base(session, std::move(className)) {
         this->type = WindowType::Response;
         this->resizable = false;
+        cb_last.on("clicked", [this](EventArgs&) { recallCriteria(); });
     }
     Record is_1;
+    CommandButton cb_last{*this, "cb_last", "上次条件(&L)"_gbk};
+
+    void open() override {
+        Base::open();
+        placeOnButtonRow(cb_last, *this);
+    }
 
     void close() override {
         is_1.qx = is_1.kg == 1 ? 1 : 0;
@@ -73,9 +93,22 @@ class CriteriaDialog : public Base {
         if (auto* r = std::any_cast<Record>(&this->session().message.powerObjectParm)) is_1 = *r;
     }
     void confirm() {
+        if (CriteriaMemory* memory = this->session().criteriaMemory)
+            memory->keep(this->className(), criteriaOnScreen(*this));
         is_1.kg = 1;
         is_1.qx = 1;
         this->closeWithReturn(is_1);
+    }
+
+  private:
+    void recallCriteria() {
+        CriteriaMemory* memory = this->session().criteriaMemory;
+        const Criteria last = memory ? memory->recall(this->className()) : Criteria();
+        if (last.empty()) {
+            this->session().messageBox(this->session().gs_tsxx, "没有上次确认的查询条件。"_gbk);
+            return;
+        }
+        showCriteria(*this, last);
     }
 };
 

@@ -67,9 +67,9 @@ void ModuleDb::finish() {
     writer_.reset();
 }
 
-ScriptResult ModuleDb::run(const std::string& script) {
+ScriptResult ModuleDb::run(const std::string& script, CriteriaMemory* criteria) {
     finish();
-    return runScript(script, path_);
+    return runScript(script, path_, criteria);
 }
 
 void TestPresenter::runModal(Window& window) {

@@ -14,6 +14,7 @@
 #include "app/host_setup.h"
 #include "app/script_runner.h"
 #include "host/db/sqlite.h"
+#include "host/runtime/criteria_memory.h"
 #include "host/runtime/presenter.h"
 
 namespace acp::testing_module {
@@ -38,7 +39,7 @@ class ModuleDb : public ::testing::Test {
     // The payables side's accounting period, "yyyy-mm-dd" to "yyyy-mm-dd".
     void period(const char* first, const char* last);
     void finish();
-    ScriptResult run(const std::string& script);
+    ScriptResult run(const std::string& script, CriteriaMemory* criteria = nullptr);
 
     std::string path_;
 

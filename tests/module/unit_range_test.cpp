@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "app/criteria_file.h"
 #include "host/runtime/text.h"
 #include "tests/module/fixture.h"
 
@@ -90,6 +91,38 @@ expect window )" + GetParam().window +
     EXPECT_EQ(args[0][1], traced("外协"_gbk));
     EXPECT_EQ(args[0][2], traced("一级"_gbk));
     EXPECT_TRUE(messages(r).empty());
+}
+
+TEST_P(UnitClassLookUp, LastCriteriaBringBackTheKindItsCodesAndTheMonths) {
+    CriteriaFile kept;
+    const std::string window = GetParam().window;
+    ScriptResult first = run("open " + window + R"(
+select dx 供应商分类
+type dm1 外协
+type dm2 一级
+type rq1 2026/03
+type rq2 2026/06
+click st_6
+)",
+                             &kept);
+    ASSERT_EQ(first.exitCode, 0) << first.message;
+    // The kind is put back first, so its own reset of the codes cannot undo them.
+    ScriptResult again = run("open " + window + R"(
+expect text dx 供应商
+click cb_last
+expect text dx 供应商分类
+expect text dm1 外协
+expect text dm2 一级
+expect text rq1 2026/03
+expect text rq2 2026/06
+click st_6
+)",
+                             &kept);
+    ASSERT_EQ(again.exitCode, 0) << again.message;
+    auto before = retrievals(first, GetParam().report), after = retrievals(again, GetParam().report);
+    ASSERT_EQ(after.size(), 1u);
+    ASSERT_EQ(before.size(), 1u);
+    EXPECT_EQ(after[0], before[0]);
 }
 
 const auto kInquiries = ::testing::Values(Inquiry{"w_acp402", "w_acp402_01", "d_acp402_01"},

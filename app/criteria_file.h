@@ -1,0 +1,27 @@
+#pragma once
+// The script runner's memory of confirmed criteria: a JSON file (--state FILE) of dialog class ->
+// control name -> text (UTF-8), read when the run starts and written whole at every confirmation.
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "host/runtime/criteria_memory.h"
+
+namespace acp {
+
+class CriteriaFile : public CriteriaMemory {
+  public:
+    // "" when `path` is missing (nothing kept yet) or read; else why it cannot be used.
+    std::string load(const std::string& path);
+    Criteria recall(const std::string& dialog) const override;
+    void keep(const std::string& dialog, const Criteria& criteria) override;
+    // The last write's failure, "" when every write went through.
+    const std::string& error() const { return error_; }
+
+  private:
+    std::string path_;
+    nlohmann::json state_ = nlohmann::json::object();
+    std::string error_;
+};
+
+}  // namespace acp
