@@ -10,6 +10,9 @@
 #include <QSpinBox>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
+#include <array>
 #include <optional>
 
 #include "host/desktop/desktop.h"
@@ -25,9 +28,17 @@
 
 namespace acp {
 
+namespace {
+
+constexpr std::array kZooms = {25, 50, 75, 100, 125, 150, 200, 300};
+constexpr int kFitWidth = -1, kFitPage = -2;  // the zoom list's fitting entries
+
+}  // namespace
+
 // One page on white paper, scaled by the zoom.
 class PageCanvas : public QWidget {
   public:
+    static constexpr int kMargin = 16;
     explicit PageCanvas(QWidget* parent) : QWidget(parent) {}
 
     void show(const DataView* view, const PageSetup& setup, int pageNumber, int zoom) {
@@ -57,7 +68,6 @@ class PageCanvas : public QWidget {
     }
 
   private:
-    static constexpr int kMargin = 16;
     std::optional<Page> page_;
     QSize paper_;
     double pxPerMm_ = 1, fontScale_ = 1;
@@ -83,6 +93,7 @@ PreviewDialog::PreviewDialog(w_sys_dwpreview& window, DesktopPresenter& presente
     page_ = new QSpinBox(this);
     page_->setMinimum(1);
     page_->setKeyboardTracking(false);
+    page_->installEventFilter(this);
     bar->addWidget(page_);
     pages_ = new QLabel(this);
     pages_->setContentsMargins(4, 0, 8, 0);
@@ -97,10 +108,18 @@ PreviewDialog::PreviewDialog(w_sys_dwpreview& window, DesktopPresenter& presente
     });
     bar->addSeparator();
     zoomBox_ = new QComboBox(this);
-    for (int z : {50, 75, 100, 125, 150, 200}) zoomBox_->addItem(QStringLiteral("%1%").arg(z), z);
-    zoomBox_->setCurrentIndex(2);
-    connect(zoomBox_, &QComboBox::activated, this,
-            [this](int i) { setZoomPercent(zoomBox_->itemData(i).toInt()); });
+    zoomBox_->addItem(QStringLiteral("适合宽度"), kFitWidth);
+    zoomBox_->addItem(QStringLiteral("适合页面"), kFitPage);
+    for (int z : kZooms) zoomBox_->addItem(QStringLiteral("%1%").arg(z), z);
+    zoomBox_->setCurrentIndex(zoomBox_->findData(100));
+    connect(zoomBox_, &QComboBox::activated, this, [this](int i) {
+        const int z = zoomBox_->itemData(i).toInt();
+        if (z == kFitWidth || z == kFitPage) {
+            setFit(z == kFitWidth ? Fit::Width : Fit::Page);
+        } else {
+            setZoomPercent(z);
+        }
+    });
     bar->addWidget(new QLabel(QStringLiteral(" 缩放 "), this));
     bar->addWidget(zoomBox_);
     bar->addSeparator();
@@ -113,6 +132,7 @@ PreviewDialog::PreviewDialog(w_sys_dwpreview& window, DesktopPresenter& presente
     scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     scroll_->setBackgroundRole(QPalette::Dark);
     layout->addWidget(scroll_, 1);
+    scroll_->viewport()->installEventFilter(this);
     resize(1180, 860);
     refresh();
 }
@@ -124,10 +144,35 @@ void PreviewDialog::gesture(void (*act)(w_sys_dwpreview&)) {
 }
 
 void PreviewDialog::setZoomPercent(int percent) {
-    zoom_ = std::clamp(percent, 10, 400);
+    fit_ = Fit::None;
+    zoom_ = std::clamp(percent, kZooms.front(), kZooms.back());
     const int i = zoomBox_->findData(zoom_);
     if (i >= 0) zoomBox_->setCurrentIndex(i);
     refresh();
+}
+
+void PreviewDialog::setFit(Fit fit) {
+    fit_ = fit;
+    if (fit == Fit::None) return;
+    zoom_ = fittingZoom(fit);
+    zoomBox_->setCurrentIndex(zoomBox_->findData(fit == Fit::Width ? kFitWidth : kFitPage));
+    refresh();
+}
+
+int PreviewDialog::fittingZoom(Fit fit) const {
+    if (!window_) return zoom_;
+    // The paper at 100 %, with the canvas's margins, against the room the scroll area shows.
+    const double pxPerMm = canvas_->logicalDpiX() / 25.4;
+    const QSize room = scroll_->viewport()->size() - QSize(2 * PageCanvas::kMargin, 2 * PageCanvas::kMargin);
+    const double byWidth = room.width() / (window_->setup.widthMm * pxPerMm);
+    const double byHeight = room.height() / (window_->setup.heightMm * pxPerMm);
+    const double z = fit == Fit::Width ? byWidth : std::min(byWidth, byHeight);
+    return std::clamp(static_cast<int>(z * 100), kZooms.front(), kZooms.back());
+}
+
+void PreviewDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (fit_ != Fit::None) setFit(fit_);
 }
 
 void PreviewDialog::refresh() {
@@ -161,14 +206,45 @@ void PreviewDialog::exportPdf() {
                              QStringLiteral("导出失败：") + QString::fromStdString(error));
 }
 
+bool PreviewDialog::turnPage(int key) {
+    if (key == Qt::Key_PageDown) {
+        gesture([](w_sys_dwpreview& w) { w.cb_next.click(); });
+        return true;
+    }
+    if (key == Qt::Key_PageUp) {
+        gesture([](w_sys_dwpreview& w) { w.cb_prior.click(); });
+        return true;
+    }
+    return false;
+}
+
+bool PreviewDialog::eventFilter(QObject* watched, QEvent* event) {
+    // The page box would step by ten the other way round; the pages turn as everywhere else.
+    if (watched == page_ && event->type() == QEvent::KeyPress)
+        return turnPage(static_cast<QKeyEvent*>(event)->key());
+    if (scroll_ && watched == scroll_->viewport() && event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if (!(wheel->modifiers() & Qt::ControlModifier)) return false;
+        const int steps = wheel->angleDelta().y() / 120;
+        if (steps == 0) return true;
+        // To the next listed zoom in the wheel's direction.
+        int z = zoom_;
+        if (steps > 0) {
+            auto next = std::upper_bound(kZooms.begin(), kZooms.end(), zoom_);
+            z = next == kZooms.end() ? kZooms.back() : *next;
+        } else {
+            auto prior = std::lower_bound(kZooms.begin(), kZooms.end(), zoom_);
+            z = prior == kZooms.begin() ? kZooms.front() : *(prior - 1);
+        }
+        setZoomPercent(z);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void PreviewDialog::keyPressEvent(QKeyEvent* event) {
+    if (turnPage(event->key())) return;
     switch (event->key()) {
-        case Qt::Key_PageDown:
-            gesture([](w_sys_dwpreview& w) { w.cb_next.click(); });
-            return;
-        case Qt::Key_PageUp:
-            gesture([](w_sys_dwpreview& w) { w.cb_prior.click(); });
-            return;
         case Qt::Key_Escape:
             gesture([](w_sys_dwpreview& w) { w.cb_close.click(); });
             return;

@@ -22,24 +22,34 @@ class PreviewDialog : public QDialog {
     void detach();
     int zoomPercent() const { return zoom_; }
     void setZoomPercent(int percent);
+    // The zoom follows the window: the page's width, or the whole page, fills the view.
+    enum class Fit { None, Width, Page };
+    void setFit(Fit fit);
     PageCanvas* canvas() const { return canvas_; }
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    // PageUp and PageDown turn pages even in the page box; Ctrl+wheel zooms.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
 
   private:
     void gesture(void (*act)(w_sys_dwpreview&));
     void exportPdf();
+    // The zoom at which the paper's width (or its whole page) fills the view.
+    int fittingZoom(Fit fit) const;
+    bool turnPage(int key);
 
     w_sys_dwpreview* window_;
     DesktopPresenter& presenter_;
     PageCanvas* canvas_;
-    QScrollArea* scroll_;
+    QScrollArea* scroll_ = nullptr;
     QSpinBox* page_;
     QLabel* pages_;
     QComboBox* zoomBox_;
     int zoom_ = 100;
+    Fit fit_ = Fit::None;
 };
 
 }  // namespace acp

@@ -10,13 +10,17 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTest>
 #include <QThread>
+#include <QWheelEvent>
 #include <filesystem>
 
 #include "host/db/sqlite.h"
 #include "host/desktop/grid.h"
+#include "host/desktop/preview_dialog.h"
 #include "host/desktop/window_view.h"
 #include "host/runtime/controls.h"
 #include "host/services/functions.h"
@@ -386,14 +390,14 @@ TEST_F(DialogTest, StripDropDownListsTheChildViewAndHandsTheChosenCodeToItemchan
     w->closeWindow();
 }
 
-TEST_F(DialogTest, PreviewTurnsPagesThroughThePreviewWindowAndEscClosesIt) {
+TEST_F(DialogTest, PreviewTurnsPagesByKeyEvenInThePageBoxZoomsToFitAndByWheelAndEscClosesIt) {
     DataView list(catalog);
     ASSERT_TRUE(list.setDataObject("d_test_list"));
     fill(list, 120);
     us_preview_parameter record;
     record.dw_datawindow_name = &list;
     record.s_title = gbk("预览测试");
-    int pages = 0, afterNext = 0, afterPrior = 0;
+    int pages = 0, afterNext = 0, afterPrior = 0, inBoxNext = 0, inBoxPrior = 0;
     QString title, pageLabel;
     onShown([&](Window& w, QDialog& d) {
         auto* preview = dynamic_cast<w_sys_dwpreview*>(&w);
@@ -406,6 +410,31 @@ TEST_F(DialogTest, PreviewTurnsPagesThroughThePreviewWindowAndEscClosesIt) {
         afterNext = preview->currentPage;
         QTest::keyClick(&d, Qt::Key_PageUp);
         afterPrior = preview->currentPage;
+        // The page box has the focus: the keys still turn forwards and backwards, one page.
+        auto* box = d.findChild<QSpinBox*>();
+        ASSERT_TRUE(box);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_PageDown);
+        QTest::keyClick(box, Qt::Key_PageDown);
+        inBoxNext = preview->currentPage;
+        QTest::keyClick(box, Qt::Key_PageUp);
+        inBoxPrior = preview->currentPage;
+        EXPECT_EQ(box->value(), inBoxPrior);
+        // Fit to width: the paper fills the view's width; Ctrl+wheel zooms in from there.
+        auto& dialog = static_cast<PreviewDialog&>(d);
+        auto* scroll = d.findChild<QScrollArea*>();
+        dialog.setFit(PreviewDialog::Fit::Width);
+        EXPECT_NEAR(scroll->widget()->width(), scroll->viewport()->width(),
+                    0.02 * scroll->viewport()->width());
+        const int fitted = dialog.zoomPercent();
+        dialog.setFit(PreviewDialog::Fit::Page);
+        EXPECT_LE(scroll->widget()->height(), scroll->viewport()->height() + 1);
+        EXPECT_LE(dialog.zoomPercent(), fitted);
+        QWheelEvent wheel(QPointF(50, 50), scroll->viewport()->mapToGlobal(QPointF(50, 50)), {},
+                          QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        const int before = dialog.zoomPercent();
+        QApplication::sendEvent(scroll->viewport(), &wheel);
+        EXPECT_GT(dialog.zoomPercent(), before);
         QTest::keyClick(&d, Qt::Key_Escape);
         EXPECT_TRUE(preview->isClosed());
     });
@@ -415,6 +444,8 @@ TEST_F(DialogTest, PreviewTurnsPagesThroughThePreviewWindowAndEscClosesIt) {
     EXPECT_EQ(pageLabel, QStringLiteral("/ %1 页").arg(pages));
     EXPECT_EQ(afterNext, 2);
     EXPECT_EQ(afterPrior, 1);
+    EXPECT_EQ(inBoxNext, 3);
+    EXPECT_EQ(inBoxPrior, 2);
     EXPECT_TRUE(session->openWindows().empty());
 }
 
