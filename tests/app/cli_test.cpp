@@ -17,6 +17,7 @@
 #include "host/db/sqlite.h"
 #include "host/runtime/text.h"
 #include "host/runtime/version.h"
+#include "tests/db/fixture.h"
 
 namespace acp {
 namespace {
@@ -136,17 +137,18 @@ std::string commandOutput(const std::string& command) {
     return text;
 }
 
+// The version in the project's CMakeLists.txt.
+std::string projectVersion() {
+    const std::string lists = test::readFile(fs::path(ACP_SOURCE_DIR) / "CMakeLists.txt");
+    std::smatch m;
+    return std::regex_search(lists, m, std::regex(R"(project\(acp VERSION ([0-9.]+))")) ? m[1].str() : "";
+}
+
 TEST_F(Cli, VersionNamesTheProjectVersionAndTheCommitBuilt) {
     EXPECT_EQ(run({"--version"}), 0);
     EXPECT_EQ(out, "acp " + versionText() + "\n");
-
-    std::ifstream cmake(std::string(ACP_SOURCE_DIR) + "/CMakeLists.txt");
-    std::stringstream text;
-    text << cmake.rdbuf();
-    std::smatch m;
-    const std::string lists = text.str();
-    ASSERT_TRUE(std::regex_search(lists, m, std::regex(R"(project\(acp VERSION ([0-9.]+))")));
-    EXPECT_EQ(versionNumber(), m[1].str());
+    ASSERT_FALSE(projectVersion().empty());
+    EXPECT_EQ(versionNumber(), projectVersion());
 
     // Built from git, the commit is the checkout's (the build writes it anew each time); else none.
     const std::string head =
@@ -155,15 +157,24 @@ TEST_F(Cli, VersionNamesTheProjectVersionAndTheCommitBuilt) {
         EXPECT_EQ(versionCommit(), "");
     } else if (!head.empty()) {
         EXPECT_EQ(versionCommit().substr(0, head.size()), head);
-        EXPECT_EQ(versionText(), m[1].str() + " (" + std::string(versionCommit()) + ")");
+        EXPECT_EQ(versionText(), projectVersion() + " (" + std::string(versionCommit()) + ")");
     }
 }
 
+// A new version needs its entry in the package's changelog and its release in the AppStream metadata.
+TEST_F(Cli, ThePackageChangelogAndTheAppStreamReleasesStartWithTheProjectVersion) {
+    const fs::path dist = fs::path(ACP_SOURCE_DIR) / "dist";
+    const std::string changelog = test::readFile(dist / "changelog");
+    EXPECT_TRUE(changelog.starts_with("acp (" + projectVersion() + ") ")) << changelog.substr(0, 40);
+    const std::string metainfo = test::readFile(dist / "acp.metainfo.xml");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(metainfo, m, std::regex(R"re(<release version="([^"]+)")re")));
+    EXPECT_EQ(m[1].str(), projectVersion());
+}
+
 TEST_F(Cli, HelpAndTheManualPageShowEveryCommandAndOptionWithAnExample) {
-    std::ifstream page(std::string(ACP_SOURCE_DIR) + "/dist/acp.1");
-    std::stringstream roff;
-    roff << page.rdbuf();
-    const std::string manual = std::regex_replace(roff.str(), std::regex(R"(\\-)"), "-");
+    const std::string manual = std::regex_replace(test::readFile(fs::path(ACP_SOURCE_DIR) / "dist" / "acp.1"),
+                                                  std::regex(R"(\\-)"), "-");
     ASSERT_FALSE(manual.empty());
 
     const std::regex option(R"(--[a-z][a-z-]*)");
