@@ -401,26 +401,9 @@ uo_color_button_cancel::uo_color_button_cancel(Window& w, std::string name, std:
 DataViewControl::DataViewControl(Window& w, std::string name, std::string dataObject)
     : Control(w, std::move(name), ControlKind::DataView), DataView(w.session().catalog()) {
     if (!dataObject.empty()) setDataObject(dataObject);
-    onDbError = [this](const DbStatus& status) {
-        Session& s = window().session();
-        s.messageBox(s.gs_tsxx, retrievalFailedMessage(status));
-    };
-    onRetrieve = [this](const std::vector<Value>& args) {
-        nlohmann::json list = nlohmann::json::array();
-        for (const Value& v : args) list.push_back(traceValue(v));
-        window().session().traceEvent({{"event", "retrieve"},
-                                       {"window", window().className()},
-                                       {"control", this->name()},
-                                       {"view", this->dataObject()},
-                                       {"args", list}});
-    };
-    onCancel = [this](long rowsRead) {
-        window().session().traceEvent({{"event", "partial"},
-                                       {"window", window().className()},
-                                       {"control", this->name()},
-                                       {"view", this->dataObject()},
-                                       {"rows", rowsRead}});
-    };
+    report(*this, {});
+    // A drop-down list's own view reports like the control, naming its column.
+    onChild = [this](DataView& child, const std::string& column) { report(child, column); };
     onPrint = [this](DataView& view, bool showCancelDialog) {
         Session& s = window().session();
         s.traceEvent({{"event", "print"},
@@ -429,6 +412,31 @@ DataViewControl::DataViewControl(Window& w, std::string name, std::string dataOb
                       {"view", view.dataObject()},
                       {"pages", view.pages(PageSetup{}).pageCount()}});
         return s.presenter().print(view, showCancelDialog);
+    };
+}
+
+void DataViewControl::report(DataView& view, const std::string& column) {
+    // Where the event came from: the control, or the list of one of its columns.
+    auto source = [this, &view, column](const char* event) {
+        nlohmann::json e = {{"event", event}, {"window", window().className()}, {"control", this->name()}};
+        if (!column.empty()) e["column"] = column;
+        e["view"] = view.dataObject();
+        return e;
+    };
+    view.onDbError = [this](const DbStatus& status) {
+        Session& s = window().session();
+        s.messageBox(s.gs_tsxx, retrievalFailedMessage(status));
+    };
+    view.onRetrieve = [this, source](const std::vector<Value>& args) {
+        nlohmann::json e = source("retrieve");
+        e["args"] = nlohmann::json::array();
+        for (const Value& v : args) e["args"].push_back(traceValue(v));
+        window().session().traceEvent(e);
+    };
+    view.onCancel = [this, source](long rowsRead) {
+        nlohmann::json e = source("partial");
+        e["rows"] = rowsRead;
+        window().session().traceEvent(e);
     };
 }
 

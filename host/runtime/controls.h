@@ -144,6 +144,11 @@ class DataViewControl : public Control, public DataView {
     void doubleClickRow(long row);
     // The user changes a cell: raises itemchanged; unless the handler rejects it, the cell takes it.
     void changeCell(long row, const std::string& column, const std::string& text);
+
+  private:
+    // Shows `view`'s database errors and traces its retrievals as this control's (`column` names a
+    // drop-down list's column, "" the control itself).
+    void report(DataView& view, const std::string& column);
 };
 
 class uo_dw_d : public DataViewControl {

@@ -157,7 +157,9 @@ TEST_F(DatabaseFaultTest, AnErrorInTheMiddleOfARetrievalIsShownAndTheNextRetriev
         });
         EXPECT_EQ(messages(r), std::vector<std::string>{listFailed("读取第 3 行时连接中断")}) << q.window;
         for (const auto& m : eventsOf(r, "message")) EXPECT_EQ(m["caption"]["text"], "提示");
-        EXPECT_EQ(eventsOf(r, "retrieve").size(), 2u) << q.window;
+        std::size_t lists = 0;
+        for (const auto& e : eventsOf(r, "retrieve")) lists += e.value("control", "") == "dw_1";
+        EXPECT_EQ(lists, 2u) << q.window;
     }
     expectUnchanged();
 }

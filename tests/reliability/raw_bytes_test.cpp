@@ -48,7 +48,10 @@ class RawBytesTest : public ReliabilityTest {
         for (const auto& m : presenter.messages) shown.push_back(m.text);
         for (const auto& e : trace.events()) {
             EXPECT_NO_THROW((void)e.dump()) << c.box;  // valid UTF-8 throughout
-            if (e.value("event", "") == "retrieve" && e.value("window", "") == c.window) return e["args"];
+            // The window's own list: the strip's drop-down list is retrieved too, naming its column.
+            if (e.value("event", "") == "retrieve" && e.value("window", "") == c.window &&
+                !e.contains("column"))
+                return e["args"];
         }
         return nullptr;
     }

@@ -195,6 +195,7 @@ DataView* DataView::getChild(std::string_view column) {
         auto made = std::make_unique<DataView>(s.catalog);
         if (!made->setDataObject(ci.def.dropdown.view)) return nullptr;
         child = std::move(made);
+        if (onChild) onChild(*child, ci.def.name);
     }
     return child.get();
 }

@@ -112,6 +112,8 @@ class DataView {
     std::function<void(const DbStatus&)> onDbError;
     std::function<bool(long rowsSoFar)> onProgress;
     std::function<void(long rowsRead)> onCancel;
+    // onChild: getChild has just made the drop-down list of `column`, so its events can be set.
+    std::function<void(DataView& child, const std::string& column)> onChild;
     std::function<void(const std::vector<Value>& args)> onRetrieve;
     std::function<bool(DataView&, bool showCancelDialog)> onPrint;
     const DbStatus& lastError() const;
