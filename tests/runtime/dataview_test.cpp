@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "host/runtime/dataview/dataview.h"
 #include "host/runtime/dataview/grid_model.h"
 #include "host/runtime/dataview/page_model.h"
@@ -309,6 +311,37 @@ TEST_F(LedgerTest, TextComparesAndSortsInGbkByteOrder) {
     EXPECT_EQ(screen.rowCount(), 2);
     ASSERT_EQ(screen.setFilter(""), "");
     EXPECT_EQ(screen.rowCount(), 3);
+}
+
+TEST_F(LedgerTest, DescendingKeysHoldForArrivingRowsAndEverySortStartsFromTheArrivalOrder) {
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (long r = 1; r <= screen.rowCount(); ++r) out.push_back(utf8(*screen.getItemString(r, "cgysmc")));
+        return out;
+    };
+    auto arriving = [&](std::vector<std::tuple<const char*, int, const char*>> rows) {
+        db.results["pr_ledger"].clear();
+        for (const auto& [name, month, debit] : rows)
+            db.results["pr_ledger"].push_back(ledgerRow("1", 2024, month, "001", name, "0", debit, "0.00"));
+        return screen.retrieve(kArgs);
+    };
+    // By the debit descending: rows arriving ascending are turned round, rows arriving in the order
+    // stay, and rows of equal debit keep the order they came in.
+    ASSERT_EQ(screen.setSort("njfje D"), "");
+    ASSERT_EQ(arriving({{"甲", 1, "1.00"}, {"乙", 2, "2.00"}, {"丙", 3, "3.00"}}), 3);
+    EXPECT_EQ(names(), (std::vector<std::string>{"丙", "乙", "甲"}));
+    ASSERT_EQ(arriving({{"丙", 1, "3.00"}, {"乙", 2, "2.00"}, {"甲", 3, "1.00"}}), 3);
+    EXPECT_EQ(names(), (std::vector<std::string>{"丙", "乙", "甲"}));
+    ASSERT_EQ(arriving({{"甲", 1, "2.00"}, {"乙", 2, "1.00"}, {"丙", 3, "2.00"}}), 3);
+    EXPECT_EQ(names(), (std::vector<std::string>{"甲", "丙", "乙"}));
+
+    // Each sort starts from the arrival order, not from the sort before it: after the names
+    // descending (GBK: 乙 > 甲 > 丙), the months ascending keep 丙 before 甲 as they arrived.
+    ASSERT_EQ(arriving({{"丙", 1, "1.00"}, {"乙", 2, "1.00"}, {"甲", 1, "1.00"}}), 3);
+    ASSERT_EQ(screen.setSort("cgysmc D"), "");
+    EXPECT_EQ(names(), (std::vector<std::string>{"乙", "甲", "丙"}));
+    ASSERT_EQ(screen.setSort("njzy A"), "");
+    EXPECT_EQ(names(), (std::vector<std::string>{"丙", "甲", "乙"}));
 }
 
 TEST_F(LedgerTest, SortAndFilterErrorsKeepTheRows) {
