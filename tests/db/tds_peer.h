@@ -402,6 +402,24 @@ class Peer {
         std::lock_guard lock(mutex_);
         return wire_;
     }
+    // The password of the last login, unscrambled ("" before any): what the client read and sent.
+    std::string loginPassword() {
+        std::lock_guard lock(mutex_);
+        if (login_.size() < 48) return {};
+        auto word = [&](std::size_t at) {
+            return static_cast<std::size_t>(static_cast<unsigned char>(login_[at])) |
+                   static_cast<std::size_t>(static_cast<unsigned char>(login_[at + 1])) << 8;
+        };
+        const std::size_t offset = word(44), chars = word(46);
+        std::string out;
+        for (std::size_t i = 0; i < chars && offset + 2 * i < login_.size(); ++i) {
+            // Each byte is sent XOR 0xA5 with its halves swapped; the text is UTF-16, ASCII here.
+            const auto b =
+                static_cast<unsigned char>(static_cast<unsigned char>(login_[offset + 2 * i]) ^ 0xA5);
+            out += static_cast<char>(((b & 0x0F) << 4) | (b >> 4));
+        }
+        return out;
+    }
 
   private:
     // One message (packets up to the one marked last); false when the peer should stop.
@@ -485,6 +503,10 @@ class Peer {
                 if (type == 0x12) {
                     send(c, preloginAnswer());
                 } else if (type == 0x10) {
+                    {
+                        std::lock_guard lock(mutex_);
+                        login_ = payload;
+                    }
                     send(c, loginAnswer());
                 } else if (type == 0x03) {
                     Rpc rpc = parseRpc(payload);
@@ -526,6 +548,7 @@ class Peer {
     std::vector<Rpc> calls_;
     std::vector<std::vector<Cell>> catalog_ = fullCatalog();
     std::string wire_;
+    std::string login_;  // the last login message
 };
 
 }  // namespace acp::tdstest

@@ -5,30 +5,16 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
+
+#include "tests/scoped_env.h"
 
 namespace acp::tdstest {
 
 // A password no output may ever show.
 inline constexpr const char* kPassword = "Pw-7f3e91-unique";
 
-// Sets (or, with nullptr, removes) an environment variable and puts the old value back.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        value ? ::setenv(name, value, 1) : ::unsetenv(name);
-    }
-    ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using test::ScopedEnv;
 
 // A socket bound to 127.0.0.1 on a port of the system's choosing; -1 on failure.
 inline int loopbackSocket(int& port) {

@@ -15,16 +15,9 @@ namespace {
 
 using namespace tdstest;
 
-// "days,300ths" of a date at midnight, counted from 1900-01-01.
-std::string dayOf(int y, int m, int d) {
-    auto days = [](int yy, int mm, int dd) {
-        yy -= mm <= 2;
-        const long era = yy / 400, yoe = yy - era * 400;
-        const long doy = (153 * (mm + (mm > 2 ? -3 : 9)) + 2) / 5 + dd - 1;
-        return era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    };
-    return std::to_string(days(y, m, d) - days(1900, 1, 1)) + ",0";
-}
+// The accounting period as the server sends its dates: "days since 1900-01-01,300ths of a second".
+constexpr const char* kPeriodStart = "46021,0";  // 2026-01-01
+constexpr const char* kPeriodEnd = "46385,0";    // 2026-12-31
 
 Reply answer(const Rpc& rpc) {
     if (rpc.procedure == "dbo.pr_acr403_01") {
@@ -38,8 +31,7 @@ Reply answer(const Rpc& rpc) {
     const std::string stmt = rpc.params.empty() ? std::string() : rpc.params[0].text();
     if (stmt.find("acr_kjqj") != std::string::npos) {
         const bool start = stmt.find("dqsrq") != std::string::npos;
-        return {Reply::Answer,
-                resultSet({{Column::DateTime, "d"}}, {{start ? dayOf(2026, 1, 1) : dayOf(2026, 12, 31)}})};
+        return {Reply::Answer, resultSet({{Column::DateTime, "d"}}, {{start ? kPeriodStart : kPeriodEnd}})};
     }
     if (stmt.find("FROM sysc12") != std::string::npos || stmt.find("FROM v_acr_gyslx") != std::string::npos)
         return {Reply::Answer, resultSet({{Column::VarChar, "a"}, {Column::VarChar, "b"}}, {})};
@@ -79,6 +71,8 @@ TEST(TdsScenario, TheBalanceReportRetrievesThroughTheServerBackend) {
     std::string trace;
     for (const auto& e : r.trace) trace += e.dump() + "\n";
     EXPECT_NE(trace.find("d_acp403_01"), std::string::npos);
+    // The run read the password from the environment and logged in with it, and nothing shows it.
+    EXPECT_EQ(peer.loginPassword(), kPassword);
     for (const std::string& out : {trace, r.output, r.message, peer.wire()})
         EXPECT_EQ(out.find(kPassword), std::string::npos);
 }

@@ -1,36 +1,21 @@
 // Secrets: a database password reaches the program only through ACP_DB_PASSWORD. A password written
 // into --db is refused without being repeated; a failed login shows no part of the password in its
 // message, the trace, the output or a left-over file.
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/cli.h"
 #include "tests/reliability/reliability_fixture.h"
+#include "tests/scoped_env.h"
 
 namespace acp::reliability {
 namespace {
 
 constexpr const char* kPassword = "Secr3t-Pw!7";
 
-// Sets an environment variable for the scope of a test.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using test::ScopedEnv;
 
 struct CliRun {
     int status;
@@ -91,7 +76,7 @@ TEST(Secrets, AFailedLoginShowsNoPartOfThePasswordAndLeavesNoFileWithIt) {
     const auto tmp = dir / "tmp";
     std::filesystem::create_directories(tmp);
     ScopedEnv password("ACP_DB_PASSWORD", kPassword);
-    ScopedEnv tmpdir("TMPDIR", tmp.string());
+    ScopedEnv tmpdir("TMPDIR", tmp.string().c_str());
     const auto script = dir / "open.acp";
     std::ofstream(script) << "open w_acp401\n";
     const auto trace = dir / "trace.jsonl";
@@ -130,15 +115,6 @@ TEST(Secrets, TheCommandLineOffersNoWayToPassAPassword) {
         EXPECT_NE(r.out.find("--help"), std::string::npos) << r.out;
         EXPECT_EQ(r.out.find("Secr3t"), std::string::npos) << r.out;
     }
-}
-
-TEST(Secrets, APasswordInTheEnvironmentNeverShowsInASessionsTrace) {
-    ScopedEnv password("ACP_DB_PASSWORD", kPassword);
-    const auto db = test::buildFixture();
-    ScriptResult r =
-        runScript("open w_acp401\nclick cb_1\nexpect window w_acp401\npreview\nclose\nclose\n", db.string());
-    ASSERT_EQ(r.exitCode, 0) << r.message;
-    for (const auto& e : r.trace) EXPECT_EQ(e.dump().find("Secr3t"), std::string::npos);
 }
 
 }  // namespace
