@@ -123,7 +123,7 @@ TEST(TdsScenario, TheAgedPayablesSendTheAsOfDateAndTheBandsAsDatetimeParameters)
     long days = 0;
     for (int b = 3; b >= 0; --b)
         days = days * 256 + static_cast<unsigned char>(rq0->bytes[static_cast<std::size_t>(b)]);
-    EXPECT_EQ(std::to_string(days) + ",0", dayOf(2027, 1, 1));
+    EXPECT_EQ(days, 46386);  // 2027-01-01
 }
 
 }  // namespace
