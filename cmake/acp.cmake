@@ -1,25 +1,13 @@
 # acp_library(NAME DIR DEPS...): a static library of the .cpp files in DIR (recursively).
 function(acp_library name dir)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
-    if(sources)
-        add_library(${name} STATIC ${sources})
-    else()
-        add_library(${name} INTERFACE)
-    endif()
-    get_target_property(type ${name} TYPE)
-    if(type STREQUAL "INTERFACE_LIBRARY")
-        target_link_libraries(${name} INTERFACE ${ARGN})
-    else()
-        target_link_libraries(${name} PUBLIC ${ARGN})
-    endif()
+    add_library(${name} STATIC ${sources})
+    target_link_libraries(${name} PUBLIC ${ARGN})
 endfunction()
 
-# acp_tests(NAME DIR LIBS...): one GoogleTest binary of the .cpp files in DIR, if there are any.
+# acp_tests(NAME DIR LIBS...): one GoogleTest binary of the .cpp files in DIR.
 function(acp_tests name dir)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
-    if(NOT sources)
-        return()
-    endif()
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
     target_compile_definitions(${name} PRIVATE ACP_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

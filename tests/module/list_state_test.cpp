@@ -1,7 +1,10 @@
-// A list that is not all the criteria's rows says so: a filter of the filter-and-sort window stays on
-// for a new query range and is shown in the counter and totals lines, the title and the dump.
+// The lists of the windows: one that is not all the criteria's rows says so (a filter of the
+// filter-and-sort window stays on for a new query range and is shown in the counter and totals
+// lines, the title and the dump), and the drop-down lists of the strips are retrieved like any list,
+// the trace naming the window, the control, the column, the view and the arguments.
 #include <gtest/gtest.h>
 
+#include "module/frame/unit_criteria.h"
 #include "tests/module/ledger_fixture.h"
 
 namespace acp::testing_ledger {
@@ -49,6 +52,38 @@ dump dw_1
     EXPECT_NE(cleared.find("\n记录数1/9\t"), std::string::npos) << cleared;
     EXPECT_NE(cleared.find("\n合计\t\t\t\t700.00\t1,800.00\t"), std::string::npos) << cleared;
     EXPECT_EQ(cleared.find("已筛选"), std::string::npos) << cleared;
+}
+
+TEST_F(ListState, TheStripsListsAreTracedWithTheirColumnAndArguments) {
+    ScriptResult r = run(R"(
+open w_acp402
+type dm1 S002
+click st_6
+close
+open w_acp403
+select dx 供应商分类
+click st_6
+close
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    std::vector<nlohmann::json> lists;
+    for (const auto& e : events(r, "retrieve"))
+        if (e.contains("column")) lists.push_back(e);
+    const std::vector<nlohmann::json> expected = {
+        {{"event", "retrieve"},
+         {"window", "w_acp402"},
+         {"control", "dw_2"},
+         {"column", "ckhmc"},
+         {"view", "d_acp402_03"},
+         {"args", nlohmann::json::array({traced("S002"), traced(openSupplierBound())})}},
+        {{"event", "retrieve"},
+         {"window", "w_acp403"},
+         {"control", "dw_2"},
+         {"column", "ckhmc"},
+         {"view", "d_acp402_04"},
+         {"args", nlohmann::json::array({traced(classLowerBound()), traced(classUpperBound())})}},
+    };
+    EXPECT_EQ(lists, expected);
 }
 
 }  // namespace

@@ -123,11 +123,19 @@ inline int compareBytes(const char* a, std::uint32_t na, const char* b, std::uin
 
 // Writes a non-null value of the column's type into the row being filled.
 void RowSet::store(Column& c, Chunk& ch, std::uint32_t i, const Value& v) {
+    if (c.type == ValueType::Text) {
+        ch.arena.append(v.text());
+        ch.ends[i] = ch.arena.size();
+    } else {
+        storeFixed(c, ch, i, v);
+    }
+    ch.nulls[i >> 6] &= ~(std::uint64_t{1} << (i & 63));
+}
+
+void RowSet::storeFixed(Column& c, Chunk& ch, std::uint32_t i, const Value& v) {
     switch (c.type) {
         case ValueType::Text:
-            ch.arena.append(v.text());
-            ch.ends[i] = ch.arena.size();
-            break;
+            break;  // texts live in the arena or the overrides
         case ValueType::Decimal: {
             const Decimal d = v.decimal();
             if (d.scale() == c.scale) {
@@ -150,7 +158,6 @@ void RowSet::store(Column& c, Chunk& ch, std::uint32_t i, const Value& v) {
             ch.fixed[i] = pack(v.dateTime());
             break;
     }
-    ch.nulls[i >> 6] &= ~(std::uint64_t{1} << (i & 63));
 }
 
 // One fused pass per row: the hot path of retrieval.
@@ -366,28 +373,10 @@ void RowSet::set(std::uint32_t row, int column, const Value& v) {
         return;
     }
     ch.nulls[i >> 6] &= ~bit;
-    switch (c.type) {
-        case ValueType::Text:
-            c.overrides[row] = v.text();
-            break;
-        case ValueType::Decimal: {
-            Decimal d = v.decimal();
-            if (d.scale() > c.scale) raiseScale(c, d.scale());
-            ch.fixed[i] = d.rescaled(c.scale).units();
-            break;
-        }
-        case ValueType::Long:
-            ch.fixed[i] = v.integer();
-            break;
-        case ValueType::Number: {
-            double d = v.number();
-            std::memcpy(&ch.fixed[i], &d, sizeof d);
-            break;
-        }
-        case ValueType::DateTime:
-            ch.fixed[i] = pack(v.dateTime());
-            break;
-    }
+    if (c.type == ValueType::Text)
+        c.overrides[row] = v.text();  // a chunk's arena is packed; a changed text stands beside it
+    else
+        storeFixed(c, ch, i, v);
 }
 
 Value RowSet::get(std::uint32_t row, int column) const {

@@ -151,7 +151,9 @@ class RowSet {
     };
     Chunk& chunkOf(Column& c, std::uint32_t row);
     void newChunks();
+    // A value into a new row's cell; storeFixed writes the non-text kinds, for set() too.
     void store(Column& c, Chunk& ch, std::uint32_t i, const Value& v);
+    void storeFixed(Column& c, Chunk& ch, std::uint32_t i, const Value& v);
     void raiseScale(Column& c, int scale);
     static int compareDoubles(std::int64_t x, std::int64_t y);
     static std::int64_t pack(const DateTime& t);
