@@ -57,8 +57,12 @@ bool w_acp404::ue_before_open() {
 }
 
 bool w_acp404::bindReport() {
-    // Both kinds' views have one column layout, so the print layout can show either.
-    const char* view = is_1.dx == supplierClassKind() ? "d_acp404_02" : "d_acp404_01";
+    // Every view has one column layout, so the print layout can show any. Every supplier: the view
+    // that reads all settlements in document order; a narrowed range: the one that reads its own.
+    const bool everySupplier = trim(is_1.dm1.value_or("")).empty() && is_1.dm2 == supplierUpperBound();
+    const char* view = is_1.dx == supplierClassKind() ? "d_acp404_02"
+                       : everySupplier                ? "d_acp404_01"
+                                                      : "d_acp404_04";
     if (shared_ && dw_1.dataObject() == view) return true;
     dw_1.setDataObject(view);
     dw_1.setReadOnly(true);

@@ -61,9 +61,11 @@ struct UnitKind {
 // and per band; a unit without documents shows zeros. A document's open amount is its amount (a
 // credit) plus the credits less the debits of its valid settlements up to the as-of date, so the
 // documents and the settlements are summed apart and added per unit. The documents are read in unit
-// order; the settlements in document-number order, each finding its document in the number index in
-// the same order (CROSS JOIN keeps that order), so the cost stays linear in the size of the data.
-std::string agingSelect(const UnitKind& k) {
+// order. With `byNumber` the settlements of the side are read in document-number order, each finding
+// its document in the number index in the same order (CROSS JOIN keeps that order), so the cost stays
+// linear in the size of the data: for many units. Without it the planner goes from the range's
+// documents to their settlements: for a few.
+std::string agingSelect(const UnitKind& k, bool byNumber) {
     std::string columns = "u.code AS cdwdm, u.name AS cdwmc, coalesce(a.nye, 0) AS nye";
     std::string totals = "p.code, sum(p.nye) AS nye";
     for (int band = 1; band <= 6; ++band) {
@@ -74,7 +76,8 @@ std::string agingSelect(const UnitKind& k) {
     const std::string documents = "SELECT " + k.code + " AS code, " + bandSums("d.nje") + " FROM acpb11c d" +
                                   k.joined + " WHERE d.csfbs = '2' AND " + k.inRange + " GROUP BY " + k.code;
     const std::string settlements = "SELECT " + k.code + ", " + bandSums("s.ndfje - s.njfje") +
-                                    " FROM v_acpb02_all s CROSS JOIN acpb11c d" + k.joined +
+                                    " FROM v_acpb02_all s " + (byNumber ? "CROSS JOIN" : "JOIN") +
+                                    " acpb11c d" + k.joined +
                                     " WHERE s.csfbs = '2' AND s.czcbs = '0' AND s.djzrq < :as_rq0 AND "
                                     "d.csfbs = s.csfbs AND d.cdjh = s.cdjh AND " +
                                     k.inRange + " GROUP BY " + k.code;
@@ -131,18 +134,31 @@ ViewDef agingView(std::string name, std::string retrieval) {
     return v;
 }
 
-ViewDef d_acp404_01() {
-    return agingView("d_acp404_01", agingSelect({"SELECT cgysdm AS code, cgysmc AS name FROM sysc12 "
-                                                 "WHERE cgysdm BETWEEN :as_dm1 AND :as_dm2",
-                                                 "d.cdwdm", "", "d.cdwdm BETWEEN :as_dm1 AND :as_dm2"}));
+const UnitKind& suppliers() {
+    static const UnitKind k{
+        "SELECT cgysdm AS code, cgysmc AS name FROM sysc12 WHERE cgysdm BETWEEN :as_dm1 AND :as_dm2",
+        "d.cdwdm", "", "d.cdwdm BETWEEN :as_dm1 AND :as_dm2"};
+    return k;
 }
 
+// Suppliers, every one or a wide range.
+ViewDef d_acp404_01() {
+    return agingView("d_acp404_01", agingSelect(suppliers(), true));
+}
+
+// Supplier classes: a class's documents lie anywhere in the supplier order.
 ViewDef d_acp404_02() {
     return agingView("d_acp404_02",
                      agingSelect({"SELECT cgyslx AS code, cgyslxsm AS name FROM v_acr_gyslx "
                                   "WHERE cgyslx BETWEEN :as_dm1 AND :as_dm2",
                                   "g.cgyslx", " CROSS JOIN sysc12 g",
-                                  "g.cgysdm = d.cdwdm AND g.cgyslx BETWEEN :as_dm1 AND :as_dm2"}));
+                                  "g.cgysdm = d.cdwdm AND g.cgyslx BETWEEN :as_dm1 AND :as_dm2"},
+                                 true));
+}
+
+// Suppliers of a range the user narrowed.
+ViewDef d_acp404_04() {
+    return agingView("d_acp404_04", agingSelect(suppliers(), false));
 }
 
 ViewDef d_acp404_01_print() {
@@ -207,7 +223,7 @@ ViewDef d_acp404_03() {
 }  // namespace
 
 std::string addAgingViews(Catalog& catalog) {
-    for (ViewDef (*make)() : {d_acp404_01, d_acp404_02, d_acp404_01_print, d_acp404_03}) {
+    for (ViewDef (*make)() : {d_acp404_01, d_acp404_02, d_acp404_04, d_acp404_01_print, d_acp404_03}) {
         if (std::string error = catalog.add(make()); !error.empty()) return error;
     }
     return {};

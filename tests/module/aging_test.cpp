@@ -82,6 +82,17 @@ expect cell dw_1 footer cdwdm 记录数1/3
                                     "2026-01-01 00:00:00", "2025-06-30 00:00:00"}));
 }
 
+TEST_F(Aging, ANarrowedSupplierRangeGivesTheSameFiguresThroughItsOwnView) {
+    ScriptResult r = run(
+        std::string("open w_acp404\ntype rq 2026/06/30\ntype dm1 S002\ntype dm2 S003\nclick st_6\n") +
+        "expect rows dw_1 2\n" + expectRow(1, {"-30.00", "0.00", "0.00", "-25.00", "-5.00", "0.00", "0.00"}) +
+        expectRow(2, {"0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00"}));
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    EXPECT_TRUE(retrievals(r, "d_acp404_01").empty());
+    ASSERT_EQ(retrievals(r, "d_acp404_04").size(), 1u);
+    EXPECT_EQ(retrievals(r, "d_acp404_04")[0][0], traced("S002"));
+}
+
 TEST_F(Aging, ADayLaterTheNextDocumentAndTheNextSettlementCountAndEveryAgeMovesOn) {
     ScriptResult r = run(openAsOf("2026/07/01") +
                          expectRow(1, {"1,179.00", "1,099.00", "50.00", "0.00", "0.00", "0.00", "30.00"}));
