@@ -66,12 +66,23 @@ void GridTableModel::refresh() {
     const GridModel& grid = view_->grid();
     const int rows = clampToInt(grid.rowCount());
     const int columns = grid.columnCount();
-    if (rows != rows_ || columns != columns_) {
+    if (columns != columns_) {
         beginResetModel();
         rows_ = rows;
         columns_ = columns;
         endResetModel();
         return;
+    }
+    // Other rows in the same columns: the rows at the end come or go and every shown cell is drawn
+    // again, so the columns keep the widths they have (a reset would give them Qt's defaults).
+    if (rows < rows_) {
+        beginRemoveRows({}, rows, rows_ - 1);
+        rows_ = rows;
+        endRemoveRows();
+    } else if (rows > rows_) {
+        beginInsertRows({}, rows_, rows - 1);
+        rows_ = rows;
+        endInsertRows();
     }
     if (columns_ > 0) {
         emit headerDataChanged(Qt::Horizontal, 0, columns_ - 1);
@@ -189,6 +200,7 @@ GridView::GridView(DataView& view, QWidget* parent)
       table_(new QTableView(this)),
       frozen_(new QTableView(table_)),
       summary_(new QTableView(this)),
+      summaryFrozen_(new QTableView(summary_)),
       footer_(new QLabel(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -247,6 +259,18 @@ GridView::GridView(DataView& view, QWidget* parent)
     bold.setBold(true);
     summary_->setFont(bold);
     summary_->setFixedHeight(summary_->verticalHeader()->defaultSectionSize() + 2 * summary_->frameWidth());
+    summaryFrozen_->setModel(summaryModel_);
+    summaryFrozen_->horizontalHeader()->hide();
+    summaryFrozen_->verticalHeader()->hide();
+    summaryFrozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    summaryFrozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    summaryFrozen_->setFocusPolicy(Qt::NoFocus);
+    summaryFrozen_->setSelectionMode(QAbstractItemView::NoSelection);
+    summaryFrozen_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    summaryFrozen_->setStyleSheet("QTableView { border: none; border-right: 2px solid palette(mid); }");
+    summaryFrozen_->setFont(bold);
+    setUniformRows(summaryFrozen_);
+    summaryFrozen_->hide();
 
     footer_->setContentsMargins(6, 3, 6, 3);
     footer_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -268,6 +292,7 @@ GridView::GridView(DataView& view, QWidget* parent)
                 summary_->setColumnWidth(section, size);
                 if (section < locked_) {
                     frozen_->setColumnWidth(section, size);
+                    summaryFrozen_->setColumnWidth(section, size);
                     layoutFrozen();
                 }
             });
@@ -355,10 +380,23 @@ void GridView::applyColumnWidths() {
     sampled_ = grid.rowCount() > 0;
 }
 
+void GridView::fixRowNumberWidth() {
+    const int rows = model_->rowCount();
+    if (rows == numberedRows_) return;
+    numberedRows_ = rows;
+    QHeaderView* numbers = table_->verticalHeader();
+    const int digits = numbers->fontMetrics().horizontalAdvance(QString::number(std::max(rows, 1)));
+    numbers->setFixedWidth(digits + 12);
+    // The totals strip lines up at once: its own header reports the change so the strip lays out.
+    summary_->verticalHeader()->setFixedWidth(digits + 12);
+    emit summary_->verticalHeader()->geometriesChanged();
+}
+
 void GridView::refresh() {
     if (!view_) return;
     model_->refresh();
     summaryModel_->refresh();
+    fixRowNumberWidth();
     const bool firstRows = !sampled_ && view_->grid().rowCount() > 0;
     if (shapeColumns_ != view_->grid().columnCount() || firstRows) applyColumnWidths();
     summary_->setVisible(view_->grid().hasSummary());
@@ -419,6 +457,7 @@ void GridView::setLockedColumns(int count) {
     locked_ = std::clamp(count, 0, columns);
     if (locked_ == 0) {
         frozen_->hide();
+        summaryFrozen_->hide();
         return;
     }
     // The frozen view gets the rows once columns are locked: its header is as long as the list.
@@ -426,12 +465,14 @@ void GridView::setLockedColumns(int count) {
         frozen_->setModel(model_);
         frozen_->setSelectionModel(table_->selectionModel());
     }
-    for (int c = 0; c < columns; ++c) {
-        frozen_->setColumnHidden(c, c >= locked_ || table_->isColumnHidden(c));
-        if (c < locked_) frozen_->setColumnWidth(c, table_->columnWidth(c));
-    }
+    for (QTableView* part : {frozen_, summaryFrozen_})
+        for (int c = 0; c < columns; ++c) {
+            part->setColumnHidden(c, c >= locked_ || table_->isColumnHidden(c));
+            if (c < locked_) part->setColumnWidth(c, table_->columnWidth(c));
+        }
     frozen_->horizontalHeader()->setFixedHeight(table_->horizontalHeader()->height());
     frozen_->show();
+    summaryFrozen_->setVisible(summary_->isVisibleTo(this));
     layoutFrozen();
 }
 
@@ -444,6 +485,9 @@ void GridView::layoutFrozen() {
     frozen_->setGeometry(table_->verticalHeader()->width() + f, f, w + 2,
                          table_->viewport()->height() + table_->horizontalHeader()->height());
     frozen_->verticalScrollBar()->setValue(table_->verticalScrollBar()->value());
+    const int sf = summary_->frameWidth();
+    summaryFrozen_->setGeometry(summary_->verticalHeader()->width() + sf, sf, w + 2,
+                                summary_->viewport()->height());
 }
 
 bool GridView::eventFilter(QObject* watched, QEvent* event) {

@@ -81,6 +81,8 @@ class GridView : public QWidget {
 
   private:
     void applyColumnWidths();
+    // The row numbers keep the width of the largest, so nothing moves when scrolling adds a digit.
+    void fixRowNumberWidth();
     void layoutFrozen();
     void updateFooter();
     void onCurrentRowChanged(int row);
@@ -92,11 +94,13 @@ class GridView : public QWidget {
     QTableView* table_;
     QTableView* frozen_;
     QTableView* summary_;
+    QTableView* summaryFrozen_;  // the totals under the locked columns (合计 stays in sight)
     QLabel* footer_;
     int locked_ = 0;
     int sortColumn_ = -1;
     bool ascending_ = true;
     int shapeColumns_ = -1;
+    int numberedRows_ = -1;
     bool sampled_ = false;
     bool syncing_ = false;
 };

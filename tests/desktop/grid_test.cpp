@@ -158,6 +158,45 @@ TEST_F(GridTest, TotalsStripShowsTheSummaryUnderItsColumnAndHiddenItemsStayOffSc
     EXPECT_EQ(totals->columnWidth(2), 171);
 }
 
+TEST_F(GridTest, TheTotalsKeepTheirPlaceAsRowNumbersGainADigitAndTheirCaptionStaysWithLockedColumns) {
+    fill(*view, 9);
+    GridView grid(*view);
+    grid.resize(300, 250);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QTableView* table = grid.table();
+    QTableView* totals = grid.summaryStrip();
+    // The amounts' total stands under the amounts, whatever the row numbers' width.
+    auto linedUp = [&] {
+        QCoreApplication::processEvents();
+        const int amounts = table->viewport()->mapTo(&grid, QPoint(table->columnViewportPosition(2), 0)).x();
+        const int total = totals->viewport()->mapTo(&grid, QPoint(totals->columnViewportPosition(2), 0)).x();
+        return amounts == total;
+    };
+    EXPECT_TRUE(linedUp());
+    // A new retrieval with more rows: the numbers gain two digits, the totals move along.
+    for (int r = 10; r <= 120; ++r) view->insertRow(0);
+    grid.refresh();
+    EXPECT_TRUE(linedUp());
+    // Scrolling to the end changes nothing.
+    const int numbers = table->verticalHeader()->width();
+    table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+    EXPECT_EQ(table->verticalHeader()->width(), numbers);
+    EXPECT_TRUE(linedUp());
+    // Locked first column, the list scrolled to its right end: 合计 is still in sight.
+    grid.setLockedColumns(1);
+    table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
+    auto frozenTotals = totals->findChildren<QTableView*>();
+    ASSERT_EQ(frozenTotals.size(), 1u);
+    EXPECT_TRUE(frozenTotals[0]->isVisible());
+    EXPECT_FALSE(frozenTotals[0]->isColumnHidden(0));
+    EXPECT_TRUE(frozenTotals[0]->isColumnHidden(1));
+    EXPECT_EQ(frozenTotals[0]->model()->index(0, 0).data().toString(), QStringLiteral("合计"));
+    EXPECT_EQ(frozenTotals[0]->x(), totals->verticalHeader()->width() + totals->frameWidth());
+    grid.setLockedColumns(0);
+    EXPECT_FALSE(frozenTotals[0]->isVisible());
+}
+
 TEST_F(GridTest, LockedColumnsStayInAFrozenViewOverTheGrid) {
     fill(*view, 3);
     GridView grid(*view);
