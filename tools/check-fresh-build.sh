@@ -30,14 +30,15 @@ in_root() { root_run "$root" /usr/bin/env ${ACP_JOBS:+ACP_JOBS=$ACP_JOBS} bash -
 
 step "./dev run without a display"
 set +e
-out=$(in_root './dev run' 2>&1)
+in_root './dev run' >"$work/run.log" 2>&1
 status=$?
 set -e
-echo "$out" | tail -5
-if [ $status -ne 2 ] || ! grep -q 'no display to open the desktop on' <<<"$out"; then
+if [ $status -ne 2 ] || ! grep -q 'no display to open the desktop on' "$work/run.log"; then
+    tail -40 "$work/run.log"
     echo "check-fresh-build: ./dev run did not reach the desktop's start (status $status)" >&2
     exit 1
 fi
+tail -1 "$work/run.log"
 
 step "./dev run on the offscreen platform (still running after 20 s: it started)"
 set +e

@@ -28,8 +28,9 @@ dpkg-deb --field "$deb" Package Version Architecture Depends
 
 if command -v lintian >/dev/null; then
     step "lintian"
-    lintian --display-info --tag-display-limit 0 "$deb" || true
-    if lintian "$deb" | grep -q '^E: '; then
+    tags=$(lintian --display-info --tag-display-limit 0 "$deb" 2>&1 || true)
+    echo "$tags"
+    if grep -q '^E: ' <<<"$tags"; then
         echo "check-package: lintian finds errors in the package" >&2
         exit 1
     fi
