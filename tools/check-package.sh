@@ -71,6 +71,8 @@ in_root "command -v acp && acp --version"
 in_root "acp demo-db /tmp/demo.sqlite"
 in_root "acp run --script balance.acp --db /tmp/demo.sqlite --trace /tmp/trace.jsonl && head -1 trace.jsonl && ls -l balance.xlsx balance.pdf"
 in_root "acp; echo \"exit status \$?\""
+# Still running after 10 s on Qt's offscreen platform (timeout's status 124): the desktop started.
+in_root "QT_QPA_PLATFORM=offscreen timeout 10 acp --db /tmp/demo.sqlite; [ \$? -eq 124 ] && echo 'the desktop started'"
 
 step "the installed desktop entry and AppStream metadata"
 in_root "DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends desktop-file-utils \
