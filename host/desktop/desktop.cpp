@@ -58,6 +58,7 @@ int runDesktop(int argc, char** argv, const std::function<Session&(Presenter&)>&
     QApplication::setApplicationName("acp");
     installFonts();
     installQtTranslations();
+    installAppIcon();
     DesktopPresenter presenter;
     Session& session = setUp(presenter);
     SettingsCriteria criteria;

@@ -65,9 +65,23 @@ MainWindow::MainWindow(DesktopPresenter& presenter) : presenter_(presenter), are
     quit->setObjectName("quit");
 
     QMenu* windows = menuBar()->addMenu(QStringLiteral("窗口(&W)"));
-    windows->addAction(QStringLiteral("层叠(&C)"), area_, &QMdiArea::cascadeSubWindows);
-    windows->addAction(QStringLiteral("平铺(&T)"), area_, &QMdiArea::tileSubWindows);
-    windows->addAction(QStringLiteral("关闭当前(&L)"), area_, &QMdiArea::closeActiveSubWindow);
+    windows->setObjectName("menu_windows");
+    // The arrangements, then the open windows by their titles, the active one checked.
+    connect(windows, &QMenu::aboutToShow, this, [this, windows] {
+        windows->clear();
+        windows->addAction(QStringLiteral("层叠(&C)"), area_, &QMdiArea::cascadeSubWindows);
+        windows->addAction(QStringLiteral("平铺(&T)"), area_, &QMdiArea::tileSubWindows);
+        windows->addAction(QStringLiteral("关闭当前(&L)"), area_, &QMdiArea::closeActiveSubWindow);
+        const QList<QMdiSubWindow*> open = area_->subWindowList();
+        if (!open.isEmpty()) windows->addSeparator();
+        int n = 0;
+        for (QMdiSubWindow* sheet : open) {
+            QAction* a = windows->addAction(QStringLiteral("&%1 %2").arg(++n).arg(sheet->windowTitle()));
+            a->setCheckable(true);
+            a->setChecked(sheet == area_->activeSubWindow());
+            connect(a, &QAction::triggered, area_, [this, sheet] { area_->setActiveSubWindow(sheet); });
+        }
+    });
 
     statusBar()->showMessage(QStringLiteral("从“应付查询”菜单打开查询"));
     presenter.mainWidget = this;

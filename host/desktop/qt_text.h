@@ -1,5 +1,7 @@
 #pragma once
-// Text crosses into Qt here: GBK inside, UTF-8 QString on screen.
+// Text crosses into Qt here: GBK inside, UTF-8 QString on screen; and the application's set-up of
+// fonts, icon and Qt's translations.
+#include <QIcon>
 #include <QString>
 #include <string>
 #include <string_view>
@@ -19,6 +21,9 @@ inline std::string gbkText(const QString& s) {
 void installFonts();
 // The font the windows and pages use (the substituted "宋体").
 QString hostFontFamily();
+// The program's icon (from the resources built in), on every window of the application.
+QIcon appIcon();
+void installAppIcon();
 // Qt's standard dialogs speak Chinese (Qt's installed translations); false where they are missing.
 bool installQtTranslations();
 

@@ -45,6 +45,12 @@ void WindowView::buildCommands() {
                                       ? QStringLiteral("ue_cus_%1").arg(item.number)
                                       : QStringLiteral("command_%1").arg(static_cast<int>(item.command)));
             connect(action, &QAction::triggered, this, [this, item] { runCommand(item); });
+            // Keys of the commands used most; they act in the window that has the focus.
+            if (item.command == MenuCommand::Print) action->setShortcut(QKeySequence::Print);
+            if (item.command == MenuCommand::Query) action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+            if (item.command == MenuCommand::Custom && item.number == 1) action->setShortcut(Qt::Key_F5);
+            action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            addAction(action);
             commands_.push_back(action);
         }
     }

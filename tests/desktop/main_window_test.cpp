@@ -1,0 +1,116 @@
+// The main window as a clerk works in it: the 窗口 menu lists the open windows and brings one
+// forward, the common commands have their keys in the window that has the focus, and every window
+// shows the program's icon.
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTableView>
+#include <QTest>
+
+#include "host/desktop/grid.h"
+#include "host/desktop/main_window.h"
+#include "host/desktop/window_view.h"
+#include "host/runtime/controls.h"
+#include "host/services/w_large.h"
+#include "qt_fixture.h"
+
+namespace acp::desktop_testing {
+namespace {
+
+// A result window that notes the commands it receives.
+class Noting : public w_large {
+  public:
+    explicit Noting(Session& s) : w_large(s, "w_noting"), dw_1(*this, "dw_1", "d_test_list") {
+        for (int r = 0; r < 3; ++r) dw_1.insertRow(0);
+    }
+    bool ue_before_open() override {
+        is_menutext[1] = gbk("查询范围");
+        return true;
+    }
+    long ue_cus(int n) override {
+        commands.push_back("cus" + std::to_string(n));
+        return 1;
+    }
+    void ue_print() override { commands.push_back("print"); }
+    void ue_query() override { commands.push_back("query"); }
+    uo_dw_d dw_1;
+    std::vector<std::string> commands;
+};
+
+class MainWindowTest : public QtTest {
+  protected:
+    void SetUp() override {
+        QtTest::SetUp();
+        installAppIcon();
+        session = std::make_unique<Session>(catalog, presenter);
+        session->registerWindow("w_noting", [](Session& s) { return std::make_unique<Noting>(s); });
+        presenter.setSession(session.get());
+        main = std::make_unique<MainWindow>(presenter);
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    }
+    void TearDown() override {
+        presenter.closeAll();
+        main.reset();
+        presenter.setSession(nullptr);
+    }
+    Noting* open(const char* caption) {
+        presenter.openFromMenu("w_noting", caption);
+        return dynamic_cast<Noting*>(session->topmost());
+    }
+    std::unique_ptr<Session> session;
+    std::unique_ptr<MainWindow> main;
+};
+
+TEST_F(MainWindowTest, TheWindowsMenuListsTheOpenWindowsAndBringsOneForward) {
+    open("应付单据查询");
+    open("供应商总账");
+    auto* menu = main->menuBar()->findChild<QMenu*>("menu_windows");
+    ASSERT_TRUE(menu);
+    emit menu->aboutToShow();
+    QStringList listed;
+    QAction* first = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->isCheckable()) {
+            listed << a->text() + (a->isChecked() ? "*" : "");
+            if (!first) first = a;
+        }
+    EXPECT_EQ(listed, QStringList({QStringLiteral("&1 应付查询 应付单据查询"),
+                                   QStringLiteral("&2 应付查询 供应商总账*")}));
+    ASSERT_TRUE(first);
+    first->trigger();
+    EXPECT_EQ(main->area()->activeSubWindow()->windowTitle(), QStringLiteral("应付查询 应付单据查询"));
+}
+
+TEST_F(MainWindowTest, CommonCommandsHaveTheirKeysInTheWindowWithTheFocus) {
+    Noting* back = open("一");
+    Noting* front = open("二");
+    ASSERT_TRUE(back && front);
+    GridView* grid = presenter.viewOf(*front)->gridOf(front->dw_1);
+    ASSERT_TRUE(grid);
+    QTableView* table = grid->table();
+    main->activateWindow();
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_F5);
+    QTest::keyClick(table, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(table, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(front->commands, (std::vector<std::string>{"cus1", "query", "print"}));
+    EXPECT_TRUE(back->commands.empty());
+}
+
+TEST_F(MainWindowTest, ResultWindowsShowTheProgramsIcon) {
+    open("一");
+    QMdiSubWindow* sheet = main->area()->activeSubWindow();
+    ASSERT_TRUE(sheet);
+    const QIcon icon = sheet->windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.cacheKey(), QApplication::windowIcon().cacheKey());
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(16, 16)));
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(256, 256)));
+}
+
+}  // namespace
+}  // namespace acp::desktop_testing
