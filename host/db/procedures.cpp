@@ -4,6 +4,7 @@
 #include <tuple>
 #include <utility>
 
+#include "host/db/document_list.h"
 #include "host/db/row_kinds.h"
 #include "host/runtime/text.h"
 
@@ -15,15 +16,12 @@ namespace {
 // bound of 0 and an upper one of -1 (hundredths -100 once converted) leave that side open, so
 // credit notes and overpaid documents stay in an open range. @SUPPLIER@, @NUMBER@ and @DATE@ stand
 // for "" or "+": a unary plus keeps the planner off the index of that range, so each form reads
-// exactly one of them.
+// exactly one of them. @NAMES@ and @JOINS@ stand for the joined columns and their joins (kAcr401Joins), or
+// nothing for the documents alone.
 constexpr std::string_view kAcr401 = R"sql(
 SELECT a.id, a.cdjh, a.ddjrq, a.cdwdm, a.czymc, a.ckmdm, a.nje, a.nye, a.czdr, a.npzid, a.csfbs,
-       a.cdydjbh, a.cdydjlx, a.lqcbs, s.cgysmc AS ckhmc, k.ckmmc, o.cczymc, p.dpzrq, p.cpzzdm, p.npzh
-FROM acpb11c a
-LEFT JOIN sysc12 s ON s.cgysdm = a.cdwdm
-LEFT JOIN gl_km k ON k.ckmdm = a.ckmdm
-LEFT JOIN sys_czy o ON o.czdr = a.czdr
-LEFT JOIN gl_pz p ON p.npzid = a.npzid AND a.npzid > 0
+       a.cdydjbh, a.cdydjlx, a.lqcbs@NAMES@
+FROM acpb11c a@JOINS@
 WHERE a.csfbs = :as_sfbs
   AND @SUPPLIER@a.cdwdm BETWEEN :as_khdm1 AND :as_khdm2
   AND @NUMBER@a.cdjh BETWEEN :as_djdm1 AND :as_djdm2
@@ -34,6 +32,12 @@ WHERE a.csfbs = :as_sfbs
   AND (:as_yzd <> 1 OR a.npzid > 0)
 ORDER BY a.cdwdm, a.ddjrq, a.id
 )sql";
+constexpr std::string_view kAcr401Names = ", s.cgysmc AS ckhmc, k.ckmmc, o.cczymc, p.dpzrq, p.cpzzdm, p.npzh";
+constexpr std::string_view kAcr401Joins = R"sql(
+LEFT JOIN sysc12 s ON s.cgysdm = a.cdwdm
+LEFT JOIN gl_km k ON k.ckmdm = a.ckmdm
+LEFT JOIN sys_czy o ON o.czdr = a.czdr
+LEFT JOIN gl_pz p ON p.npzid = a.npzid AND a.npzid > 0)sql";
 
 // The common part of the per-unit procedures. A unit is a supplier, or a supplier class when as_dx1
 // is the class kind. The joins are written in the order they should run (CROSS JOIN keeps it):
@@ -188,8 +192,13 @@ std::string replaced(std::string_view sql, Marks marks) {
     return out;
 }
 
-std::string form401(std::string_view supplier, std::string_view number, std::string_view date) {
-    return replaced(kAcr401, {{"@SUPPLIER@", supplier}, {"@NUMBER@", number}, {"@DATE@", date}});
+std::string form401(std::string_view supplier, std::string_view number, std::string_view date,
+                    bool joined = true) {
+    return replaced(kAcr401, {{"@SUPPLIER@", supplier},
+                              {"@NUMBER@", number},
+                              {"@DATE@", date},
+                              {"@NAMES@", joined ? kAcr401Names : ""},
+                              {"@JOINS@", joined ? kAcr401Joins : ""}});
 }
 
 // A per-unit procedure: the units, their movements with the settlements reached as `settled`
@@ -223,6 +232,17 @@ std::size_t choose401(const Params& bound) {
     const bool datesOpen = d1 && d2 && d1->isText() && d2->isText() && d1->text() <= "1900-01-01 00:00:00" &&
                            d2->text() >= "2079-06-06 00:00:00";
     return datesOpen ? 0 : 2;
+}
+
+// Every document of a side is joined in memory (document_list.h): past a few thousand rows the
+// joins' four searches per row cost more than reading the look-up tables once. Narrower ranges keep
+// the joins.
+std::unique_ptr<Cursor> plan401(Transaction& t, const Procedure& proc, const Params& bound,
+                                const std::vector<ValueType>& types) {
+    if (choose401(bound) != 0 || !openRange(bound, "as_khdm1", "as_khdm2"))
+        return t.select(proc.sqlFor(bound), bound, types);
+    static const std::string documents = form401("", "+", "+", false);
+    return joinDocumentList(t, documents, proc.sqlFor(bound), bound, types);
 }
 
 // The settlements of a few units are found from their documents; those of an open unit range in
@@ -259,7 +279,8 @@ std::vector<Procedure> build() {
                     form401("", "+", "+"),
                     {},
                     {form401("+", "", "+"), form401("+", "+", "")},
-                    choose401});
+                    choose401,
+                    plan401});
     for (auto [name, body, constants] :
          {std::tuple{"pr_acr402_01", kAcr402, ledgerConstants}, {"pr_acr403_01", kAcr403, Params{unitClass}}})
         list.push_back({signature(name),

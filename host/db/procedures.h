@@ -1,5 +1,7 @@
 #pragma once
-// The stored procedures of the SQLite backend: one SQL statement each, with typed named parameters.
+// The stored procedures of the SQLite backend: one SQL statement each (run as written or by a plan
+// of the same rows), with typed named parameters.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,10 @@ struct Procedure {
     // picks one from the converted arguments (0 = `sql`, n = variants[n - 1]).
     std::vector<std::string> variants;
     std::size_t (*choose)(const Params& bound) = nullptr;
+    // Where the embedded backend answers the call by another plan than stepping sqlFor(): the rows
+    // it returns are those of sqlFor() in the same order.
+    std::unique_ptr<Cursor> (*plan)(Transaction& t, const Procedure& proc, const Params& bound,
+                                    const std::vector<ValueType>& types) = nullptr;
 
     const std::string& sqlFor(const Params& bound) const {
         const std::size_t n = choose ? choose(bound) : 0;

@@ -142,6 +142,7 @@ class SqliteTransaction final : public Transaction {
             session_->fail(std::move(err));
             return nullptr;
         }
+        if (proc->plan) return proc->plan(*this, *proc, bound, types);
         return select(proc->sqlFor(bound), bound, types);
     }
 

@@ -9,32 +9,6 @@ namespace {
 
 using VT = ValueType;
 
-const std::string kOpenNumber = repeat("\xFE\xA0", 13);
-
-// The arguments of an inquiry with every box left empty, as the window passes them.
-Params open401() {
-    return {{"as_khdm1", ""},
-            {"as_khdm2", kOpenCode},
-            {"as_djdm1", ""},
-            {"as_djdm2", kOpenNumber},
-            {"as_djje1", 0.0},
-            {"as_djje2", -1.0},
-            {"as_djye1", 0.0},
-            {"as_djye2", -1.0},
-            {"as_djrq1", "1900/01/01"},
-            {"as_djrq2", "2079/06/06"},
-            {"as_zdr", "%"},
-            {"as_yzd", 0},
-            {"as_sfbs", "2"}};
-}
-
-Params with(Params p, const Params& changes) {
-    for (const auto& c : changes)
-        for (auto& x : p)
-            if (x.name == c.name) x.value = c.value;
-    return p;
-}
-
 class Procedures : public OnFixture {
   protected:
     std::vector<std::string> numbers401(const Params& p) {

@@ -1,0 +1,203 @@
+// The document list joined in memory against the procedure's SQL stepped as written: the same rows
+// in the same order, on the fixture with look-ups that find nothing, on the demo data and at scale 5.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <map>
+
+#include "host/db/procedures.h"
+#include "tests/db/fixture.h"
+
+namespace acp::test {
+namespace {
+
+// Keeps the SQL of every SELECT the plan runs, so a test can tell which plan answered: the documents
+// stepped without joins.
+class Recorder : public Transaction {
+  public:
+    explicit Recorder(Transaction& inner) : inner_(inner) {}
+    std::unique_ptr<Cursor> select(std::string_view sql, const Params& args,
+                                   const std::vector<ValueType>& types) override {
+        selects.emplace_back(sql);
+        return inner_.select(sql, args, types);
+    }
+    std::unique_ptr<Cursor> call(std::string_view p, const Params& a,
+                                 const std::vector<ValueType>& t) override {
+        return inner_.call(p, a, t);
+    }
+    std::optional<Value> lookup(std::string_view sql, const Params& a, ValueType t) override {
+        return inner_.lookup(sql, a, t);
+    }
+    const DbStatus& status() const override { return inner_.status(); }
+    bool joinedInMemory() const {
+        for (const auto& s : selects)
+            if (s.find("FROM acpb11c") != std::string::npos && s.find("JOIN") == std::string::npos)
+                return true;
+        return false;
+    }
+    std::vector<std::string> selects;
+
+  private:
+    Transaction& inner_;
+};
+
+void executeAll(const std::filesystem::path& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.string().c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+// The fixture with documents whose supplier, account, preparer and voucher are nowhere, a negative
+// voucher id (never joined) and a voucher whose group and number are null.
+std::filesystem::path fixtureWithStrays() {
+    const auto path = buildFixture();
+    executeAll(path, R"sql(
+        INSERT INTO acpb11c (id, cdjh, ddjrq, cdwdm, ckmdm, czdr, npzid, csfbs)
+        VALUES (20, 'YF0000000020', '2026-01-03 08:00:00', '999999', '999', 'ZZ99', 555, '2'),
+               (21, 'YF0000000021', '2026-01-04 08:00:00', '000001', '212101', '1001', -12, '2'),
+               (22, 'YF0000000022', '2026-01-05 08:00:00', '000002', '212101', '1001', 90, '2');
+        INSERT INTO gl_pz (npzid, dpzrq, cpzzdm, npzh) VALUES (-12, '2026-01-01 00:00:00', 'x', 1);
+        CREATE TABLE gl_pz_old AS SELECT * FROM gl_pz;
+    )sql");
+    // A voucher without group and number: the columns are NOT NULL in the schema, so it goes in
+    // through a table rebuilt without the constraints.
+    executeAll(path, R"sql(
+        DROP TABLE gl_pz;
+        CREATE TABLE gl_pz (npzid INTEGER PRIMARY KEY, dpzrq TEXT, cpzzdm TEXT, npzh INTEGER, czdr TEXT);
+        INSERT INTO gl_pz SELECT * FROM gl_pz_old;
+        INSERT INTO gl_pz (npzid, dpzrq) VALUES (90, '2026-01-05 09:30:15');
+        DROP TABLE gl_pz_old;
+    )sql");
+    return path;
+}
+
+std::filesystem::path demo(int scale) {
+    const auto path = tempDir() / ("demo" + std::to_string(scale) + ".sqlite");
+    std::string err;
+    EXPECT_TRUE(writeDemoDatabase(path.string(), scale, err)) << utf8(err);
+    return path;
+}
+
+// Each database once per test program: scale 5 takes a few seconds to write.
+const std::filesystem::path& database(const std::string& which) {
+    static std::map<std::string, std::filesystem::path> made;
+    auto it = made.find(which);
+    if (it == made.end())
+        it = made.emplace(which, which == "strays" ? fixtureWithStrays() : demo(which == "demo" ? 1 : 5))
+                 .first;
+    return it->second;
+}
+
+std::string describe(const std::vector<Value>& row) {
+    std::string out;
+    for (const Value& v : row) {
+        if (v.isNull())
+            out += "null";
+        else if (v.isText())
+            out += utf8(v.text());
+        else if (v.isDecimal())
+            out += v.decimal().toString();
+        else if (v.isLong())
+            out += std::to_string(v.integer());
+        else if (v.isDateTime())
+            out += v.dateTime().iso();
+        else
+            out += std::to_string(v.number());
+        out += "|";
+    }
+    return out;
+}
+
+// The rows of the call and of the procedure's SQL stepped as written; whether the call joined in memory.
+struct Both {
+    std::vector<std::vector<Value>> called, stepped;
+    bool inMemory = false;
+};
+Both runBoth(Transaction& t, const Params& args) {
+    const db::Procedure* proc = db::findProcedure("pr_acr401_01");
+    Params bound;
+    EXPECT_EQ(db::prepareArguments(*proc, args, bound), "");
+    Recorder recorder(t);
+    Both b;
+    b.called = rows(proc->plan(recorder, *proc, bound, k401Types));
+    EXPECT_TRUE(t.status().ok()) << utf8(t.status().text);
+    b.inMemory = recorder.joinedInMemory();
+    b.stepped = rows(t.select(proc->sqlFor(bound), bound, k401Types));
+    EXPECT_TRUE(t.status().ok()) << utf8(t.status().text);
+    EXPECT_EQ(rows(t.call("pr_acr401_01", args, k401Types)).size(), b.called.size()) << "the backend's call";
+    return b;
+}
+
+void expectSameRows(const Both& b, const std::string& what) {
+    ASSERT_EQ(b.called.size(), b.stepped.size()) << what;
+    for (std::size_t i = 0; i < b.called.size(); ++i)
+        if (b.called[i] != b.stepped[i])
+            FAIL() << what << ", row " << i + 1 << ":\n"
+                   << describe(b.called[i]) << "\n"
+                   << describe(b.stepped[i]);
+}
+
+TEST(DocumentList, JoinedInMemoryGivesTheRowsOfTheSqlInItsOrder) {
+    struct Case {
+        const char* database;
+        Params changes;
+        std::size_t atLeast;  // rows, so an empty list cannot pass
+    };
+    const std::vector<Case> cases{
+        {"strays", {}, 10},
+        {"strays", {{"as_yzd", 1}}, 3},
+        {"strays", {{"as_sfbs", "1"}}, 2},
+        {"demo", {}, 15000},
+        {"demo", {{"as_djje1", 100.0}, {"as_djye2", 0.0}}, 100},
+        {"scale5", {}, 80000},
+    };
+    for (const auto& c : cases) {
+        auto t = openFixture(database(c.database));
+        ASSERT_TRUE(t);
+        const Both b = runBoth(*t, with(open401(), c.changes));
+        const std::string what = c.database + (c.changes.empty() ? "" : " " + c.changes[0].name);
+        EXPECT_TRUE(b.inMemory) << what;
+        EXPECT_GE(b.called.size(), c.atLeast) << what;
+        expectSameRows(b, what);
+    }
+}
+
+TEST(DocumentList, StraysGetNullNamesAndVouchers) {
+    auto t = openFixture(database("strays"));
+    ASSERT_TRUE(t);
+    const Both b = runBoth(*t, open401());
+    std::map<std::string, std::string> byNumber;
+    for (const auto& r : b.called) byNumber[text(r[1])] = describe(r);
+    EXPECT_EQ(byNumber["YF0000000020"].substr(byNumber["YF0000000020"].find("|999999|")),
+              "|999999||999|0.00|0.00|ZZ99|555|2|||0|null|null|null|null|null|null|");
+    EXPECT_NE(byNumber["YF0000000021"].find(
+                  "|-12|2|||0|上海华信电子有限公司|应付账款-材料款|王建国|null|null|null|"),
+              std::string::npos)
+        << byNumber["YF0000000021"];
+    EXPECT_NE(byNumber["YF0000000022"].find("|2026-01-05 09:30:15|null|null|"), std::string::npos)
+        << byNumber["YF0000000022"];
+}
+
+TEST(DocumentList, NarrowRangesAndFarApartVouchersKeepTheJoins) {
+    auto t = openFixture(database("demo"));
+    ASSERT_TRUE(t);
+    for (const Params& narrow : {Params{{"as_khdm1", "000010"}, {"as_khdm2", "000012"}},
+                                 Params{{"as_djdm2", "YF2025"}}, Params{{"as_djrq1", "2026/03/01"}}}) {
+        const Both b = runBoth(*t, with(open401(), narrow));
+        EXPECT_FALSE(b.inMemory) << narrow[0].name;
+        EXPECT_FALSE(b.called.empty()) << narrow[0].name;
+    }
+    const auto sparse = fixtureWithStrays();
+    executeAll(sparse, "INSERT INTO gl_pz (npzid, dpzrq) VALUES (900000000, '2026-01-05 00:00:00')");
+    auto s = openFixture(sparse);
+    ASSERT_TRUE(s);
+    const Both b = runBoth(*s, open401());
+    EXPECT_FALSE(b.inMemory);
+    expectSameRows(b, "far-apart vouchers");
+}
+
+}  // namespace
+}  // namespace acp::test
