@@ -6,6 +6,7 @@
 #include "host/services/host_views.h"
 #include "host/services/host_windows.h"
 #include "module/aging/aging.h"
+#include "module/consistency/consistency.h"
 #include "module/dataviews/dataviews.h"
 #include "module/payables_inquiry/payables_inquiry.h"
 #include "module/supplier_balance/supplier_balance.h"
@@ -36,6 +37,7 @@ Session& Host::start(Presenter& presenter) {
     registerLedgerWindows(*session_);
     registerBalanceWindows(*session_);
     registerAgingWindows(*session_);
+    registerConsistencyWindows(*session_);
     return *session_;
 }
 

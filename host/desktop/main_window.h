@@ -18,10 +18,8 @@ struct Inquiry {
     const char* caption;
 };
 inline constexpr Inquiry kInquiries[] = {
-    {"w_acp401", "应付单据查询"},
-    {"w_acp402", "供应商总账"},
-    {"w_acp403", "供应商余额表"},
-    {"w_acp404", "账龄分析"},
+    {"w_acp401", "应付单据查询"}, {"w_acp402", "供应商总账"}, {"w_acp403", "供应商余额表"},
+    {"w_acp404", "账龄分析"},     {"w_acp405", "数据核对"},
 };
 
 class MainWindow : public QMainWindow {

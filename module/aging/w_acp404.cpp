@@ -19,15 +19,7 @@ int bandOfColumn(const std::string& column) {
 }  // namespace
 
 w_acp404::w_acp404(Session& session)
-    : ResultWindow(session, "w_acp404"),
-      dw_toolbar(*this, "dw_toolbar"),
-      dw_1(*this, "dw_1", "d_acp404_01"),
-      dw_3(*this, "dw_3", "d_acp404_01_print") {
-    width = 3600;
-    height = 2240;
-    dw_3.setVisible(false);
-    dw_toolbar.geometry = {0, 0, 3600, 100};
-    dw_1.geometry = {10, 110, 3580, 2030};
+    : SharedReport(session, "w_acp404", "d_acp404_01", "d_acp404_01_print", "应付账款账龄分析表"_gbk) {
     dw_1.on("doubleclicked", [this](EventArgs& e) {
         if (e.row >= 1) openBand(dw_1.getColumnName());
     });
@@ -113,31 +105,6 @@ void w_acp404::openBand(const std::string& column) {
     }
     AgingBand record{is_1, dw_1.getItemString(row, "cdwdm").value_or(std::string()), band};
     session().openWithParm("w_acp404_02", std::move(record));
-}
-
-void w_acp404::ue_preview() {
-    showHeadings();
-    us_preview_parameter parm;
-    parm.dw_datawindow_name = &dw_3;
-    parm.s_title = "应付账款账龄分析表"_gbk;
-    parm.s_string = "nop";
-    openPreview(std::move(parm));
-}
-
-void w_acp404::ue_print() {
-    showHeadings();
-    if (!askPrintOptions(dw_3)) return;
-    dw_3.modify("datawindow.zoom='100'");
-    dw_3.print(true);
-}
-
-void w_acp404::ue_lock() {
-    idw_lock = &dw_1;
-    ResultWindow::ue_lock();
-}
-
-void w_acp404::ue_query() {
-    wf_query({&dw_1}, {""});
 }
 
 }  // namespace acp

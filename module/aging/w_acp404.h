@@ -7,6 +7,7 @@
 #include "host/runtime/controls.h"
 #include "module/aging/aging_criteria.h"
 #include "module/frame/frame.h"
+#include "module/frame/shared_report.h"
 
 namespace acp {
 
@@ -18,22 +19,14 @@ struct AgingBand {
     int band = 0;
 };
 
-class w_acp404 : public ResultWindow {
+class w_acp404 : public SharedReport {
   public:
     explicit w_acp404(Session& session);
-
-    tvk_vo_toolbar dw_toolbar;
-    uo_dw_d dw_1;  // the report
-    uo_dw_d dw_3;  // print layout, showing dw_1's rows
 
     us_acp404_01 is_1;
 
     bool ue_before_open() override;
     long ue_cus(int ai_select) override;
-    void ue_preview() override;
-    void ue_print() override;
-    void ue_lock() override;
-    void ue_query() override;
 
     void wf_retrieve();
 
@@ -45,6 +38,7 @@ class w_acp404 : public ResultWindow {
     bool bindReport();
     // The print layout's as-of date and both views' band headings.
     void showHeadings();
+    void showPrintHeading() override { showHeadings(); }
 
     bool shared_ = false;
 };

@@ -16,12 +16,6 @@ uo_editmask bandBox(Window& w, int band) {
     return uo_editmask(w, "ts" + std::to_string(band), uo_editmask::Mask::Number, "####0", "99999");
 }
 
-// A code the dialog put in by itself shows as an empty box.
-std::string codeForBox(const std::optional<std::string>& code, const std::string& itsDefault) {
-    const std::string c = code.value_or(std::string());
-    return c == itsDefault ? std::string() : c;
-}
-
 }  // namespace
 
 w_acp404_01::w_acp404_01(Session& session)

@@ -18,10 +18,7 @@ w_acp404_02::w_acp404_02(Session& session)
     dw_toolbar.geometry = {0, 0, 3000, 100};
     dw_1.geometry = {10, 110, 2980, 1700};
     // As in the document list: a document's detail.
-    dw_1.on("doubleclicked", [this](EventArgs& e) {
-        if (e.row >= 1 && e.row <= dw_1.rowCount())
-            this->session().open("w_acp401_02", dw_1.getItemString(e.row, "cdjh").value_or(""));
-    });
+    dw_1.on("doubleclicked", [this](EventArgs& e) { openDocumentDetail(this->session(), dw_1, e.row); });
 }
 
 void w_acp404_02::open() {

@@ -7,6 +7,7 @@
 
 #include "host/runtime/dataview/builders.h"
 #include "module/dataviews/dataviews.h"
+#include "module/dataviews/open_amount.h"
 
 namespace acp {
 
@@ -17,15 +18,10 @@ using namespace viewdef;
 constexpr const char* kScreenAmount = "###,###,###,##0.00";
 constexpr const char* kPrintAmount = "###,###,###.00";
 
-// A payable document's open amount at the end of the as-of date: its amount (a credit), plus the
-// credits and less the debits of its valid settlements dated up to then.
-constexpr const char* kOpenAmount =
-    "d.nje + coalesce((SELECT sum(s.ndfje - s.njfje) FROM v_acpb02_all s "
-    "WHERE s.csfbs = d.csfbs AND s.cdjh = d.cdjh AND s.czcbs = '0' AND s.djzrq < :as_rq0), 0)";
-
 // The payable documents dated up to the as-of date of the suppliers that `condition` keeps.
 std::string documentsOf(const std::string& columns, const std::string& condition) {
-    return "SELECT " + columns + ", " + kOpenAmount +
+    // A document's open amount at the end of the as-of date.
+    return "SELECT " + columns + ", " + openAmountOf(":as_rq0") +
            " AS ye FROM sysc12 g JOIN acpb11c d ON d.csfbs = '2' AND d.cdwdm = g.cgysdm "
            "WHERE " +
            condition + " AND d.ddjrq < :as_rq0";

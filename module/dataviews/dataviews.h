@@ -7,14 +7,30 @@
 namespace acp {
 
 // Each returns "" or the first registration error.
-std::string addPayablesViews(Catalog& catalog);  // d_acp401_*
-std::string addLedgerViews(Catalog& catalog);    // d_acp402_*
-std::string addBalanceViews(Catalog& catalog);   // d_acp403_*, d_acr400_02_02
-std::string addAgingViews(Catalog& catalog);     // d_acp404_*
-std::string addModuleViews(Catalog& catalog);    // all of the above
+std::string addPayablesViews(Catalog& catalog);     // d_acp401_*
+std::string addLedgerViews(Catalog& catalog);       // d_acp402_*
+std::string addBalanceViews(Catalog& catalog);      // d_acp403_*, d_acr400_02_02
+std::string addAgingViews(Catalog& catalog);        // d_acp404_*
+std::string addConsistencyViews(Catalog& catalog);  // d_acp405_*
+std::string addModuleViews(Catalog& catalog);       // all of the above
 
 // The hidden field of the ledger and the balance list that is 1 on the rows of a unit with a debit
 // or credit in the period, else 0: what the strip's check box filters on.
 inline constexpr const char* kUnitMovedField = "lyfse";
+
+// A rule of the consistency report: the code its view gives a row that breaks it (column cgz), its
+// name (UTF-8) and whether such a row is a payable document that has a detail to open.
+struct ConsistencyRule {
+    const char* code;
+    const char* name;
+    bool isDocument;
+};
+inline constexpr ConsistencyRule kConsistencyRules[] = {
+    {"1", "余额与结算不符", true},   // stored balance is not amount less valid settlements
+    {"2", "结算单据不存在", false},  // a settlement of a document that does not exist
+    {"3", "结算单据属应收", false},  // ... that exists on the receivable side only
+    {"4", "凭证不存在", true},       // a document's voucher is missing
+    {"5", "供应商不存在", false},    // a supplier code of the documents is not a supplier
+};
 
 }  // namespace acp

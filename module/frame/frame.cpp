@@ -14,6 +14,11 @@ bool accountingPeriodIsSet(Session& session, const std::string& pattern) {
     return true;
 }
 
+void openDocumentDetail(Session& session, const DataView& list, long row) {
+    if (row >= 1 && row <= list.rowCount())
+        session.open("w_acp401_02", list.getItemString(row, "cdjh").value_or(""));
+}
+
 ResultWindow::ResultWindow(Session& session, std::string className) : w_large(session, std::move(className)) {
     type = WindowType::Main;
 }

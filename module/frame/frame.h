@@ -35,6 +35,10 @@ bool takeHandedCriteria(Session& session, Record& record) {
     return true;
 }
 
+// Opens the detail window of the payable document in row `row` of `list` (its cdjh), as the
+// document list does; nothing for a row outside the list.
+void openDocumentDetail(Session& session, const DataView& list, long row);
+
 // A result window: w_large, not a response window, menu set by the window.
 class ResultWindow : public w_large {
   public:

@@ -164,6 +164,11 @@ void takeUnitCodes(const std::string& kind, const std::string& lowerText, const 
     }
 }
 
+std::string codeForBox(const std::optional<std::string>& code, const std::string& itsDefault) {
+    const std::string c = code.value_or(std::string());
+    return c == itsDefault ? std::string() : c;
+}
+
 void UnitRangeDialog::lookUp(uo_singleedit& box, Control& next) {
     lookUpUnitCode(*this, trim(dx.text()), box, next);
 }

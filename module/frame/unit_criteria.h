@@ -44,6 +44,10 @@ void lookUpUnitCode(w_small& dialog, const std::string& kind, uo_singleedit& box
 void takeUnitCodes(const std::string& kind, const std::string& lowerText, const std::string& upperText,
                    std::optional<std::string>& dm1, std::optional<std::string>& dm2);
 
+// A code as a reopened dialog shows it: one the dialog put in by itself (`itsDefault`, an open end)
+// shows as an empty box.
+std::string codeForBox(const std::optional<std::string>& code, const std::string& itsDefault);
+
 // The query-range dialog over a unit kind, a code range and a month range, working on is_1.
 // A derived dialog places the controls, sets their tab orders and names where the focus goes from
 // the upper code box (continueAfterUpperCode).

@@ -1,0 +1,99 @@
+#include "module/consistency/w_acp405.h"
+
+#include "host/runtime/convert.h"
+#include "host/runtime/session.h"
+#include "host/runtime/text.h"
+#include "module/dataviews/dataviews.h"
+#include "module/frame/calendar.h"
+#include "module/frame/unit_criteria.h"
+
+namespace acp {
+namespace {
+
+const ConsistencyRule* ruleOf(const std::string& code) {
+    for (const ConsistencyRule& rule : kConsistencyRules)
+        if (code == rule.code) return &rule;
+    return nullptr;
+}
+
+// The start of the day after `last`; null (no upper end) after the calendar's last day.
+Value dayAfter(const DateTime& last) {
+    if (last.date() >= DateTime{9999, 12, 31}) return Value();
+    return Value(addDays(last.date(), 1));
+}
+
+}  // namespace
+
+w_acp405::w_acp405(Session& session)
+    : SharedReport(session, "w_acp405", "d_acp405_01", "d_acp405_01_print", "应付数据核对表"_gbk) {
+    dw_1.on("doubleclicked", [this](EventArgs& e) { openDocument(e.row); });
+}
+
+bool w_acp405::ue_before_open() {
+    if (!ResultWindow::ue_before_open()) return false;
+    if (!accountingPeriodIsSet(session(), "yyyy/mm/dd")) return false;
+    inv_resize.of_register(dw_1, 0, 0, 100, 100);
+    inv_resize.of_register(dw_toolbar, 0, 0, 100, 0);
+
+    is_1.times = 1;
+    openCriteriaDialog(session(), "w_acp405_01", is_1);
+    if (is_1.kg != 1 || is_1.qx != 1) {
+        closeWindow();
+        return false;
+    }
+    dw_1.setReadOnly(true);
+    if (dw_1.shareData(dw_3) != 1) {
+        session().messageBox(session().gs_tsxx, "数据窗口共享失败！"_gbk);
+        closeWindow();
+        return false;
+    }
+    wf_retrieve();
+    is_menu = "m_sys_20";
+    is_menutext[1] = "查询范围"_gbk;
+    is_menutext[2] = "单据"_gbk;
+    return true;
+}
+
+void w_acp405::wf_retrieve() {
+    showPrintHeading();
+    dw_1.setTransObject(session().sqlca);
+    const long rows =
+        dw_1.retrieve({textArg(is_1.dm1), textArg(is_1.dm2), Value(is_1.rq1.date()), dayAfter(is_1.rq2)});
+    for (long row = 1; row <= dw_1.rowCount(); ++row) {
+        if (const ConsistencyRule* rule = ruleOf(dw_1.getItemString(row, "cgz").value_or("")))
+            dw_1.setItem(row, "cgzmc", Value(gbk(rule->name)));
+    }
+    // Only a whole answer may say that nothing is wrong.
+    if (rows == 0 && !dw_1.isPartial()) msg(session().gs_tsxx, "核对完毕，未发现不一致的数据。"_gbk);
+}
+
+void w_acp405::showPrintHeading() {
+    dw_3.setObjectText("t_period", "核对期间："_gbk + toText(Value(is_1.rq1.date()), "yyyy/mm/dd") + " - " +
+                                       toText(Value(is_1.rq2.date()), "yyyy/mm/dd"));
+}
+
+long w_acp405::ue_cus(int ai_select) {
+    ResultWindow::ue_cus(ai_select);
+    if (ai_select == 1) {
+        is_1.kg = 1;
+        is_1.times = 2;
+        // A cancelled dialog hands the criteria back unchanged: the report is retrieved again.
+        openCriteriaDialog(session(), "w_acp405_01", is_1);
+        wf_retrieve();
+    } else if (ai_select == 2) {
+        openDocument(dw_1.getRow());
+    }
+    return 1;
+}
+
+void w_acp405::openDocument(long row) {
+    if (row < 1 || row > dw_1.rowCount()) return;
+    const ConsistencyRule* rule = ruleOf(dw_1.getItemString(row, "cgz").value_or(""));
+    if (!rule || !rule->isDocument) {
+        msg(session().gs_tsxx, "此行不是应付单据，没有单据明细！"_gbk);
+        return;
+    }
+    openDocumentDetail(session(), dw_1, row);
+}
+
+}  // namespace acp

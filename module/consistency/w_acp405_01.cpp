@@ -1,0 +1,108 @@
+#include "module/consistency/w_acp405_01.h"
+
+#include <string>
+
+#include "host/runtime/convert.h"
+#include "host/runtime/text.h"
+#include "host/services/functions.h"
+#include "module/frame/unit_criteria.h"
+
+namespace acp {
+namespace {
+
+constexpr const char* kDatePattern = "yyyy/mm/dd";
+
+}  // namespace
+
+w_acp405_01::w_acp405_01(Session& session)
+    : CriteriaDialog(session, "w_acp405_01"),
+      st_2(*this, "st_2", "供应商代码"_gbk),
+      dm1(*this, "dm1"),
+      st_4(*this, "st_4", "___"),
+      dm2(*this, "dm2"),
+      st_3(*this, "st_3", "核对期间"_gbk),
+      rq1(*this, "rq1", uo_editmask::Mask::Date, kDatePattern),
+      st_5(*this, "st_5", "___"),
+      rq2(*this, "rq2", uo_editmask::Mask::Date, kDatePattern),
+      st_6(*this, "st_6", "确定(&O)"_gbk),
+      st_7(*this, "st_7", "取消(&C)"_gbk),
+      gb_1(*this, "gb_1") {
+    title = "数据核对"_gbk;
+    hasMenu = false;
+    layOut();
+
+    chainEnter(dm1, "ue_press", dm2);
+    chainEnter(dm2, "ue_press", rq1);
+    chainEnter(rq1, "ue_key", rq2);
+    chainEnter(rq2, "ue_key", st_6);
+    for (uo_singleedit* box : {&dm1, &dm2})
+        box->on("constructor", [this, box](EventArgs&) { box->iop_doublepic = &p_doublepic; });
+    dm1.on("ue_code_name", [this](EventArgs&) { lookUpUnitCode(*this, supplierKind(), dm1, dm2); });
+    dm2.on("ue_code_name", [this](EventArgs&) { lookUpUnitCode(*this, supplierKind(), dm2, rq1); });
+    st_6.on("clicked", [this](EventArgs&) { confirmCriteria(); });
+    st_7.on("clicked", [this](EventArgs&) { closeWindow(); });
+}
+
+// Rows top to bottom: codes, period; the buttons at the bottom right.
+void w_acp405_01::layOut() {
+    width = 1874;
+    height = 620;
+    int order = 10;
+    for (Control* c : std::initializer_list<Control*>{&dm1, &dm2, &rq1, &rq2, &st_6, &st_7}) {
+        c->tabOrder = order;
+        order += 10;
+    }
+    gb_1.geometry = {40, 20, 1780, 360};
+    st_2.geometry = {120, 100, 300, 72};
+    dm1.geometry = {440, 90, 520, 80};
+    st_4.geometry = {980, 100, 120, 72};
+    dm2.geometry = {1120, 90, 520, 80};
+    st_3.geometry = {120, 240, 300, 72};
+    rq1.geometry = {440, 230, 520, 80};
+    st_5.geometry = {980, 240, 120, 72};
+    rq2.geometry = {1120, 230, 520, 80};
+    st_6.geometry = {1180, 420, 300, 100};
+    st_7.geometry = {1520, 420, 300, 100};
+}
+
+void w_acp405_01::open() {
+    CriteriaDialog::open();
+    dm1.setFocus();
+    rq1.setText(toText(Value(f_acr_get_qsjzrq(session(), "1", "2")), kDatePattern));
+    rq2.setText(toText(Value(f_acr_get_qsjzrq(session(), "2", "2")), kDatePattern));
+    receiveRecord();
+    if (is_1.times == 2) showReceived();
+}
+
+void w_acp405_01::showReceived() {
+    dm1.setText(codeForBox(is_1.dm1, kSupplierLowerBound));
+    dm2.setText(codeForBox(is_1.dm2, supplierUpperBound()));
+    rq1.setText(toText(Value(is_1.rq1.date()), kDatePattern));
+    rq2.setText(toText(Value(is_1.rq2.date()), kDatePattern));
+}
+
+void w_acp405_01::confirmCriteria() {
+    const DateTime first = dateFromText(trim(rq1.text()));
+    if (first == kNoDate) {
+        msg(session().gs_tsxx, "请输入正确的起始日期！"_gbk);
+        rq1.setFocus();
+        return;
+    }
+    const DateTime last = dateFromText(trim(rq2.text()));
+    if (last == kNoDate) {
+        msg(session().gs_tsxx, "请输入正确的截止日期！"_gbk);
+        rq2.setFocus();
+        return;
+    }
+    if (last < first) {
+        msg(session().gs_tsxx, "起始日期不能晚于截止日期！"_gbk);
+        rq1.setFocus();
+        return;
+    }
+    takeUnitCodes(supplierKind(), dm1.text(), dm2.text(), is_1.dm1, is_1.dm2);
+    is_1.rq1 = first.date();
+    is_1.rq2 = last.date();
+    confirm();
+}
+
+}  // namespace acp

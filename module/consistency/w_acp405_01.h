@@ -1,0 +1,37 @@
+#pragma once
+// The consistency report's query-range dialog: a supplier-code range with look-ups and a period
+// of days.
+#include "host/runtime/controls.h"
+#include "host/services/w_large.h"
+#include "module/consistency/consistency_criteria.h"
+#include "module/frame/frame.h"
+
+namespace acp {
+
+class w_acp405_01 : public CriteriaDialog<w_small, us_acp405_01> {
+  public:
+    explicit w_acp405_01(Session& session);
+
+    Label st_2;
+    uo_singleedit dm1;
+    Label st_4;
+    uo_singleedit dm2;
+    Label st_3;
+    uo_editmask rq1;
+    Label st_5;
+    uo_editmask rq2;
+    uo_color_button_ok st_6;
+    uo_color_button_cancel st_7;
+    GroupBox gb_1;
+
+    // Focus on the first code; the accounting period, or on a reopening (times 2) the received
+    // criteria.
+    void open() override;
+
+  private:
+    void layOut();
+    void showReceived();
+    void confirmCriteria();
+};
+
+}  // namespace acp

@@ -1,0 +1,12 @@
+#pragma once
+// What more than one view computes from a payable document and its settlements.
+#include <string>
+
+namespace acp {
+
+// A payable document d's open amount: its amount (a credit), plus the credits and less the debits of
+// its valid settlements; only those dated before `settledBefore` (an argument such as ":as_rq0")
+// when one is given. An expression over acpb11c d, the same on every backend.
+std::string openAmountOf(const std::string& settledBefore = {});
+
+}  // namespace acp

@@ -1,0 +1,44 @@
+#include "module/frame/shared_report.h"
+
+namespace acp {
+
+SharedReport::SharedReport(Session& session, std::string className, std::string reportView,
+                           std::string printView, std::string previewTitle)
+    : ResultWindow(session, std::move(className)),
+      dw_toolbar(*this, "dw_toolbar"),
+      dw_1(*this, "dw_1", std::move(reportView)),
+      dw_3(*this, "dw_3", std::move(printView)),
+      title_(std::move(previewTitle)) {
+    width = 3600;
+    height = 2240;
+    dw_3.setVisible(false);
+    dw_toolbar.geometry = {0, 0, 3600, 100};
+    dw_1.geometry = {10, 110, 3580, 2030};
+}
+
+void SharedReport::ue_preview() {
+    showPrintHeading();
+    us_preview_parameter parm;
+    parm.dw_datawindow_name = &dw_3;
+    parm.s_title = title_;
+    parm.s_string = "nop";
+    openPreview(std::move(parm));
+}
+
+void SharedReport::ue_print() {
+    showPrintHeading();
+    if (!askPrintOptions(dw_3)) return;
+    dw_3.modify("datawindow.zoom='100'");
+    dw_3.print(true);
+}
+
+void SharedReport::ue_lock() {
+    idw_lock = &dw_1;
+    ResultWindow::ue_lock();
+}
+
+void SharedReport::ue_query() {
+    wf_query({&dw_1}, {""});
+}
+
+}  // namespace acp

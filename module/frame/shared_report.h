@@ -1,0 +1,33 @@
+#pragma once
+// A result window over one report list and a print layout that shows the list's rows: the layout
+// previewed and printed with its heading brought up to date first, the list locked and queried.
+#include <string>
+
+#include "host/runtime/controls.h"
+#include "module/frame/frame.h"
+
+namespace acp {
+
+class SharedReport : public ResultWindow {
+  public:
+    tvk_vo_toolbar dw_toolbar;
+    uo_dw_d dw_1;  // the report
+    uo_dw_d dw_3;  // print layout, showing dw_1's rows
+
+    void ue_preview() override;
+    void ue_print() override;
+    void ue_lock() override;
+    void ue_query() override;
+
+  protected:
+    // `previewTitle` (GBK) names the preview.
+    SharedReport(Session& session, std::string className, std::string reportView, std::string printView,
+                 std::string previewTitle);
+    // Puts what the criteria say into the print layout's heading.
+    virtual void showPrintHeading() = 0;
+
+  private:
+    std::string title_;
+};
+
+}  // namespace acp
