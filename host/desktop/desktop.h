@@ -18,7 +18,9 @@ class MainWindow;
 int runDesktop(int argc, char** argv, const std::function<Session&(Presenter&)>& setUp,
                const std::function<void(MainWindow&, DesktopPresenter&)>& started = {});
 
-// The print layout of `view` as a PDF file; false and an error text (UTF-8) on failure.
-bool writePdf(DataView& view, const std::string& path, std::string& error);
+// The print layout of `view` as a PDF file; false and an error text (UTF-8) on failure. `progress`
+// hears of every page (page, pages) and may stop the writing by answering false (`stopped` set).
+bool writePdf(DataView& view, const std::string& path, std::string& error,
+              const std::function<bool(int page, int pages)>& progress = {}, bool* stopped = nullptr);
 
 }  // namespace acp

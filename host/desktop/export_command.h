@@ -1,6 +1,7 @@
 #pragma once
 // A result window's export commands: the user names the file, the list is written as a table
 // (XLSX or CSV by the file's ending) or as its print layout (PDF).
+#include <QString>
 #include <string>
 
 class QWidget;
@@ -12,7 +13,13 @@ class DataView;
 enum class ExportKind { Table, Pdf };
 
 // Asks for the file (dialogs parented on `parent`, the name suggested from `subject`, what the
-// window shows, UTF-8) and writes `view` to it; a failure is a message.
+// window shows, UTF-8) and writes `view` to it as exportToFile does.
 void exportInteractively(QWidget& parent, DataView& view, ExportKind kind, const std::string& subject);
+
+// Writes `view` to `path` with a progress dialog that shows within half a second and can cancel (a
+// cancelled export writes nothing and leaves an earlier file alone). Ends with a short note of what
+// was written where, or that nothing was, in the main window's status line (else a message box),
+// and returns it; a failure is a message box.
+QString exportToFile(QWidget& parent, DataView& view, ExportKind kind, const QString& path);
 
 }  // namespace acp

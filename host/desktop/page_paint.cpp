@@ -123,7 +123,7 @@ void paintPage(QPainter& painter, const Page& page, double pxPerMm, double fontS
 }
 
 bool paintPages(QPagedPaintDevice& device, const DataView& view, const PageSetup& setup, std::string& error,
-                int from, int to) {
+                int from, int to, const PageProgress& progress, bool* stopped) {
     device.setPageLayout(layoutFor(setup));
     PageModel model = view.pages(setup);
     const int count = model.pageCount();
@@ -143,11 +143,17 @@ bool paintPages(QPagedPaintDevice& device, const DataView& view, const PageSetup
             return false;
         }
         paintPage(painter, model.page(p), pxPerMm);
+        if (progress && !progress(p - from + 1, to - from + 1)) {
+            if (stopped) *stopped = true;
+            painter.end();
+            return false;
+        }
     }
     return painter.end();
 }
 
-bool writePdf(DataView& view, const std::string& path, std::string& error) {
+bool writePdf(DataView& view, const std::string& path, std::string& error, const PageProgress& progress,
+              bool* stopped) {
     // The script runner has no Qt application: fonts and painting need a GUI one, without a display.
     // It lives until the process ends (never destroyed: Qt's own statics may be gone by then).
     if (!QCoreApplication::instance()) {
@@ -167,7 +173,7 @@ bool writePdf(DataView& view, const std::string& path, std::string& error) {
     writer.setTitle(qtext(view.dataObject()));
     PageSetup setup;
     setup.zoom = view.zoom();
-    return paintPages(writer, view, setup, error);
+    return paintPages(writer, view, setup, error, 1, 0, progress, stopped);
 }
 
 }  // namespace acp

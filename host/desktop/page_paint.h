@@ -1,5 +1,6 @@
 #pragma once
 // One print path: a page of the page model painted on any QPainter (preview, printer, PDF).
+#include <functional>
 #include <string>
 
 class QPainter;
@@ -15,9 +16,13 @@ struct PageSetup;
 // millimetre; `fontScale` multiplies the point sizes (1 on a printer, the zoom on screen).
 void paintPage(QPainter& painter, const Page& page, double pxPerMm, double fontScale = 1.0);
 
+// Told each page painted (from 1) and how many are to be; false stops the painting.
+using PageProgress = std::function<bool(int page, int pages)>;
+
 // Sets the device's page size to `setup` and paints every page of `view` on it; pages `from`..`to`
-// (1-based, 0 = the last). False and an error text (UTF-8) when the device cannot be painted.
+// (1-based, 0 = the last). False and an error text (UTF-8) when the device cannot be painted, or
+// when `progress` stopped it (`error` then empty and `stopped` set).
 bool paintPages(QPagedPaintDevice& device, const DataView& view, const PageSetup& setup, std::string& error,
-                int from = 1, int to = 0);
+                int from = 1, int to = 0, const PageProgress& progress = {}, bool* stopped = nullptr);
 
 }  // namespace acp

@@ -33,9 +33,12 @@ enum class LineKind { Header, Row, Footer, Summary };
 // shown columns only and no counter line, which describes the screen, not the data.
 enum class Lines { AsDisplayed, ForFile };
 
-// Calls `line` for every line of the grid, texts in UTF-8, with the grid columns it covers.
+constexpr long kProgressEvery = 2000;  // rows between two reports of an export's progress
+
+// Calls `line` for every line of the grid, texts in UTF-8, with the grid columns it covers; false
+// when `progress` stopped it.
 template <typename F>
-void forEachLine(const GridModel& grid, Lines which, F line) {
+bool forEachLine(const GridModel& grid, Lines which, F line, const ExportProgress& progress = {}) {
     std::vector<int> columns;
     for (int c = 0; c < grid.columnCount(); ++c)
         if (which == Lines::AsDisplayed || !grid.hidden(c)) columns.push_back(c);
@@ -45,11 +48,15 @@ void forEachLine(const GridModel& grid, Lines which, F line) {
         line(kind, columns, cells);
     };
     emit(LineKind::Header, [&](int c) { return grid.header(c); });
-    for (long r = 1, n = grid.rowCount(); r <= n; ++r)
+    const long n = grid.rowCount();
+    for (long r = 1; r <= n; ++r) {
         emit(LineKind::Row, [&](int c) { return grid.cell(r, c); });
+        if (progress && (r % kProgressEvery == 0 || r == n) && !progress(r, n)) return false;
+    }
     if (which == Lines::AsDisplayed && grid.hasFooter())
         emit(LineKind::Footer, [&](int c) { return grid.footer(c); });
     if (grid.hasSummary()) emit(LineKind::Summary, [&](int c) { return grid.summary(c); });
+    return true;
 }
 
 // A displayed number ("1,234.50", "-7.00", "12.5%") as its value and a spreadsheet format.
@@ -112,21 +119,23 @@ std::string csvNumber(const std::string& text) {
     return out;
 }
 
-std::string writeCsv(const GridModel& grid, const std::string& path) {
+std::string writeCsv(const GridModel& grid, const std::string& path, const ExportProgress& progress) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) return "cannot write " + path;
     // The byte-order mark lets spreadsheet programs read the Chinese texts as UTF-8.
     out << "\xEF\xBB\xBF";
-    forEachLine(grid, Lines::ForFile,
-                [&](LineKind kind, const std::vector<int>& columns, const std::vector<std::string>& cells) {
-                    for (std::size_t i = 0; i < cells.size(); ++i) {
-                        const bool number = kind != LineKind::Header &&
-                                            grid.align(columns[i]) == Align::Right &&
-                                            displayedNumber(cells[i]).has_value();
-                        out << (i ? "," : "") << (number ? csvNumber(cells[i]) : csvField(cells[i]));
-                    }
-                    out << "\r\n";
-                });
+    const bool whole = forEachLine(
+        grid, Lines::ForFile,
+        [&](LineKind kind, const std::vector<int>& columns, const std::vector<std::string>& cells) {
+            for (std::size_t i = 0; i < cells.size(); ++i) {
+                const bool number = kind != LineKind::Header && grid.align(columns[i]) == Align::Right &&
+                                    displayedNumber(cells[i]).has_value();
+                out << (i ? "," : "") << (number ? csvNumber(cells[i]) : csvField(cells[i]));
+            }
+            out << "\r\n";
+        },
+        progress);
+    if (!whole) return kExportCancelled;
     out.close();
     return out ? std::string() : "cannot write " + path;
 }
@@ -143,7 +152,7 @@ void writeDate(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const DateTim
     worksheet_write_datetime(sheet, row, col, &when, format);
 }
 
-std::string writeXlsx(const GridModel& grid, const std::string& path) {
+std::string writeXlsx(const GridModel& grid, const std::string& path, const ExportProgress& progress) {
     // Constant-memory mode writes each row out as the next one starts, so a long list costs no
     // more memory than one row; rows must then come in order, which they do.
     lxw_workbook_options options{};
@@ -164,7 +173,7 @@ std::string writeXlsx(const GridModel& grid, const std::string& path) {
         return fmt;
     };
     lxw_row_t row = 0;
-    forEachLine(
+    const bool whole = forEachLine(
         grid, Lines::ForFile,
         [&](LineKind kind, const std::vector<int>& columns, const std::vector<std::string>& cells) {
             if (kind == LineKind::Header)
@@ -190,9 +199,11 @@ std::string writeXlsx(const GridModel& grid, const std::string& path) {
                     worksheet_write_string(sheet, row, col, cells[i].c_str(), strong ? bold : nullptr);
             }
             ++row;
-        });
+        },
+        progress);
     worksheet_freeze_panes(sheet, 1, 0);
     const lxw_error status = workbook_close(book);
+    if (!whole) return kExportCancelled;
     if (status != LXW_NO_ERROR) return "cannot write " + path + ": " + lxw_strerror(status);
     return {};
 }
@@ -214,12 +225,12 @@ Table displayedTable(const DataView& view) {
     return table;
 }
 
-std::string exportGrid(const DataView& view, const std::string& path) {
+std::string exportGrid(const DataView& view, const std::string& path, const ExportProgress& progress) {
     const std::string ext = lowerEnding(path);
     if (ext != ".csv" && ext != ".xlsx")
         return "cannot export to " + path + ": the file must end in .xlsx or .csv";
     return writeWhole(path, [&](const std::string& temp) {
-        return ext == ".csv" ? writeCsv(view.grid(), temp) : writeXlsx(view.grid(), temp);
+        return ext == ".csv" ? writeCsv(view.grid(), temp, progress) : writeXlsx(view.grid(), temp, progress);
     });
 }
 

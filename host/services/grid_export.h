@@ -18,8 +18,13 @@ using Table = std::vector<std::vector<std::string>>;
 // line when the view has them.
 Table displayedTable(const DataView& view);
 
+// Told how many of the rows are written so far, out of how many; false stops the export.
+using ExportProgress = std::function<bool(long done, long total)>;
+// What an export stopped by its progress returns; nothing is written then.
+inline constexpr const char* kExportCancelled = "export cancelled";
+
 // "" on success, else a clear error (UTF-8). The file appears complete or not at all.
-std::string exportGrid(const DataView& view, const std::string& path);
+std::string exportGrid(const DataView& view, const std::string& path, const ExportProgress& progress = {});
 
 // Writes `path` through `write`, which fills a private temporary file beside it (its argument,
 // made afresh, never a name something else could have planted) and returns "" or an error; the

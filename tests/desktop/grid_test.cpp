@@ -4,14 +4,19 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMainWindow>
+#include <QProgressDialog>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "host/desktop/desktop.h"
+#include "host/desktop/export_command.h"
 #include "host/desktop/grid.h"
 #include "host/services/grid_export.h"
 #include "qt_fixture.h"
@@ -227,6 +232,54 @@ TEST_F(GridTest, PdfExportWritesACompleteFileAndOtherEndingsAreRefused) {
     EXPECT_EQ(head(pdf), "%PDF-");
     EXPECT_NE(exportGrid(*view, temp("grid.txt").string()), "");
     EXPECT_FALSE(std::filesystem::exists(temp("grid.txt")));
+}
+
+TEST_F(GridTest, ExportsShowProgressCanBeCancelledAndSayWhatWasWrittenWhere) {
+    fill(*view, 4500);
+    QMainWindow main;
+    main.show();
+    const auto xlsx = temp("progress.xlsx"), pdf = temp("progress.pdf");
+    std::filesystem::remove(xlsx);
+    std::filesystem::remove(pdf);
+    // Every report reaches the dialog; the last one is all the rows.
+    int reports = 0, last = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* p = main.findChild<QProgressDialog*>("export_progress")) {
+            ++reports;
+            last = p->value();
+        }
+    });
+    watch.start(0);
+    const QString done = exportToFile(main, *view, ExportKind::Table, QString::fromStdString(xlsx.string()));
+    watch.stop();
+    EXPECT_EQ(done, QStringLiteral("已导出 4,500 行到 %1").arg(QString::fromStdString(xlsx.string())));
+    EXPECT_EQ(main.statusBar()->currentMessage(), done);
+    EXPECT_GE(reports, 2);
+    EXPECT_EQ(last, 4500);
+    ASSERT_TRUE(std::filesystem::exists(xlsx));
+    const auto written = std::filesystem::file_size(xlsx);
+    // Cancelled at its first report: the earlier file stays as it was, no PDF appears.
+    auto cancelAtOnce = [&] {
+        QTimer::singleShot(0, &main, [&] {
+            if (auto* p = main.findChild<QProgressDialog*>("export_progress")) p->cancel();
+        });
+    };
+    fill(*view, 1000);
+    cancelAtOnce();
+    EXPECT_EQ(exportToFile(main, *view, ExportKind::Table, QString::fromStdString(xlsx.string())),
+              QStringLiteral("导出已取消，没有写入 %1").arg(QString::fromStdString(xlsx.string())));
+    EXPECT_EQ(std::filesystem::file_size(xlsx), written);
+    cancelAtOnce();
+    EXPECT_TRUE(exportToFile(main, *view, ExportKind::Pdf, QString::fromStdString(pdf.string()))
+                    .startsWith("导出已取消"));
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+    const QString pages = exportToFile(main, *view, ExportKind::Pdf, QString::fromStdString(pdf.string()));
+    EXPECT_TRUE(pages.startsWith("已导出 ") && pages.contains(QStringLiteral(" 页到 ")))
+        << pages.toStdString();
+    EXPECT_TRUE(std::filesystem::exists(pdf));
+    for (const auto& entry : std::filesystem::directory_iterator(xlsx.parent_path()))
+        EXPECT_EQ(entry.path().filename().string().find(".progress."), std::string::npos) << entry.path();
 }
 
 }  // namespace
