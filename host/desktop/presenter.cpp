@@ -301,22 +301,20 @@ void DesktopPresenter::watchRetrievals() {
             if (!dv || watched_.contains(dv)) continue;
             watched_.insert(dv);
             // The control's own handlers keep running; the progress dialog is added after them.
-            dv->onRetrieve = [this, before = dv->onRetrieve](const std::vector<Value>& args) {
+            dv->onRetrieve = [this, dv, before = dv->onRetrieve](const std::vector<Value>& args) {
                 if (before) before(args);
+                noteReadTime();
+                reading_ = dv->dataObject();
                 retrievalClock_.start();
+                // A view that read slowly last time shows its dialog at once: the database may work
+                // long before the first row comes.
+                if (auto it = readMs_.find(reading_); it != readMs_.end() && it->second > kProgressAfterMs)
+                    showProgress(0);
             };
             dv->onProgress = [this, before = dv->onProgress](long rows) {
                 bool goOn = (before ? before(rows) : true) && !quitting_;
-                if (!progress_ && retrievalClock_.isValid() && retrievalClock_.elapsed() > kProgressAfterMs) {
-                    progress_ = new QProgressDialog(QStringLiteral("正在读取数据…"), QStringLiteral("取消"),
-                                                    0, 0, activeWidget());
-                    progress_->setWindowTitle(QStringLiteral("读取"));
-                    progress_->setWindowModality(Qt::ApplicationModal);
-                    progress_->setMinimumDuration(0);
-                    progress_->setAutoClose(false);
-                    progress_->setAutoReset(false);
-                    progress_->show();
-                }
+                if (!progress_ && retrievalClock_.isValid() && retrievalClock_.elapsed() > kProgressAfterMs)
+                    showProgress(rows);
                 if (progress_) {
                     progress_->setLabelText(QStringLiteral("正在读取数据…  已读取 %L1 行").arg(rows));
                     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -328,7 +326,29 @@ void DesktopPresenter::watchRetrievals() {
     }
 }
 
+void DesktopPresenter::showProgress(long rows) {
+    if (progress_) return;
+    progress_ =
+        new QProgressDialog(QStringLiteral("正在读取数据…"), QStringLiteral("取消"), 0, 0, activeWidget());
+    progress_->setObjectName("read_progress");
+    progress_->setWindowTitle(QStringLiteral("读取"));
+    progress_->setWindowModality(Qt::ApplicationModal);
+    progress_->setMinimumDuration(0);
+    progress_->setAutoClose(false);
+    progress_->setAutoReset(false);
+    if (rows > 0) progress_->setLabelText(QStringLiteral("正在读取数据…  已读取 %L1 行").arg(rows));
+    progress_->show();
+    // Painted before the database is asked, which may keep the program busy a while.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void DesktopPresenter::noteReadTime() {
+    if (retrievalClock_.isValid() && !reading_.empty()) readMs_[reading_] = retrievalClock_.elapsed();
+    reading_.clear();
+}
+
 void DesktopPresenter::endProgress() {
+    noteReadTime();
     retrievalClock_.invalidate();
     if (progress_) {
         progress_->close();

@@ -73,6 +73,9 @@ class DesktopPresenter : public Presenter {
     // Data-view controls of the open windows report long retrievals to a progress dialog.
     void watchRetrievals();
     void endProgress();
+    void showProgress(long rows);
+    // How long the retrieval that ran took, for its view's next one.
+    void noteReadTime();
 
     Session* session_ = nullptr;
     // Qt owns the widgets (a sheet's, a dialog's): the presenter only follows them.
@@ -81,6 +84,8 @@ class DesktopPresenter : public Presenter {
     std::map<std::string, QSize> chosenSizes_;
     std::set<const DataViewControl*> watched_;
     QElapsedTimer retrievalClock_;
+    std::string reading_;                   // the view being retrieved
+    std::map<std::string, qint64> readMs_;  // how long each view's last retrieval took
     QPointer<QProgressDialog> progress_;
     int depth_ = 0;
     bool quitting_ = false;

@@ -311,7 +311,7 @@ class SlowWindow : public Window {
     int ownCalls = 0;
 };
 
-TEST_F(DialogTest, LongRetrievalShowsProgressKeepsTheControlsOwnHandlerAndCanCancel) {
+TEST_F(DialogTest, LongRetrievalShowsProgressKeepsTheControlsOwnHandlerCanCancelAndComesAtOnceNextTime) {
     session->registerWindow("w_test_slow", [](Session& s) { return std::make_unique<SlowWindow>(s); });
     auto* w = dynamic_cast<SlowWindow*>(session->open("w_test_slow"));
     ASSERT_TRUE(w);
@@ -334,6 +334,20 @@ TEST_F(DialogTest, LongRetrievalShowsProgressKeepsTheControlsOwnHandlerAndCanCan
     EXPECT_EQ(w->ownCalls, 3);
     // The event is over: the dialog is gone.
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // The view read slowly: its next retrieval shows the dialog at once, before any row arrives.
+    bool atOnce = false;
+    presenter.dispatch(*w, [&] {
+        w->dw_1.onRetrieve({});
+        atOnce = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget()) != nullptr;
+    });
+    EXPECT_TRUE(atOnce);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // That one was quick: the one after waits again.
+    presenter.dispatch(*w, [&] {
+        w->dw_1.onRetrieve({});
+        atOnce = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget()) != nullptr;
+    });
+    EXPECT_FALSE(atOnce);
     w->closeWindow();
 }
 
