@@ -93,8 +93,8 @@ int runScriptFile(const std::string& scriptFile, const std::string& url, const s
     return 0;
 }
 
-int writeDemo(const std::string& path, int scale) {
-    if (std::string e = createDemoDatabase(path, scale, progressLine("writing " + path)); !e.empty())
+int writeDemo(const std::string& path, int scale, bool faults) {
+    if (std::string e = createDemoDatabase(path, scale, progressLine("writing " + path), faults); !e.empty())
         return error(e);
     return 0;
 }
@@ -171,9 +171,15 @@ rowclick, dblclick, change, close, dump, export) or a check (expect focus|text|r
     demo->add_option("PATH", demoPath, "the SQLite file to write")->required()->type_name("FILE");
     demo->add_option("--scale", scale, "size: scale 1 is about 200 suppliers and 20,000 documents")
         ->check(CLI::Range(1, 1000));
+    bool faults = false;
+    demo->add_flag(
+        "--faults", faults,
+        "plant a few faults for the consistency report (数据核对): balances, settlements, a voucher "
+        "and a supplier that do not agree");
     demo->footer(R"(Examples:
   acp demo-db demo.sqlite               about 200 suppliers and 20,000 documents
-  acp demo-db large.sqlite --scale 50   about 10,000 suppliers and 1,000,000 documents)");
+  acp demo-db large.sqlite --scale 50   about 10,000 suppliers and 1,000,000 documents
+  acp demo-db faults.sqlite --faults    the same data with faults for w_acp405 to find)");
 
     try {
         app.parse(argc, argv);
@@ -184,7 +190,7 @@ rowclick, dblclick, change, close, dump, export) or a check (expect focus|text|r
         return app.exit(e) == 0 ? 0 : kCannotRun;
     }
     if (*run) return runScriptFile(script, runDb, trace, state);
-    if (*demo) return writeDemo(demoPath, scale);
+    if (*demo) return writeDemo(demoPath, scale, faults);
     return openDesktop(argc, argv, desktopDb);
 }
 

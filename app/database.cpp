@@ -28,7 +28,7 @@ std::string defaultDemoPath() {
 }
 
 std::string createDemoDatabase(const std::string& path, int scale,
-                               const std::function<void(int percent)>& progress) {
+                               const std::function<void(int percent)>& progress, bool faults) {
     if (scale < 1) return "the scale must be at least 1";
     std::error_code ec;
     fs::path target(path);
@@ -39,7 +39,7 @@ std::string createDemoDatabase(const std::string& path, int scale,
     // A name of this process's own, so two runs creating the same database do not collide.
     const std::string temp = path + ".tmp." + std::to_string(::getpid());
     std::string error;
-    if (!writeDemoDatabase(temp, scale, error, progress)) {
+    if (!writeDemoDatabase(temp, scale, error, progress, faults)) {
         fs::remove(temp, ec);
         return "cannot write the demo database " + path + ": " + utf8(error);
     }

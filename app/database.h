@@ -11,9 +11,10 @@ namespace acp {
 std::string defaultDemoPath();
 
 // Writes the demo database to `path` through a temporary file renamed into place, so a reader never
-// sees a half-written file. `progress` receives percentages. "" or a clear error (UTF-8).
+// sees a half-written file. `progress` receives percentages; `faults` plants the faults the
+// consistency report finds. "" or a clear error (UTF-8).
 std::string createDemoDatabase(const std::string& path, int scale,
-                               const std::function<void(int percent)>& progress = {});
+                               const std::function<void(int percent)>& progress = {}, bool faults = false);
 
 // Resolves the --db argument: "" means the demo database (created if missing), "PATH" and
 // "sqlite:PATH" name a SQLite file, tds://USER@HOST[:PORT]/DATABASE a server (checked, kept as the

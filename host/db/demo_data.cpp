@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "host/db/demo_faults.h"
 #include "host/db/sqlite.h"
 #include "host/db/sqlite_writer.h"
 #include "host/runtime/text.h"
@@ -75,10 +76,14 @@ struct Person {
 
 class DemoWriter {
   public:
-    DemoWriter(db::BulkWriter& w, int scale, const std::function<void(int)>& progress)
-        : w_(w), scale_(scale), progress_(progress), rng_(20260101) {}
+    DemoWriter(db::BulkWriter& w, int scale, const std::function<void(int)>& progress, bool faults)
+        : w_(w), scale_(scale), progress_(progress), faults_(faults), rng_(20260101) {}
 
-    bool run() { return w_.begin() && masters() && documents() && w_.commit() && w_.finish(); }
+    // The faults come last, so the rest is the same with them or without.
+    bool run() {
+        return w_.begin() && masters() && documents() && (!faults_ || db::plantDemoFaults(w_)) &&
+               w_.commit() && w_.finish();
+    }
 
   private:
     bool masters() {
@@ -375,6 +380,7 @@ class DemoWriter {
     db::BulkWriter& w_;
     int scale_;
     const std::function<void(int)>& progress_;
+    bool faults_;
     Rng rng_;
     int suppliers_ = 0;
     std::vector<std::string> preparers_, reviewers_;
@@ -385,7 +391,7 @@ class DemoWriter {
 }  // namespace
 
 bool writeDemoDatabase(const std::string& path, int scale, std::string& error,
-                       const std::function<void(int percent)>& progress) {
+                       const std::function<void(int percent)>& progress, bool faults) {
     if (scale < 1) {
         error = gbk("演示数据库的规模必须至少为 1");
         return false;
@@ -396,7 +402,7 @@ bool writeDemoDatabase(const std::string& path, int scale, std::string& error,
     {
         auto writer = db::BulkWriter::open(temp, false, true, error);
         if (!writer) return false;
-        ok = DemoWriter(*writer, scale, progress).run();
+        ok = DemoWriter(*writer, scale, progress, faults).run();
         if (!ok) error = gbk("无法写入演示数据库：") + writer->error();
     }
     std::error_code ec;

@@ -30,8 +30,9 @@ class SqliteWriter {
     virtual const std::string& error() const = 0;
 };
 
-// The deterministic demo database: scale 1 is about 200 suppliers and 20,000 documents.
+// The deterministic demo database: scale 1 is about 200 suppliers and 20,000 documents. `faults`
+// adds a few rows that contradict each other (demo_faults.h) and changes nothing else.
 bool writeDemoDatabase(const std::string& path, int scale, std::string& error,
-                       const std::function<void(int percent)>& progress = {});
+                       const std::function<void(int percent)>& progress = {}, bool faults = false);
 
 }  // namespace acp
