@@ -33,7 +33,8 @@ root_base() {
         flock 9
         root_base_ok && exit 0
         echo "minimal-root: making the base root ($root_recipe)" >&2
-        rm -f "$root_tar" "$root_tar.sha256" "$root_tar.recipe"
+        # The packages kept go with the old base, so the cache holds one week's packages at most.
+        rm -f "$root_tar" "$root_tar.sha256" "$root_tar.recipe" "$root_cache"/debs/*.deb
         local work
         work=$(mktemp -d "$root_cache/make.XXXXXX")
         if ! debootstrap --variant=minbase bookworm "$work/root" "$root_mirror" >"$work/log" 2>&1; then
