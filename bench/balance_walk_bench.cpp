@@ -1,10 +1,9 @@
 // The running balance of the supplier detail window over 1,000,000 lines, against a plain loop that
-// adds the same amounts line by line. Prints both times and their ratio (goal: at most 2).
-#include <algorithm>
-#include <chrono>
+// adds the same amounts line by line, taking turns, 15 times each: the ratio per pair (goal: at most 2).
 #include <cstdio>
 #include <vector>
 
+#include "bench/result.h"
 #include "module/supplier_balance/running_balance.h"
 
 namespace {
@@ -41,33 +40,34 @@ long plainLoop(std::vector<DetailLine>& lines) {
 }
 
 template <typename F>
-double bestSeconds(F&& f, int runs) {
-    double best = 1e9;
-    for (int r = 0; r < runs; ++r) {
-        auto start = std::chrono::steady_clock::now();
-        f();
-        std::chrono::duration<double> d = std::chrono::steady_clock::now() - start;
-        best = std::min(best, d.count());
-    }
-    return best;
+double cpuSeconds(F&& f) {
+    const double start = acp::bench::cpuNow();
+    f();
+    return acp::bench::cpuNow() - start;
 }
 
 }  // namespace
 
 int main() {
+    using acp::bench::Samples;
     constexpr std::size_t kLines = 1'000'000;
     constexpr int kRuns = 15;
     std::vector<DetailLine> walked = makeLines(kLines);
     std::vector<DetailLine> plain = walked;
     volatile long sink = 0;
 
-    double walk = bestSeconds([&] { sink = sink + acp::walkRunningBalance(walked); }, kRuns);
-    double loop = bestSeconds([&] { sink = sink + plainLoop(plain); }, kRuns);
-
-    bool same = true;
-    for (std::size_t i = 0; i < kLines; ++i) same = same && walked[i].nqmye == plain[i].nqmye;
-    std::printf(
-        "running balance over %zu lines: walk %.2f ms, plain loop %.2f ms, ratio %.2f (goal <= 2.00)%s\n",
-        kLines, walk * 1e3, loop * 1e3, walk / loop, same ? "" : "  RESULTS DIFFER");
-    return same ? 0 : 1;
+    Samples walk, loop, ratio;
+    for (int r = 0; r < kRuns; ++r) {
+        walk.add(cpuSeconds([&] { sink = sink + acp::walkRunningBalance(walked); }));
+        loop.add(cpuSeconds([&] { sink = sink + plainLoop(plain); }));
+        ratio.add(walk.values.back() / loop.values.back());
+    }
+    for (std::size_t i = 0; i < kLines; ++i)
+        if (walked[i].nqmye != plain[i].nqmye) {
+            std::fprintf(stderr, "running balance: line %zu differs from the plain loop\n", i + 1);
+            return 1;
+        }
+    acp::bench::result("supplier detail running balance / plain loop (1M lines)", ratio, 2,
+                       "walk " + walk.text(1e3) + " ms, plain loop " + loop.text(1e3) + " ms");
+    return 0;
 }

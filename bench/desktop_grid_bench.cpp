@@ -1,17 +1,18 @@
 // The desktop grid from the end of a retrieval to its first painted screen, for 1,000 and for
 // 1,000,000 rows. The grid model is lazy (only the cells on screen are formatted), so the two
 // times should be close. Then Ctrl+End on the million rows: the key to the last row painted,
-// against the first screen. Prints the medians and both ratios (goals: at most 1.5 and 2).
+// against the first screen. Times are CPU seconds of the main thread; both ratios are taken per run
+// and given as median and spread (goals: at most 1.5 and 2).
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QTableView>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench/result.h"
 #include "host/desktop/grid.h"
 #include "host/desktop/qt_text.h"
 #include "host/runtime/dataview/catalog.h"
@@ -24,7 +25,7 @@ namespace {
 
 // Milliseconds from the retrieved rows to a painted grid: model, view, layout and one full paint.
 double firstPaintMs(DataView& view) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = bench::cpuNow();
     {
         GridView grid(view);
         grid.resize(1200, 700);
@@ -32,7 +33,7 @@ double firstPaintMs(DataView& view) {
         QPixmap picture = grid.grab();
         if (picture.isNull()) std::fprintf(stderr, "nothing painted\n");
     }
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return (bench::cpuNow() - start) * 1e3;
 }
 
 // Milliseconds from Ctrl+End on a painted grid to the last row painted at the bottom of the screen.
@@ -41,24 +42,20 @@ double ctrlEndMs(DataView& view) {
     grid.resize(1200, 700);
     grid.show();
     (void)grid.grab();
-    const auto start = std::chrono::steady_clock::now();
+    const double start = bench::cpuNow();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
     QApplication::sendEvent(grid.table(), &press);
     QPixmap picture = grid.grab();
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    if (grid.table()->currentIndex().row() != view.rowCount() - 1 || view.getRow() != view.rowCount())
+    const double ms = (bench::cpuNow() - start) * 1e3;
+    if (grid.table()->currentIndex().row() != view.rowCount() - 1 || view.getRow() != view.rowCount()) {
         std::fprintf(stderr, "Ctrl+End did not reach the last row\n");
+        std::exit(1);
+    }
     return ms;
 }
 
-double median(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 struct Figures {
-    double firstScreen, ctrlEnd;
+    bench::Samples firstScreen, ctrlEnd;  // ms per run
 };
 
 Figures measure(const Catalog& catalog, long rows, int runs) {
@@ -66,24 +63,25 @@ Figures measure(const Catalog& catalog, long rows, int runs) {
     DataView view(catalog);
     view.setDataObject("d_generated_list");
     view.setTransObject(&source);
-    const auto t0 = std::chrono::steady_clock::now();
-    const long got = view.retrieve({});
-    const double retrieveMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    std::vector<double> first, end;
+    if (view.retrieve({}) != rows) {
+        std::fprintf(stderr, "the generated list did not retrieve %ld rows\n", rows);
+        std::exit(1);
+    }
+    Figures f;
     firstPaintMs(view);  // warm-up: fonts, styles
-    for (int i = 0; i < runs; ++i) first.push_back(firstPaintMs(view));
+    for (int i = 0; i < runs; ++i) f.firstScreen.add(firstPaintMs(view));
     for (int i = 0; i < runs; ++i) {
         view.setRow(1);
-        end.push_back(ctrlEndMs(view));
+        f.ctrlEnd.add(ctrlEndMs(view));
     }
-    const Figures f{median(first), median(end)};
-    std::printf(
-        "%9ld rows: retrieval %8.1f ms, first painted grid %7.2f ms, Ctrl+End to the last row "
-        "painted %7.2f ms (medians of %d; first screen %.2f..%.2f ms)\n",
-        got, retrieveMs, f.firstScreen, f.ctrlEnd, runs, *std::min_element(first.begin(), first.end()),
-        *std::max_element(first.begin(), first.end()));
     return f;
+}
+
+bench::Samples ratios(const bench::Samples& a, const bench::Samples& b) {
+    bench::Samples out;
+    for (std::size_t i = 0; i < a.values.size() && i < b.values.size(); ++i)
+        out.add(a.values[i] / b.values[i]);
+    return out;
 }
 
 }  // namespace
@@ -100,9 +98,12 @@ int main(int argc, char** argv) {
     }
     const acp::Figures small = acp::measure(catalog, 1000, 15);
     const acp::Figures large = acp::measure(catalog, 1000000, 15);
-    std::printf("first screen, ratio 1,000,000 / 1,000 rows: %.2f (goal <= 1.5)\n",
-                large.firstScreen / small.firstScreen);
-    std::printf("Ctrl+End on 1,000,000 rows / first screen: ratio %.2f (goal <= 2.00)\n",
-                large.ctrlEnd / large.firstScreen);
+    acp::bench::result(
+        "desktop grid: first screen 1M rows / 1k rows", acp::ratios(large.firstScreen, small.firstScreen),
+        1.5, "first painted grid " + small.firstScreen.text() + " ms / " + large.firstScreen.text() + " ms");
+    acp::bench::result(
+        "desktop grid: Ctrl+End to the last row painted / first screen (1M rows)",
+        acp::ratios(large.ctrlEnd, large.firstScreen), 2,
+        "Ctrl+End " + large.ctrlEnd.text() + " ms, first screen " + large.firstScreen.text() + " ms");
     return 0;
 }

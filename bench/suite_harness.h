@@ -2,7 +2,7 @@
 // Shared pieces of the scale benchmarks (bench/suite_*.cpp): the inquiries driven through their
 // real windows by a presenter that fills the query-range dialog and presses OK, the procedure
 // calls they make recorded on the way to sqlca, and the bare SQLite C API stepping the same SQL.
-// Each program prints one "RESULT" line per figure for bench/run to collect.
+// Each program prints one "RESULT" line per figure for bench/run to collect (bench/result.h).
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/host_setup.h"
+#include "bench/result.h"
 #include "host/db/procedures.h"
 #include "host/db/sqlite_util.h"
 #include "host/runtime/controls.h"
@@ -38,39 +39,18 @@ using Clock = std::chrono::steady_clock;
 struct Stamp {
     Clock::time_point wall;
     double cpu = 0;
-    static Stamp now() {
-        timespec ts;
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-        return {Clock::now(), static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9};
-    }
+    static Stamp now() { return {Clock::now(), cpuNow()}; }
 };
 struct Span {
-    double cpu = 1e9, wall = 1e9;
+    double cpu = 0, wall = 0;
     static Span between(const Stamp& a, const Stamp& b) {
         return {b.cpu - a.cpu, std::chrono::duration<double>(b.wall - a.wall).count()};
-    }
-    void keepBest(const Span& o) {
-        if (o.cpu < cpu) *this = o;
     }
 };
 
 [[noreturn]] inline void fail(const std::string& what) {
     std::fprintf(stderr, "bench: %s\n", what.c_str());
     std::exit(1);
-}
-
-// Timed rounds per figure: ACP_BENCH_ROUNDS, default 3; the best round counts.
-inline int rounds() {
-    const char* r = std::getenv("ACP_BENCH_ROUNDS");
-    const int n = r ? std::atoi(r) : 3;
-    return std::clamp(n, 1, 50);
-}
-
-// One line per figure: label, measured value, goal (the value must not exceed it), details.
-inline void result(const std::string& label, double value, double goal, const std::string& details) {
-    std::printf("RESULT\t%s\t%.3f\t%.2f\t%s\t%s\n", label.c_str(), value, goal, value <= goal ? "ok" : "MISS",
-                details.c_str());
-    std::fflush(stdout);
 }
 
 // Passes everything on to the real transaction and keeps the procedure calls' and SELECTs' texts and
@@ -114,13 +94,14 @@ class RecordingTransaction : public Transaction {
 };
 
 // Runs the modal windows without a person: a query-range dialog gets its criteria typed in and OK
-// pressed (the clock starts there), the print preview runs `onPreview`; every other modal window
-// and anything still open afterwards is closed. Message boxes are kept and answered with OK.
+// pressed (the clock starts there), the print preview runs `onPreview`, every other modal window
+// `onOther`; anything still open afterwards is closed. Message boxes are kept and answered with OK.
 class BenchPresenter : public Presenter {
   public:
     std::function<void(Window&)> fillDialog;  // types the criteria
     std::string okButton;
     std::function<void(Window&)> onPreview;
+    std::function<void(Window&)> onOther;  // any other modal window, before it is closed
     Stamp okPressed;
     std::vector<std::string> messages;  // UTF-8
 
@@ -133,6 +114,8 @@ class BenchPresenter : public Presenter {
             if (!ok) fail("no button " + okButton + " in " + w.className());
             okPressed = Stamp::now();
             ok->click();
+        } else if (onOther) {
+            onOther(w);
         }
         if (!w.isClosed()) w.closeWindow();
     }
@@ -292,21 +275,25 @@ class BareSqlite {
         if (std::string e = db::bindNamed(stmt, bound); !e.empty()) fail(utf8(e));
         const int n = sqlite3_column_count(stmt);
         int rc;
+        // Each cell as cheaply as the C API allows: one sqlite3_column_value and the value's own
+        // calls, no conversion and no copy (the backend reads the same way and copies the texts).
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             ++p.rows;
             for (int i = 0; i < n; ++i) {
-                switch (sqlite3_column_type(stmt, i)) {
+                sqlite3_value* v = sqlite3_column_value(stmt, i);
+                switch (sqlite3_value_type(v)) {
                     case SQLITE_INTEGER:
-                        p.checksum += sqlite3_column_int64(stmt, i);
+                        p.checksum += sqlite3_value_int64(v);
                         p.rawBytes += 8;
                         break;
                     case SQLITE_FLOAT:
-                        p.checksum += static_cast<long long>(sqlite3_column_double(stmt, i));
+                        p.checksum += static_cast<long long>(sqlite3_value_double(v));
                         p.rawBytes += 8;
                         break;
-                    case SQLITE_TEXT: {
-                        const unsigned char* t = sqlite3_column_text(stmt, i);
-                        const int bytes = sqlite3_column_bytes(stmt, i);
+                    case SQLITE_TEXT:
+                    case SQLITE_BLOB: {
+                        const auto* t = static_cast<const unsigned char*>(sqlite3_value_blob(v));
+                        const int bytes = sqlite3_value_bytes(v);
                         p.checksum += bytes ? t[0] : 0;
                         // A date-time is stored as text but held as a date: 8 bytes.
                         p.rawBytes += bytes == 19 && t[4] == '-' && t[13] == ':' ? 8 : bytes;

@@ -1,7 +1,10 @@
 // Each inquiry from OK in its query-range dialog to the grid ready (retrieval, aggregates, the first
-// screen formatted through the grid model) against the bare SQLite C API stepping the same procedure
-// (or SELECT) with the same arguments and reading every column: goal at most 1.3x. Then the growth of each
-// inquiry's time from about 100,000 to about 1,000,000 documents: goal at most 11x.
+// screen formatted through the grid model) against the bare SQLite C API stepping the same procedure's
+// SQL (or SELECT) with the same arguments and reading every column: goal at most 1.3x, for the document
+// list at most 0.6x (the embedded backend joins it in memory). Then the growth of each inquiry's time
+// from about 100,000 to about 1,000,000 documents against bare SQLite's own growth on the same
+// statement: goal at most 1.1x. Every figure is taken per round (both sides in the same round) and
+// given as the median and spread over the rounds.
 //
 // Databases: ACP_BENCH_DB50 (scale 50) and ACP_BENCH_DB5 (scale 5); bench/run builds and sets them.
 #include "bench/suite_harness.h"
@@ -9,13 +12,14 @@
 namespace acp::bench {
 namespace {
 
+// Per round: our time and bare SQLite's, CPU seconds.
 struct Measured {
-    Span ours, bare;
+    Samples ours, bare;
     long rows = 0, bareRows = 0;
 };
 
 // One database: the call the window makes (found by a warm-up run, which also brings the file's
-// pages into the cache) and the best timings so far.
+// pages into the cache) and the timings of the rounds.
 struct Side {
     std::string path;
     const Inquiry& q;
@@ -44,11 +48,11 @@ struct Side {
             Run run(path);
             InquiryTiming t;
             openInquiry(run, q, t);
-            m.ours.keepBest(t.time);
+            m.ours.add(t.time.cpu);
             m.rows = t.rows;
         }  // the rows are freed outside the clock
         const BareSqlite::Pass p = stepBare();
-        m.bare.keepBest(p.time);
+        m.bare.add(p.time.cpu);
         m.bareRows = p.rows;
     }
 };
@@ -62,6 +66,14 @@ std::pair<Measured, Measured> measure(const std::string& large, const std::strin
         s.round();
     }
     return {l.m, s.m};
+}
+
+// Per round, a / b.
+Samples ratios(const Samples& a, const Samples& b) {
+    Samples out;
+    for (std::size_t i = 0; i < a.values.size() && i < b.values.size(); ++i)
+        out.add(a.values[i] / b.values[i]);
+    return out;
 }
 
 }  // namespace
@@ -81,17 +93,15 @@ int main(int argc, char** argv) {
         if (large.rows != large.bareRows)
             fail(std::string(name) + ": " + std::to_string(large.rows) + " rows in the grid, " +
                  std::to_string(large.bareRows) + " from SQLite");
-        char details[200];
-        std::snprintf(details, sizeof details,
-                      "%ld rows: OK->grid %.3f s (wall %.3f), bare SQLite %.3f s (wall %.3f)", large.rows,
-                      large.ours.cpu, large.ours.wall, large.bare.cpu, large.bare.wall);
-        result(std::string(name) + " OK->grid / bare SQLite (1M documents)", large.ours.cpu / large.bare.cpu,
-               1.3, details);
-        std::snprintf(details, sizeof details, "%ld -> %ld rows: %.3f s -> %.3f s; bare SQLite alone %.2fx",
-                      small.rows, large.rows, small.ours.cpu, large.ours.cpu,
-                      large.bare.cpu / small.bare.cpu);
-        result(std::string(name) + " growth 100k -> 1M documents", large.ours.cpu / small.ours.cpu, 11,
-               details);
+        const Samples ratio = ratios(large.ours, large.bare);
+        const double goal = std::string(name) == "w_acp401" ? 0.6 : 1.3;
+        result(std::string(name) + " OK->grid / bare SQLite (1M documents)", ratio, goal,
+               std::to_string(large.rows) + " rows: OK->grid " + large.ours.text() + " s, bare SQLite " +
+                   large.bare.text() + " s");
+        const Samples ours = ratios(large.ours, small.ours), bare = ratios(large.bare, small.bare);
+        result(std::string(name) + " growth 100k -> 1M / bare SQLite's", ratios(ours, bare), 1.1,
+               std::to_string(small.rows) + " -> " + std::to_string(large.rows) + " rows: ours " +
+                   ours.text() + "x, bare SQLite " + bare.text() + "x");
     }
     return 0;
 }

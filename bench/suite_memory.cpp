@@ -7,57 +7,9 @@
 // millisecond (the database file's memory-mapped pages are file-backed and do not count).
 //
 // Database: ACP_BENCH_DB50; bench/run builds and sets it.
-#include <unistd.h>
-
-#include <atomic>
-#include <fstream>
-#include <new>
-#include <thread>
-
 #include "bench/heap_peak.h"
+#include "bench/resident.h"
 #include "bench/suite_harness.h"
-
-namespace acp::bench {
-namespace {
-
-// Resident anonymous bytes: resident minus file-backed pages (/proc/self/statm).
-long long anonymousResident() {
-    std::ifstream statm("/proc/self/statm");
-    long long size = 0, resident = 0, shared = 0;
-    statm >> size >> resident >> shared;
-    return (resident - shared) * sysconf(_SC_PAGESIZE);
-}
-
-class RssSampler {
-  public:
-    RssSampler() : base_(anonymousResident()), peak_(base_) {
-        thread_ = std::thread([this] {
-            while (!stop_) {
-                const long long now = anonymousResident();
-                if (now > peak_) peak_ = now;
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        });
-    }
-    ~RssSampler() { stop(); }
-    long long stop() {
-        if (thread_.joinable()) {
-            stop_ = true;
-            thread_.join();
-        }
-        return peak_ - base_;
-    }
-
-  private:
-    long long base_;
-    std::atomic<long long> peak_;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
-
-}  // namespace
-}  // namespace acp::bench
-
 int main() {
     using namespace acp::bench;
     const std::string db50 = dbPath("ACP_BENCH_DB50");
@@ -98,11 +50,11 @@ int main() {
                   "%ld rows, raw %.1f MB (%.1f B/row), heap peak %.1f MB (%.1f B/row), kept %.1f MB", t.rows,
                   raw / 1e6, static_cast<double>(raw) / t.rows, heap / 1e6,
                   static_cast<double>(heap) / t.rows, kept / 1e6);
-    result("document list heap peak / raw values (1M documents)", static_cast<double>(heap) / raw, 2,
+    result("document list heap peak / raw values (1M documents)", {{static_cast<double>(heap) / raw}}, 2,
            details);
     std::snprintf(details, sizeof details, "anonymous resident growth %.1f MB (%.1f B/row)", rss / 1e6,
                   static_cast<double>(rss) / t.rows);
-    result("document list resident peak / raw values (1M documents)", static_cast<double>(rss) / raw, 2,
+    result("document list resident peak / raw values (1M documents)", {{static_cast<double>(rss) / raw}}, 2,
            details);
     return 0;
 }

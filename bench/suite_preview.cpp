@@ -12,7 +12,7 @@ namespace acp::bench {
 namespace {
 
 struct Preview {
-    Span time;
+    Samples time;  // CPU seconds per repeat
     long rows = 0;
     int pages = 0;
 };
@@ -42,7 +42,7 @@ Preview measure(const std::string& path, const Inquiry& q, int repeats) {
             result->ue_preview();
         }
         if (texts == 0) fail("the preview built no first page");
-        p.time.keepBest(Span::between(start, done));
+        p.time.add(Span::between(start, done).cpu);
     }
     return p;
 }
@@ -63,10 +63,12 @@ int main() {
     const int repeats = std::max(5, rounds());
     const Preview small = measure(db50, few, repeats);
     const Preview large = measure(db50, payablesAll(), repeats);
-    char details[200];
-    std::snprintf(details, sizeof details, "%ld rows (%d pages) %.3f ms, %ld rows (%d pages) %.3f ms",
-                  small.rows, small.pages, small.time.cpu * 1e3, large.rows, large.pages,
-                  large.time.cpu * 1e3);
-    result("preview first page 1M rows / 1k rows", large.time.cpu / small.time.cpu, 1.5, details);
+    Samples ratio;
+    for (std::size_t i = 0; i < large.time.values.size(); ++i)
+        ratio.add(large.time.values[i] / small.time.values[i]);
+    result("preview first page 1M rows / 1k rows", ratio, 1.5,
+           std::to_string(small.rows) + " rows (" + std::to_string(small.pages) + " pages) " +
+               small.time.text(1e3) + " ms, " + std::to_string(large.rows) + " rows (" +
+               std::to_string(large.pages) + " pages) " + large.time.text(1e3) + " ms");
     return 0;
 }
