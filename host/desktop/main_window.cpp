@@ -6,6 +6,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -14,6 +16,7 @@
 #include "host/desktop/qt_text.h"
 #include "host/desktop/window_view.h"
 #include "host/runtime/session.h"
+#include "host/runtime/version.h"
 #include "host/runtime/window.h"
 
 namespace acp {
@@ -83,6 +86,10 @@ MainWindow::MainWindow(DesktopPresenter& presenter) : presenter_(presenter), are
         }
     });
 
+    QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
+    QAction* about = help->addAction(QStringLiteral("关于(&A)…"), this, [this] { showAbout(); });
+    about->setObjectName("about");
+
     statusBar()->showMessage(QStringLiteral("从“应付查询”菜单打开查询"));
     presenter.mainWidget = this;
     presenter.onSheet = [this](Window& window, WindowView& view) { addSheet(window, view); };
@@ -101,6 +108,19 @@ MainWindow::~MainWindow() {
     presenter_.onSheet = nullptr;
     presenter_.onSheetClosed = nullptr;
     presenter_.mainWidget = nullptr;
+}
+
+QString MainWindow::aboutText() {
+    return QStringLiteral("<b>应付查询</b><br>版本 %1<br><br>应付单据查询、供应商总账、供应商余额表")
+        .arg(QString::fromStdString(versionText()).toHtmlEscaped());
+}
+
+void MainWindow::showAbout() {
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("关于应付查询"), aboutText(), QMessageBox::Ok, this);
+    box.setObjectName("about_box");
+    box.setIconPixmap(windowIcon().pixmap(64, 64));
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    box.exec();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -29,12 +29,15 @@ class MainWindow : public QMainWindow {
     ~MainWindow() override;
     QMdiArea* area() const { return area_; }
     QMdiSubWindow* sheetOf(const WindowView& view) const;
+    // The 关于 box's text: the program, its version and what it offers.
+    static QString aboutText();
 
   protected:
     // Quitting closes every window of the model first, so nothing on screen outlives its model.
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    void showAbout();
     void addSheet(Window& window, WindowView& view);
 
     DesktopPresenter& presenter_;

@@ -7,13 +7,16 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include "host/desktop/grid.h"
 #include "host/desktop/main_window.h"
 #include "host/desktop/window_view.h"
 #include "host/runtime/controls.h"
+#include "host/runtime/version.h"
 #include "host/services/w_large.h"
 #include "qt_fixture.h"
 
@@ -110,6 +113,19 @@ TEST_F(MainWindowTest, ResultWindowsShowTheProgramsIcon) {
     EXPECT_EQ(icon.cacheKey(), QApplication::windowIcon().cacheKey());
     EXPECT_TRUE(icon.availableSizes().contains(QSize(16, 16)));
     EXPECT_TRUE(icon.availableSizes().contains(QSize(256, 256)));
+}
+
+TEST_F(MainWindowTest, TheAboutBoxShowsTheVersion) {
+    QString shown;
+    QTimer::singleShot(0, main.get(), [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(box);
+        shown = box->windowTitle() + "|" + box->text();
+        box->accept();
+    });
+    main->menuBar()->findChild<QAction*>("about")->trigger();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("关于应付查询|"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QString::fromStdString(std::string(versionNumber())))) << shown.toStdString();
 }
 
 }  // namespace
