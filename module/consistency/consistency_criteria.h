@@ -1,5 +1,6 @@
 #pragma once
-// The criteria of the consistency report: a supplier-code range and a period of days.
+// The criteria of the consistency report: a supplier-code range and a period of days, either end
+// open when it is kNoDate.
 #include <optional>
 #include <string>
 

@@ -16,10 +16,15 @@ const ConsistencyRule* ruleOf(const std::string& code) {
     return nullptr;
 }
 
-// The start of the day after `last`; null (no upper end) after the calendar's last day.
+// The start of the day after `last`; null (no upper end) for an open end or the calendar's last day.
 Value dayAfter(const DateTime& last) {
-    if (last.date() >= DateTime{9999, 12, 31}) return Value();
+    if (last == kNoDate || last.date() >= DateTime{9999, 12, 31}) return Value();
     return Value(addDays(last.date(), 1));
+}
+
+// A period's end as its heading shows it.
+std::string periodEnd(const DateTime& day) {
+    return day == kNoDate ? "不限"_gbk : toText(Value(day.date()), "yyyy/mm/dd");
 }
 
 }  // namespace
@@ -68,8 +73,7 @@ void w_acp405::wf_retrieve() {
 }
 
 void w_acp405::showPrintHeading() {
-    dw_3.setObjectText("t_period", "核对期间："_gbk + toText(Value(is_1.rq1.date()), "yyyy/mm/dd") + " - " +
-                                       toText(Value(is_1.rq2.date()), "yyyy/mm/dd"));
+    dw_3.setObjectText("t_period", "核对期间："_gbk + periodEnd(is_1.rq1) + " - " + periodEnd(is_1.rq2));
 }
 
 long w_acp405::ue_cus(int ai_select) {

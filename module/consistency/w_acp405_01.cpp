@@ -12,6 +12,11 @@ namespace {
 
 constexpr const char* kDatePattern = "yyyy/mm/dd";
 
+// A day as its box shows it; an open end (kNoDate) as an empty box.
+std::string dayForBox(const DateTime& day) {
+    return day == kNoDate ? std::string() : toText(Value(day.date()), kDatePattern);
+}
+
 }  // namespace
 
 w_acp405_01::w_acp405_01(Session& session)
@@ -77,24 +82,15 @@ void w_acp405_01::open() {
 void w_acp405_01::showReceived() {
     dm1.setText(codeForBox(is_1.dm1, kSupplierLowerBound));
     dm2.setText(codeForBox(is_1.dm2, supplierUpperBound()));
-    rq1.setText(toText(Value(is_1.rq1.date()), kDatePattern));
-    rq2.setText(toText(Value(is_1.rq2.date()), kDatePattern));
+    rq1.setText(dayForBox(is_1.rq1));
+    rq2.setText(dayForBox(is_1.rq2));
 }
 
 void w_acp405_01::confirmCriteria() {
+    // An empty box (the date boxes refuse a day that does not exist) leaves its end open.
     const DateTime first = dateFromText(trim(rq1.text()));
-    if (first == kNoDate) {
-        msg(session().gs_tsxx, "请输入正确的起始日期！"_gbk);
-        rq1.setFocus();
-        return;
-    }
     const DateTime last = dateFromText(trim(rq2.text()));
-    if (last == kNoDate) {
-        msg(session().gs_tsxx, "请输入正确的截止日期！"_gbk);
-        rq2.setFocus();
-        return;
-    }
-    if (last < first) {
+    if (first != kNoDate && last != kNoDate && last < first) {
         msg(session().gs_tsxx, "起始日期不能晚于截止日期！"_gbk);
         rq1.setFocus();
         return;

@@ -1,6 +1,7 @@
 # Runs one scenario script through `acp run` and checks its trace.
 #   cmake -DACP=<acp> -DSCRIPT=<file.acp> -DWORK=<folder> -P run_scenario.cmake
-# The database is a demo database built once per build of acp (beside the scenario folders). Every
+# The database is a demo database built once per build of acp (beside the scenario folders); a
+# script with the line "# demo-db --faults" runs on one written with that option. Every
 # scenario has <file.acp>.expected: the events of the kinds it names, and every message box and
 # error, must be exactly its JSON lines in that order; events of other kinds may come between them.
 # Lines compare as JSON values, so key order and blanks do not matter.
@@ -12,7 +13,14 @@ foreach(var ACP SCRIPT WORK)
 endforeach()
 get_filename_component(name ${SCRIPT} NAME_WE)
 file(MAKE_DIRECTORY ${WORK})
-get_filename_component(db ${WORK}/../demo.sqlite ABSOLUTE)
+file(STRINGS ${SCRIPT} faults REGEX "^# demo-db --faults$")
+if(faults)
+    get_filename_component(db ${WORK}/../demo-faults.sqlite ABSOLUTE)
+    set(demo_options --faults)
+else()
+    get_filename_component(db ${WORK}/../demo.sqlite ABSOLUTE)
+    set(demo_options)
+endif()
 
 # Concurrent ctest runs wait for the one that builds the database; acp writes it to a temporary
 # file and renames it, so the file is never seen half written. A database older than acp is built
@@ -23,7 +31,7 @@ if(NOT EXISTS ${db} OR ${ACP} IS_NEWER_THAN ${db})
         message(FATAL_ERROR "scenario ${name}: cannot lock ${db}.lock: ${locked}")
     endif()
     if(NOT EXISTS ${db} OR ${ACP} IS_NEWER_THAN ${db})
-        execute_process(COMMAND ${ACP} demo-db ${db} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+        execute_process(COMMAND ${ACP} demo-db ${db} ${demo_options} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
         if(NOT rc EQUAL 0)
             message(FATAL_ERROR "scenario ${name}: cannot build the demo database ${db}:\n${err}")
         endif()
