@@ -90,7 +90,8 @@ void w_sys_codelist::open() {
     std::string name = def.name;
     std::string error = s.catalog().find(name) ? std::string() : s.catalog().add(std::move(def));
     if (!error.empty() || !dw_1.setDataObject(name)) {
-        s.messageBox(s.gs_tsxx, "代码列表无法显示："_gbk + error);
+        // The catalog's error is UTF-8; the message box reads GBK.
+        s.messageBox(s.gs_tsxx, "代码列表无法显示："_gbk + gbk(error));
         closeWindow();
         return;
     }

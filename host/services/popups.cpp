@@ -81,8 +81,9 @@ bool prepareView(Window& w, DataViewControl& dw, ViewDef def) {
         dw.setReadOnly(true);
         return true;
     }
-    s.traceEvent({{"event", "error"}, {"message", "cannot register " + name + ": " + utf8(error)}});
-    s.messageBox(s.gs_tsxx, "无法显示数据："_gbk + error);
+    // The catalog's error is UTF-8 already; the message box reads GBK.
+    s.traceEvent({{"event", "error"}, {"message", "cannot register " + name + ": " + error}});
+    s.messageBox(s.gs_tsxx, "无法显示数据："_gbk + gbk(error));
     w.closeWindow();
     return false;
 }

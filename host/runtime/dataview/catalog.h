@@ -19,7 +19,8 @@ class Catalog {
     Catalog(const Catalog&) = delete;
     Catalog& operator=(const Catalog&) = delete;
 
-    // "" on success, otherwise the error (unknown column, bad expression, duplicate name).
+    // "" on success, otherwise the error (unknown column, bad expression, duplicate name), in UTF-8:
+    // convert it before it joins a GBK message.
     std::string add(ViewDef def);
     // nullptr when no view has this name.
     std::shared_ptr<const CompiledView> find(std::string_view name) const;
