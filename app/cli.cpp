@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -18,7 +19,10 @@
 #include "host/runtime/version.h"
 
 #ifdef ACP_HAVE_DESKTOP
+#include "host/desktop/database_settings.h"
 #include "host/desktop/desktop.h"
+#include "host/desktop/main_window.h"
+#include "host/desktop/presenter.h"
 #endif
 
 namespace acp {
@@ -102,12 +106,29 @@ int writeDemo(const std::string& path, int scale, bool faults) {
 int openDesktop([[maybe_unused]] int argc, [[maybe_unused]] char** argv,
                 [[maybe_unused]] const std::string& url) {
 #ifdef ACP_HAVE_DESKTOP
+    // --db names the database for this run; otherwise the one the user last opened on the desktop.
+    const std::string named = url.empty() ? rememberedDatabase() : url;
     std::string path;
-    if (!databasePath(url, path)) return kCannotRun;
-    Host host;
-    if (std::string e = host.prepare(path); !e.empty()) return error(e);
-    return runDesktop(argc, argv,
-                      [&host](Presenter& presenter) -> Session& { return host.start(presenter); });
+    if (!databasePath(named, path)) return kCannotRun;
+    auto host = std::make_unique<Host>();
+    if (std::string e = host->prepare(path); !e.empty()) return error(e);
+    return runDesktop(
+        argc, argv, [&host](Presenter& presenter) -> Session& { return host->start(presenter); },
+        [&host, named](MainWindow& main, DesktopPresenter& presenter) {
+            main.database = named;
+            // Another database: a new host over it, then the windows of the old one close and its
+            // session goes.
+            main.onOpenDatabase = [&host, &presenter](const std::string& next) -> std::string {
+                std::string nextPath;
+                if (std::string e = resolveDatabase(next, nextPath); !e.empty()) return e;
+                auto opened = std::make_unique<Host>();
+                if (std::string e = opened->prepare(nextPath); !e.empty()) return e;
+                presenter.closeAllWindows();
+                presenter.setSession(&opened->start(presenter));
+                host = std::move(opened);
+                return {};
+            };
+        });
 #else
     return error("the desktop is not built in this build; use acp run --script FILE");
 #endif

@@ -12,6 +12,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "host/desktop/database_settings.h"
 #include "host/desktop/presenter.h"
 #include "host/desktop/qt_text.h"
 #include "host/desktop/window_view.h"
@@ -63,6 +64,12 @@ MainWindow::MainWindow(DesktopPresenter& presenter) : presenter_(presenter), are
         connect(a, &QAction::triggered, this,
                 [this, name, caption] { presenter_.openFromMenu(name, caption); });
     }
+    inquiries->addSeparator();
+    QAction* openDb =
+        inquiries->addAction(QStringLiteral("打开数据库(&O)…"), this, [this] { openDatabase(); });
+    openDb->setObjectName("open_database");
+    connect(inquiries, &QMenu::aboutToShow, openDb,
+            [this, openDb] { openDb->setVisible(bool(onOpenDatabase)); });
     inquiries->addSeparator();
     QAction* quit = inquiries->addAction(QStringLiteral("退出(&X)"), this, &QWidget::close);
     quit->setObjectName("quit");
@@ -121,6 +128,26 @@ void MainWindow::showAbout() {
     box.setIconPixmap(windowIcon().pixmap(64, 64));
     box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
     box.exec();
+}
+
+void MainWindow::openDatabase() {
+    if (!onOpenDatabase) return;
+    const std::string url = askForDatabase(this, database);
+    if (url.empty()) return;
+    if (carriesPassword(url)) {
+        QMessageBox::warning(
+            this, QStringLiteral("打开数据库"),
+            QStringLiteral("地址中不能写密码：请去掉密码，由环境变量 ACP_DB_PASSWORD 提供。"));
+        return;
+    }
+    if (const std::string error = onOpenDatabase(url); !error.empty()) {
+        QMessageBox::warning(this, QStringLiteral("打开数据库"),
+                             QStringLiteral("无法打开数据库：") + QString::fromStdString(error));
+        return;
+    }
+    database = url;
+    rememberDatabase(url);
+    statusBar()->showMessage(QStringLiteral("已打开数据库 %1").arg(QString::fromStdString(url)));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

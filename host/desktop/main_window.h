@@ -29,6 +29,10 @@ class MainWindow : public QMainWindow {
     ~MainWindow() override;
     QMdiArea* area() const { return area_; }
     QMdiSubWindow* sheetOf(const WindowView& view) const;
+    // Opens the database named (UTF-8) in place of the current one, a new session over it; "" or a
+    // clear error. Set by the program; without it the 打开数据库… command is not offered.
+    std::function<std::string(const std::string& url)> onOpenDatabase;
+    std::string database;  // the one open now, as the user named it ("" = the demo database)
     // The 关于 box's text: the program, its version and what it offers.
     static QString aboutText();
 
@@ -38,6 +42,7 @@ class MainWindow : public QMainWindow {
 
   private:
     void showAbout();
+    void openDatabase();
     void addSheet(Window& window, WindowView& view);
 
     DesktopPresenter& presenter_;

@@ -280,6 +280,10 @@ void DesktopPresenter::openFromMenu(const std::string& className, const std::str
 
 void DesktopPresenter::closeAll() {
     quitting_ = true;
+    closeAllWindows();
+}
+
+void DesktopPresenter::closeAllWindows() {
     if (!session_) return;
     std::vector<Window*> open = session_->openWindows();
     for (auto it = open.rbegin(); it != open.rend(); ++it)

@@ -48,6 +48,9 @@ class DesktopPresenter : public Presenter {
     // goes), and a retrieval still reading is cancelled. Safe to call more than once.
     void closeAll();
     bool quitting() const { return quitting_; }
+    // Every open window of the model closes, newest first, the application going on (a new
+    // database is opened).
+    void closeAllWindows();
 
     // Sheets go to the main window; without one they show as top-level windows.
     std::function<void(Window&, WindowView&)> onSheet;

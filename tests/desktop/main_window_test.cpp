@@ -3,15 +3,21 @@
 // shows the program's icon.
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSettings>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 
+#include "host/desktop/database_settings.h"
 #include "host/desktop/grid.h"
 #include "host/desktop/main_window.h"
 #include "host/desktop/window_view.h"
@@ -126,6 +132,87 @@ TEST_F(MainWindowTest, TheAboutBoxShowsTheVersion) {
     main->menuBar()->findChild<QAction*>("about")->trigger();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("关于应付查询|"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QString::fromStdString(std::string(versionNumber())))) << shown.toStdString();
+}
+
+TEST(DatabaseSettings, AURLWithAPasswordIsNeverKept) {
+    const struct {
+        const char* url;
+        bool password;
+    } cases[] = {{"/data/acp.sqlite", false},
+                 {"sqlite:/data/a:b.sqlite", false},
+                 {"tds://clerk@db.example:1433/ledger", false},
+                 {"tds://clerk:secret@db.example:1433/ledger", true},
+                 {"tds://clerk:@db.example/ledger", true}};
+    for (const auto& c : cases) EXPECT_EQ(carriesPassword(c.url), c.password) << c.url;
+}
+
+TEST_F(MainWindowTest, OpenDatabaseOpensTheChosenOneAndRemembersItButNeverAPassword) {
+    const auto folder = std::filesystem::path(ACP_BINARY_DIR) / "desktop_tests" / "settings";
+    std::filesystem::remove_all(folder);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(folder.string()));
+    std::vector<std::string> opened;
+    main->onOpenDatabase = [&](const std::string& url) -> std::string {
+        opened.push_back(url);
+        return url.ends_with("missing.sqlite") ? "cannot open missing.sqlite" : "";
+    };
+    auto answer = [&](const QString& url) {
+        QTimer::singleShot(0, main.get(), [url] {
+            auto* dialog = QApplication::activeModalWidget()->findChild<QLineEdit*>("database");
+            ASSERT_TRUE(dialog);
+            dialog->setText(url);
+            qobject_cast<QDialog*>(QApplication::activeModalWidget())->accept();
+        });
+    };
+    // Messages (a refused URL, a database that cannot open) are answered as they come.
+    QStringList warnings;
+    QTimer warningsWatch;
+    QObject::connect(&warningsWatch, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            warnings << box->text();
+            box->accept();
+        }
+    });
+    warningsWatch.start(5);
+    QAction* command = main->menuBar()->findChild<QAction*>("open_database");
+    ASSERT_TRUE(command);
+    answer("/data/other.sqlite");
+    command->trigger();
+    EXPECT_EQ(rememberedDatabase(), "/data/other.sqlite");
+    EXPECT_EQ(main->statusBar()->currentMessage(), QStringLiteral("已打开数据库 /data/other.sqlite"));
+    answer("tds://clerk:secret@db.example/ledger");
+    command->trigger();
+    answer("/data/missing.sqlite");
+    command->trigger();
+    warningsWatch.stop();
+    EXPECT_EQ(opened, (std::vector<std::string>{"/data/other.sqlite", "/data/missing.sqlite"}));
+    EXPECT_EQ(rememberedDatabase(), "/data/other.sqlite");
+    ASSERT_EQ(warnings.size(), 2);
+    EXPECT_TRUE(warnings[0].contains("ACP_DB_PASSWORD"));
+    EXPECT_FALSE(warnings[0].contains("secret"));
+    EXPECT_TRUE(warnings[1].startsWith(QStringLiteral("无法打开数据库"))) << warnings[1].toStdString();
+    rememberDatabase("tds://clerk:secret@db.example/ledger");
+    EXPECT_EQ(rememberedDatabase(), "/data/other.sqlite");
+}
+
+TEST_F(MainWindowTest, ANewSessionTakesTheOldOnesPlaceAsAnotherDatabaseOpens) {
+    Noting* old = open("一");
+    ASSERT_TRUE(old);
+    // What the program does when another database opens: the old windows close, a new session
+    // takes over, the old one goes.
+    auto next = std::make_unique<Session>(catalog, presenter);
+    next->registerWindow("w_noting", [](Session& s) { return std::make_unique<Noting>(s); });
+    presenter.closeAllWindows();
+    EXPECT_TRUE(main->area()->subWindowList().isEmpty() ||
+                !main->area()->subWindowList().front()->isVisible());
+    presenter.setSession(next.get());
+    session = std::move(next);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(presenter.quitting());
+    Noting* fresh = open("二");
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(&fresh->session(), session.get());
+    EXPECT_TRUE(presenter.viewOf(*fresh));
 }
 
 }  // namespace
