@@ -47,24 +47,22 @@ enum class Read { Ok, Failed, Sparse };
 // The vouchers with a positive id in a vector by id; Sparse when their ids lie too far apart for one
 // or they name too many groups.
 Read readVouchers(Transaction& t, Tables& out) {
-    auto range = t.select("SELECT min(npzid), max(npzid), count(*) FROM gl_pz WHERE npzid > 0", {},
-                          {ValueType::Long, ValueType::Long, ValueType::Long});
-    if (!range || !range->next()) return t.status().ok() ? Read::Sparse : Read::Failed;
-    const Value lo = range->get(0), hi = range->get(1), count = range->get(2);
-    range.reset();
-    if (!lo.isLong() || !hi.isLong()) return Read::Ok;  // no voucher
-    const std::int64_t span = hi.integer() - lo.integer() + 1;
-    if (span > 2 * count.integer() + 4096) return Read::Sparse;
-    out.firstVoucher = lo.integer();
-    out.vouchers.resize(static_cast<std::size_t>(span));
-    auto c = t.select("SELECT npzid, dpzrq, cpzzdm, npzh FROM gl_pz WHERE npzid > 0", {},
+    // In id order (the table's key): the vector grows with the ids read, and gives up once they lie
+    // further apart than one voucher in two ids.
+    auto c = t.select("SELECT npzid, dpzrq, cpzzdm, npzh FROM gl_pz WHERE npzid > 0 ORDER BY npzid", {},
                       {ValueType::Long, ValueType::DateTime, ValueType::Text, ValueType::Long});
     if (!c) return Read::Failed;
     std::unordered_map<std::string, std::uint16_t> groupOf;
+    std::size_t read = 0;
     while (c->next()) {
         const Value id = c->get(0);
-        if (!id.isLong() || id.integer() < out.firstVoucher || id.integer() > hi.integer()) continue;
-        Voucher& v = out.vouchers[static_cast<std::size_t>(id.integer() - out.firstVoucher)];
+        if (!id.isLong()) continue;
+        if (read++ == 0) out.firstVoucher = id.integer();
+        const std::int64_t at = id.integer() - out.firstVoucher;
+        if (at < static_cast<std::int64_t>(out.vouchers.size())) continue;  // not in id order
+        if (static_cast<std::uint64_t>(at) > 2 * read + 4096) return Read::Sparse;
+        out.vouchers.resize(static_cast<std::size_t>(at) + 1);
+        Voucher& v = out.vouchers.back();
         v.flags = kPresent;
         if (const Value d = c->get(1); d.isDateTime()) {
             const DateTime& x = d.dateTime();
@@ -81,15 +79,16 @@ Read readVouchers(Transaction& t, Tables& out) {
             v.flags |= kNoNumber;
         v.group = kMaxGroups;  // a null group
         if (const Value group = c->get(2); group.isText()) {
-            const auto [at, added] =
+            const auto [slot, added] =
                 groupOf.try_emplace(group.text(), static_cast<std::uint16_t>(out.groups.size()));
             if (added) {
                 if (out.groups.size() >= kMaxGroups) return Read::Sparse;
                 out.groups.push_back(group);
             }
-            v.group = at->second;
+            v.group = slot->second;
         }
     }
+    out.vouchers.shrink_to_fit();  // before the documents: the list's own peak comes later
     return t.status().ok() ? Read::Ok : Read::Failed;
 }
 
@@ -100,12 +99,13 @@ class JoinedCursor final : public Cursor {
 
     bool next() override {
         if (!documents_->next()) return false;
-        supplier_ = find(tables_.suppliers, kSupplier);
-        account_ = find(tables_.accounts, kAccount);
-        operator_ = find(tables_.operators, kPreparer);
+        supplier_.read(*documents_, tables_.suppliers);
+        account_.read(*documents_, tables_.accounts);
+        operator_.read(*documents_, tables_.operators);
         voucher_ = nullptr;
-        if (const Value id = documents_->get(kVoucher); id.isLong() && id.integer() > 0) {
-            const std::int64_t at = id.integer() - tables_.firstVoucher;
+        voucherId_ = documents_->get(kVoucher);
+        if (voucherId_.isLong() && voucherId_.integer() > 0) {
+            const std::int64_t at = voucherId_.integer() - tables_.firstVoucher;
             if (at >= 0 && at < static_cast<std::int64_t>(tables_.vouchers.size()) &&
                 (tables_.vouchers[static_cast<std::size_t>(at)].flags & kPresent))
                 voucher_ = &tables_.vouchers[static_cast<std::size_t>(at)];
@@ -114,14 +114,21 @@ class JoinedCursor final : public Cursor {
     }
     int columnCount() const override { return kDocumentColumns + 6; }
     Value get(int column) const override {
-        if (column < kDocumentColumns) return documents_->get(column);
         switch (column) {
+            case kSupplier:
+                return supplier_.key;
+            case kAccount:
+                return account_.key;
+            case kPreparer:
+                return operator_.key;
+            case kVoucher:
+                return voucherId_;
             case kSupplierName:
-                return supplier_ ? *supplier_ : Value();
+                return supplier_.name();
             case kAccountName:
-                return account_ ? *account_ : Value();
+                return account_.name();
             case kOperatorName:
-                return operator_ ? *operator_ : Value();
+                return operator_.name();
             case kVoucherDate:
                 if (!voucher_ || (voucher_->flags & kNoDate)) return {};
                 return DateTime{voucher_->year, voucher_->month,  voucher_->day,
@@ -133,21 +140,31 @@ class JoinedCursor final : public Cursor {
                 if (!voucher_ || (voucher_->flags & kNoNumber)) return {};
                 return voucher_->number;
             default:
-                return {};
+                return documents_->get(column);
         }
     }
 
   private:
-    const Value* find(const Names& names, int column) const {
-        const Value key = documents_->get(column);
-        if (!key.isText()) return nullptr;
-        const auto it = names.find(key.text());
-        return it == names.end() ? nullptr : &it->second;
-    }
+    // A look-up by one of the row's columns; the documents come by supplier, so the key often
+    // repeats and is searched once.
+    struct LookUp {
+        int column;
+        Value key;
+        const Value* found = nullptr;
+        void read(const Cursor& documents, const Names& names) {
+            Value now = documents.get(column);
+            if (now == key) return;
+            key = std::move(now);
+            const auto it = key.isText() ? names.find(key.text()) : names.end();
+            found = it == names.end() ? nullptr : &it->second;
+        }
+        Value name() const { return found ? *found : Value(); }
+    };
 
     std::unique_ptr<Cursor> documents_;
     Tables tables_;
-    const Value *supplier_ = nullptr, *account_ = nullptr, *operator_ = nullptr;
+    LookUp supplier_{kSupplier, {}}, account_{kAccount, {}}, operator_{kPreparer, {}};
+    Value voucherId_;
     const Voucher* voucher_ = nullptr;
 };
 

@@ -16,7 +16,9 @@ namespace {
 // bound of 0 and an upper one of -1 (hundredths -100 once converted) leave that side open, so
 // credit notes and overpaid documents stay in an open range. @SUPPLIER@, @NUMBER@ and @DATE@ stand
 // for "" or "+": a unary plus keeps the planner off the index of that range, so each form reads
-// exactly one of them. @NAMES@ and @JOINS@ stand for the joined columns and their joins (kAcr401Joins), or
+// exactly one of them. @PREPARER@ is the preparer's pattern (kAcr401Preparer), or for the
+// documents alone the same without a LIKE call per row where the pattern is "%" (anything but
+// null). @NAMES@ and @JOINS@ stand for the joined columns and their joins (kAcr401Joins), or
 // nothing for the documents alone.
 constexpr std::string_view kAcr401 = R"sql(
 SELECT a.id, a.cdjh, a.ddjrq, a.cdwdm, a.czymc, a.ckmdm, a.nje, a.nye, a.czdr, a.npzid, a.csfbs,
@@ -28,10 +30,13 @@ WHERE a.csfbs = :as_sfbs
   AND (:as_djje1 = 0 OR a.nje >= :as_djje1) AND (:as_djje2 = -100 OR a.nje <= :as_djje2)
   AND (:as_djye1 = 0 OR a.nye >= :as_djye1) AND (:as_djye2 = -100 OR a.nye <= :as_djye2)
   AND @DATE@a.ddjrq >= :as_djrq1 AND @DATE@a.ddjrq < :as_djrq2
-  AND a.czdr LIKE :as_zdr
+  AND @PREPARER@
   AND (:as_yzd <> 1 OR a.npzid > 0)
 ORDER BY a.cdwdm, a.ddjrq, a.id
 )sql";
+constexpr std::string_view kAcr401Preparer = "a.czdr LIKE :as_zdr";
+constexpr std::string_view kAcr401AnyPreparer =
+    "CASE WHEN :as_zdr = '%' THEN a.czdr IS NOT NULL ELSE a.czdr LIKE :as_zdr END";
 constexpr std::string_view kAcr401Names = ", s.cgysmc AS ckhmc, k.ckmmc, o.cczymc, p.dpzrq, p.cpzzdm, p.npzh";
 constexpr std::string_view kAcr401Joins = R"sql(
 LEFT JOIN sysc12 s ON s.cgysdm = a.cdwdm
@@ -197,6 +202,7 @@ std::string form401(std::string_view supplier, std::string_view number, std::str
     return replaced(kAcr401, {{"@SUPPLIER@", supplier},
                               {"@NUMBER@", number},
                               {"@DATE@", date},
+                              {"@PREPARER@", joined ? kAcr401Preparer : kAcr401AnyPreparer},
                               {"@NAMES@", joined ? kAcr401Names : ""},
                               {"@JOINS@", joined ? kAcr401Joins : ""}});
 }
