@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Screenshots of the desktop under a virtual display: each inquiry's dialog, its result window and
-# the first page of its print preview, on the demo database. Needs Xvfb (xvfb-run) and a build.
+# Screenshots of the desktop under a virtual display, on the demo database: each inquiry's dialog,
+# its result window at its opening size, the locked columns, the drill-downs and pop-ups, the print
+# preview, the print options, the first printed page, the filter-and-sort window, a PDF export
+# cancelled from its progress dialog; then the desktop quits with a result window open and must end
+# with status 0. Needs Xvfb (xvfb-run) and a build.
 #
 #   tools/screenshots.sh [TOUR_BINARY] [OUTPUT_DIR]
 #
@@ -27,7 +30,9 @@ rm -f "$out"/*.png
 # The demo database lives in its own data folder, so the user's is left alone.
 export XDG_DATA_HOME="${XDG_DATA_HOME:-$out/data}"
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+rm -f "$out"/*.pdf
 timeout 300 xvfb-run -a -s "-screen 0 1400x900x24" "$tour" "$out"
+[[ ! -e "$out/cancelled_export.pdf" ]] || { echo "screenshots: the cancelled export left a file" >&2; exit 1; }
 count=$(ls "$out"/*.png 2>/dev/null | wc -l)
 echo "screenshots: $count pictures in $out"
 [[ "$count" -ge 9 ]]

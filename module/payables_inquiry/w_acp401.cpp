@@ -145,9 +145,11 @@ void w_acp401::showVouchers(long row) {
 }
 
 void w_acp401::ue_preview() {
+    // The preview shows what prints: the list as its report.
+    if (!shareReport()) return;
     us_preview_parameter record;
     record.i_datawindow_type = 1;
-    record.dw_datawindow_name = &dw_1;
+    record.dw_datawindow_name = &dw_print;
     record.s_datawindow_syntax = "";
     record.s_winname = className();
     record.s_title = "应付单查询结果"_gbk;
@@ -164,11 +166,15 @@ std::string w_acp401::periodText() const {
     return "单据日期："_gbk + from + " 至 "_gbk + to;
 }
 
-void w_acp401::ue_print() {
-    // The list prints as a report over the same rows (in their current filter and order).
-    if (dw_1.shareData(dw_print) != 1) return;
+bool w_acp401::shareReport() {
+    // The report shows the list's rows (in their current filter and order) under the period asked for.
+    if (dw_1.shareData(dw_print) != 1) return false;
     dw_print.setObjectText("t_period", periodText());
-    if (askPrintOptions(dw_print)) dw_print.print(true);
+    return true;
+}
+
+void w_acp401::ue_print() {
+    if (shareReport() && askPrintOptions(dw_print)) dw_print.print(true);
 }
 
 }  // namespace acp

@@ -26,6 +26,7 @@ class w_acp401 : public ResultWindow {
   private:
     // The document dates asked for, as the report's heading names them ("" when none were).
     std::string periodText() const;
+    bool shareReport();
     void openCriteria();
     void showSettlements(long row);
     void showVouchers(long row);

@@ -213,7 +213,7 @@ close
     ASSERT_EQ(r.exitCode, 0) << r.message;
 }
 
-TEST_F(PayablesWindow, PreviewHandsTheListWithItsTitle) {
+TEST_F(PayablesWindow, PreviewHandsTheListsReportWithItsTitle) {
     ScriptResult r = run(std::string(kOpenAll) + R"(
 preview
 expect window w_sys_dwpreview
@@ -224,8 +224,8 @@ close
     ASSERT_EQ(previews.size(), 1u);
     const json& record = previews[0];
     EXPECT_EQ(record["i_datawindow_type"], 1);
-    EXPECT_EQ(record["dw_datawindow_name"], "dw_1");
-    EXPECT_EQ(record["view"], "d_acp401_01");
+    EXPECT_EQ(record["dw_datawindow_name"], "dw_print");
+    EXPECT_EQ(record["view"], "d_acp401_01_print");
     EXPECT_EQ(record["s_datawindow_syntax"], text(""));
     EXPECT_EQ(record["s_title"], text("应付单查询结果"_gbk));
     EXPECT_EQ(record["s_winname"], text("w_acp401"));

@@ -10,9 +10,11 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
+#include <QProgressDialog>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
@@ -22,6 +24,7 @@
 #include "app/database.h"
 #include "app/host_setup.h"
 #include "host/desktop/desktop.h"
+#include "host/desktop/export_command.h"
 #include "host/desktop/grid.h"
 #include "host/desktop/main_window.h"
 #include "host/desktop/page_paint.h"
@@ -119,7 +122,10 @@ class Tour : public QObject {
 
     void next() {
         if (index_ >= std::size(kInquiries)) {
-            QApplication::quit();
+            // Quit as a user does, with the last result window still open.
+            std::cout << "quitting with " << main_.area()->subWindowList().size() << " result window(s) open"
+                      << std::endl;
+            main_.menuBar()->findChild<QAction*>("quit")->trigger();
             return;
         }
         current_ = kInquiries[index_++].className;
@@ -138,6 +144,7 @@ class Tour : public QObject {
         QTimer::singleShot(400, this, [this, sheet] {
             save(main_.grab(), current_);
             auto* view = sheet->findChild<WindowView*>();
+            if (view && current_ == "w_acp401") shootCancelledExport(*view);
             // The lock command with the third column current, the list scrolled to its right end.
             if (GridView* grid = view ? view->activeGrid() : nullptr;
                 grid && grid->model()->columnCount() > 2) {
@@ -165,11 +172,35 @@ class Tour : public QObject {
                 if (view)
                     for (QAction* a : view->commandActions())
                         if (a->objectName() == command) a->trigger();
-            if (view)
+            if (view && index_ < std::size(kInquiries))
                 for (QAction* a : view->commandActions())
                     if (a->objectName() == "command_5") a->trigger();  // close
             QTimer::singleShot(300, this, [this] { next(); });
         });
+    }
+
+    // The list's PDF export with its progress on screen, cancelled: the dialog, then the main window
+    // with the note in its status line.
+    void shootCancelledExport(WindowView& view) {
+        GridView* grid = view.activeGrid();
+        if (!grid || !grid->model()->dataView()) return;
+        QTimer watch;
+        bool cancelled = false;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<QProgressDialog*>(w); p && !cancelled && p->isVisible() &&
+                                                                 p->objectName() == "export_progress" &&
+                                                                 p->value() > 0) {
+                    save(p->grab(), "export_progress");
+                    cancelled = true;
+                    p->cancel();
+                }
+        });
+        watch.start(200);
+        exportToFile(view, *grid->model()->dataView(), ExportKind::Pdf, dir_ + "/cancelled_export.pdf");
+        watch.stop();
+        QCoreApplication::processEvents();
+        save(main_.grab(), "export_cancelled");
     }
 
     MainWindow& main_;
@@ -203,10 +234,12 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<acp::Tour> tour;
     int one = 1;
-    return acp::runDesktop(
+    const int status = acp::runDesktop(
         one, argv, [&host](acp::Presenter& presenter) -> acp::Session& { return host.start(presenter); },
         [&tour, dir](acp::MainWindow& main, acp::DesktopPresenter& presenter) {
             tour = std::make_unique<acp::Tour>(main, presenter, dir);
             tour->start();
         });
+    std::cout << "the desktop ended with status " << status << std::endl;
+    return status;
 }
