@@ -142,11 +142,13 @@ int runCli(int argc, char** argv) {
     app.set_version_flag("--version", "acp " + versionText(), "print the version and exit");
     std::string desktopDb;
     app.add_option("--db", desktopDb,
-                   "database for the desktop: PATH, sqlite:PATH or tds://USER@HOST[:PORT]/DATABASE "
-                   "(password from ACP_DB_PASSWORD; default: the demo database)")
+                   "database for the desktop, for this run: PATH, sqlite:PATH or "
+                   "tds://USER@HOST[:PORT]/DATABASE (password from ACP_DB_PASSWORD; default: the one "
+                   "last opened with 打开数据库…, else the demo database)")
         ->type_name("URL");
     app.footer(R"(Examples:
-  acp                                   the desktop on the demo database (made on first use)
+  acp                                   the desktop on the database last opened with 打开数据库…,
+                                        else on the demo database (made on first use)
   acp --db ledger.sqlite                the desktop on a SQLite file
   acp --db tds://clerk@db.example.com/accounts
                                         the desktop on a server, password in ACP_DB_PASSWORD
