@@ -18,6 +18,7 @@
 #include "host/desktop/page_paint.h"
 #include "host/desktop/preview_dialog.h"
 #include "host/desktop/qt_text.h"
+#include "host/desktop/task_progress.h"
 #include "host/desktop/window_view.h"
 #include "host/runtime/controls.h"
 #include "host/runtime/dataview/page_model.h"
@@ -244,7 +245,17 @@ bool DesktopPresenter::print(DataView& view, bool) {
         to = printer.toPage();
     }
     std::string error;
-    if (!paintPages(printer, view, setup, error, from, to)) {
+    bool stopped = false;
+    {
+        TaskProgress progress(activeWidget(), QStringLiteral("打印"), QStringLiteral("正在打印"),
+                              QStringLiteral("页"));
+        paintPages(
+            printer, view, setup, error, from, to,
+            [&progress](int page, int count) { return progress.step(page, count); }, &stopped);
+    }
+    // Cancelled: the pages painted before go to the printer, no more.
+    if (stopped) return false;
+    if (!error.empty()) {
         QMessageBox::warning(activeWidget(), QStringLiteral("打印"),
                              QStringLiteral("打印失败：") + QString::fromStdString(error));
         return false;

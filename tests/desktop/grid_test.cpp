@@ -245,7 +245,7 @@ TEST_F(GridTest, ExportsShowProgressCanBeCancelledAndSayWhatWasWrittenWhere) {
     int reports = 0, last = 0;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (auto* p = main.findChild<QProgressDialog*>("export_progress")) {
+        if (auto* p = main.findChild<QProgressDialog*>("task_progress")) {
             ++reports;
             last = p->value();
         }
@@ -262,7 +262,7 @@ TEST_F(GridTest, ExportsShowProgressCanBeCancelledAndSayWhatWasWrittenWhere) {
     // Cancelled at its first report: the earlier file stays as it was, no PDF appears.
     auto cancelAtOnce = [&] {
         QTimer::singleShot(0, &main, [&] {
-            if (auto* p = main.findChild<QProgressDialog*>("export_progress")) p->cancel();
+            if (auto* p = main.findChild<QProgressDialog*>("task_progress")) p->cancel();
         });
     };
     fill(*view, 1000);

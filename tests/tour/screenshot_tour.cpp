@@ -189,9 +189,9 @@ class Tour : public QObject {
         QObject::connect(&watch, &QTimer::timeout, [&] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* p = qobject_cast<QProgressDialog*>(w); p && !cancelled && p->isVisible() &&
-                                                                 p->objectName() == "export_progress" &&
+                                                                 p->objectName() == "task_progress" &&
                                                                  p->value() > 0) {
-                    save(p->grab(), "export_progress");
+                    save(p->grab(), "task_progress");
                     cancelled = true;
                     p->cancel();
                 }
