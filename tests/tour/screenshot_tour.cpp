@@ -191,7 +191,7 @@ class Tour : public QObject {
                 if (auto* p = qobject_cast<QProgressDialog*>(w); p && !cancelled && p->isVisible() &&
                                                                  p->objectName() == "task_progress" &&
                                                                  p->value() > 0) {
-                    save(p->grab(), "task_progress");
+                    save(p->grab(), "export_progress");
                     cancelled = true;
                     p->cancel();
                 }
