@@ -106,12 +106,24 @@ int writeDemo(const std::string& path, int scale, bool faults) {
 int openDesktop([[maybe_unused]] int argc, [[maybe_unused]] char** argv,
                 [[maybe_unused]] const std::string& url) {
 #ifdef ACP_HAVE_DESKTOP
-    // --db names the database for this run; otherwise the one the user last opened on the desktop.
-    const std::string named = url.empty() ? rememberedDatabase() : url;
-    std::string path;
-    if (!databasePath(named, path)) return kCannotRun;
+    // --db names the database for this run; otherwise the one the user last opened on the desktop,
+    // and the demo database when that one cannot be opened any more (moved, deleted, unreachable).
+    std::string named = url.empty() ? rememberedDatabase() : url;
     auto host = std::make_unique<Host>();
-    if (std::string e = host->prepare(path); !e.empty()) return error(e);
+    auto prepare = [&]() -> std::string {
+        std::string path;
+        if (std::string e = resolveDatabase(named, path, progressLine("creating the demo database"));
+            !e.empty())
+            return e;
+        return host->prepare(path);
+    };
+    if (std::string e = prepare(); !e.empty()) {
+        if (!url.empty() || named.empty()) return error(e);
+        std::cerr << "acp: " << e << "; the demo database opens instead\n";
+        named.clear();
+        host = std::make_unique<Host>();
+        if (std::string again = prepare(); !again.empty()) return error(again);
+    }
     return runDesktop(
         argc, argv, [&host](Presenter& presenter) -> Session& { return host->start(presenter); },
         [&host, named](MainWindow& main, DesktopPresenter& presenter) {
