@@ -1,5 +1,6 @@
 // The print preview and the print options.
 #include "host/runtime/dataview/compiled_view.h"
+#include "host/runtime/dataview/page_model.h"
 #include "host/runtime/session.h"
 #include "host/runtime/text.h"
 #include "host/runtime/trace.h"
@@ -92,8 +93,12 @@ w_sys_print_option::w_sys_print_option(Session& session)
 
 void w_sys_print_option::open() {
     if (auto* r = std::any_cast<us_preview_parameter>(&session().message.powerObjectParm)) record = *r;
-    st_view.setText("打印："_gbk +
-                    (record.dw_datawindow_name ? record.dw_datawindow_name->dataObject() : ""));
+    // What will print, as a clerk counts it: the pages at the view's own zoom.
+    if (DataView* view = record.dw_datawindow_name) {
+        PageSetup setup;
+        setup.zoom = view->zoom();
+        st_view.setText("打印全部 "_gbk + std::to_string(view->pages(setup).pageCount()) + " 页"_gbk);
+    }
     cb_ok.setFocus();
 }
 

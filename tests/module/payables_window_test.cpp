@@ -240,6 +240,7 @@ click cb_1
 expect rows dw_1 2
 print
 expect window w_sys_print_option
+expect text st_view "打印全部 1 页"
 click cb_cancel
 print
 click cb_ok
