@@ -14,8 +14,10 @@ namespace {
 
 constexpr double kCharMm = 1.9;      // a half-width character of the 9-point font
 constexpr double kPointMm = 0.3528;  // one point
-constexpr long kWidthSample = 2000;  // rows measured for widths from content
-constexpr int kNarrowText = 10;      // a Chinese text column this narrow keeps its width
+// Rows measured for widths from content: enough for the widths of nearly all names, and few
+// enough that the first page of a long list costs what a short list's does.
+constexpr long kWidthSample = 1000;
+constexpr int kNarrowText = 10;  // a Chinese text column this narrow keeps its width
 
 // Column widths in characters: the definition's, or its heading's and texts' (a GBK byte is one
 // half-width character) fitted into `room` characters.
