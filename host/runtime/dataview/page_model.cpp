@@ -15,8 +15,10 @@ namespace {
 constexpr double kCharMm = 1.9;      // a half-width character of the 9-point font
 constexpr double kPointMm = 0.3528;  // one point
 // Rows measured for widths from content: enough for the widths of nearly all names, and few
-// enough that the first page of a long list costs what a short list's does.
+// enough that the first page of a long list costs what a short list's does. They are taken in runs
+// of neighbours spread over the list, which memory serves faster than rows far apart.
 constexpr long kWidthSample = 1000;
+constexpr long kSampleRuns = 10;
 constexpr int kNarrowText = 10;  // a Chinese text column this narrow keeps its width
 
 // Column widths in characters: the definition's, or its heading's and texts' (a GBK byte is one
@@ -28,7 +30,14 @@ std::vector<double> columnWidths(const DataView& dv, double room) {
     for (int item : items) w.push_back(itemWidth(v, item));
     if (!v.def.widthsFromContent) return w;
     const long rows = dv.rowCount();
-    const long step = std::max(1L, rows / kWidthSample);
+    std::vector<long> sample;
+    if (rows <= kWidthSample) {
+        for (long r = 1; r <= rows; ++r) sample.push_back(r);
+    } else {
+        for (long k = 0; k < kSampleRuns; ++k)
+            for (long r = 1 + k * (rows / kSampleRuns), i = 0; i < kWidthSample / kSampleRuns; ++i)
+                sample.push_back(r + i);
+    }
     std::vector<double> floor(items.size());
     std::vector<bool> prose(items.size());
     double fixed = 0;
@@ -36,7 +45,7 @@ std::vector<double> columnWidths(const DataView& dv, double room) {
         const std::string label = ViewAccess::label(dv, items[c]);
         std::vector<std::size_t> lengths;
         bool chinese = false;
-        for (long r = 1; r <= rows; r += step) {
+        for (long r : sample) {
             const std::string text = ViewAccess::cellText(dv, items[c], r);
             lengths.push_back(text.size());
             chinese = chinese || std::any_of(text.begin(), text.end(), [](char ch) { return ch & 0x80; });
