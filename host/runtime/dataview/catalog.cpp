@@ -15,24 +15,33 @@ std::string lowerAscii(std::string_view s) {
     return out;
 }
 
+namespace {
+
+// Names are looked up for every cell read by name: compared in place, without a lowered copy.
+bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+}  // namespace
+
 int CompiledView::findColumn(std::string_view name) const {
-    const std::string n = lowerAscii(name);
     for (std::size_t i = 0; i < def.columns.size(); ++i)
-        if (lowerAscii(def.columns[i].name) == n) return static_cast<int>(i);
+        if (sameName(def.columns[i].name, name)) return static_cast<int>(i);
     return -1;
 }
 
 int CompiledView::findCompute(std::string_view name) const {
-    const std::string n = lowerAscii(name);
     for (std::size_t i = 0; i < computeNames.size(); ++i)
-        if (computeNames[i] == n) return static_cast<int>(i);
+        if (sameName(computeNames[i], name)) return static_cast<int>(i);
     return -1;
 }
 
 int CompiledView::findItem(std::string_view name) const {
-    const std::string n = lowerAscii(name);
     for (std::size_t i = 0; i < items.size(); ++i)
-        if (lowerAscii(items[i].def.name) == n) return static_cast<int>(i);
+        if (sameName(items[i].def.name, name)) return static_cast<int>(i);
     return -1;
 }
 
