@@ -1,5 +1,7 @@
 #include <sqlite3.h>
 
+#include <chrono>
+#include <functional>
 #include <unordered_map>
 #include <utility>
 
@@ -122,6 +124,9 @@ class SqliteCursor final : public Cursor {
 class SqliteTransaction final : public Transaction {
   public:
     explicit SqliteTransaction(std::shared_ptr<Session> s) : session_(std::move(s)) {}
+    ~SqliteTransaction() override {
+        if (tick_) sqlite3_progress_handler(session_->db.get(), 0, nullptr, nullptr);
+    }
 
     std::unique_ptr<Cursor> select(std::string_view sql, const Params& args,
                                    const std::vector<ValueType>& types) override {
@@ -175,7 +180,26 @@ class SqliteTransaction final : public Transaction {
 
     const DbStatus& status() const override { return session_->status; }
 
+    void setWaitTick(std::function<bool()> tick) override {
+        tick_ = std::move(tick);
+        lastTick_ = std::chrono::steady_clock::now();
+        if (tick_)
+            sqlite3_progress_handler(session_->db.get(), kStepsPerCheck, &SqliteTransaction::onSteps, this);
+        else
+            sqlite3_progress_handler(session_->db.get(), 0, nullptr, nullptr);
+    }
+
   private:
+    // SQLite calls back every so many virtual-machine steps; the tick runs a few times a second.
+    static constexpr int kStepsPerCheck = 10000;
+    static int onSteps(void* self) {
+        auto& t = *static_cast<SqliteTransaction*>(self);
+        const auto now = std::chrono::steady_clock::now();
+        if (now - t.lastTick_ < std::chrono::milliseconds(50)) return 0;
+        t.lastTick_ = now;
+        return t.tick_ && !t.tick_() ? 1 : 0;  // non-zero interrupts the statement
+    }
+
     std::unique_ptr<Cursor> open(Lease lease, const std::vector<ValueType>& types) {
         const int count = sqlite3_column_count(lease.get());
         if (count != static_cast<int>(types.size())) {
@@ -237,6 +261,8 @@ class SqliteTransaction final : public Transaction {
     }
 
     std::shared_ptr<Session> session_;
+    std::function<bool()> tick_;
+    std::chrono::steady_clock::time_point lastTick_;
 };
 
 }  // namespace

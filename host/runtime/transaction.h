@@ -2,6 +2,7 @@
 // The transaction object behind sqlca: SELECTs with named arguments, procedure calls with named
 // parameters, single-row look-ups and the status of the last statement. Every argument is bound;
 // no value is ever pasted into SQL text. The backends (SQLite, a Transact-SQL server) live in host/db.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +52,11 @@ class Transaction {
     virtual std::optional<Value> lookup(std::string_view sql, const Params& args, ValueType type) = 0;
 
     virtual const DbStatus& status() const = 0;
+
+    // While a statement works, before its first row too (a procedure that sorts and groups), `tick`
+    // is called now and then; returning false interrupts the statement. nullptr ends it. A backend
+    // that cannot do so ignores it.
+    virtual void setWaitTick(std::function<bool()> tick) { (void)tick; }
 };
 
 }  // namespace acp

@@ -47,9 +47,32 @@ long DataView::retrieve(const std::vector<Value>& args) {
         params.push_back({def.args[i].name, same ? Value(a) : a.as(t)});
     }
     if (onRetrieve) onRetrieve(args);
+    long count = 0;
+    bool cancelled = false;
+    // The database may work long before its first row: the progress is asked meanwhile too, and a
+    // cancel then stops the statement.
+    struct WaitTick {
+        Transaction& t;
+        ~WaitTick() { t.setWaitTick(nullptr); }
+    } waitTick{*s.transaction};
+    if (onProgress)
+        s.transaction->setWaitTick([&] {
+            if (!cancelled && !onProgress(count)) cancelled = true;
+            return !cancelled;
+        });
     std::unique_ptr<Cursor> cursor = def.retrievalKind == RetrievalKind::Select
                                          ? s.transaction->select(def.retrieval, params, s.view->columnTypes)
                                          : s.transaction->call(def.retrieval, params, s.view->columnTypes);
+    if (!cursor && cancelled) {
+        RowSet none(s.view->columnTypes);
+        none.partial = true;
+        none.filterOn = s.filter.has_value();
+        s.rows->swapContents(none);
+        s.lastError = {};
+        State::resetCurrentRows(*this);
+        if (onCancel) onCancel(0);
+        return 0;
+    }
     if (!cursor) {
         DbStatus st = s.transaction->status();
         if (st.ok()) st = {-1, "检索失败"_gbk};
@@ -57,8 +80,6 @@ long DataView::retrieve(const std::vector<Value>& args) {
     }
     RowSet fresh(s.view->columnTypes);
     const int columns = std::min(cursor->columnCount(), static_cast<int>(s.view->columnTypes.size()));
-    long count = 0;
-    bool cancelled = false;
     // Rows usually arrive in the view's order already; noticing it while they come spares the sort.
     bool inOrder = true;
     std::uint32_t checked = 0;
@@ -70,12 +91,11 @@ long DataView::retrieve(const std::vector<Value>& args) {
             checked = row + 1;
         }
         ++count;
-        if (count % kProgressEvery == 0 && onProgress && !onProgress(count)) {
-            cancelled = true;
-            break;
-        }
+        if (count % kProgressEvery == 0 && onProgress && !cancelled && !onProgress(count)) cancelled = true;
+        if (cancelled) break;
     }
-    if (!s.transaction->status().ok()) return failWith(s.transaction->status());
+    // A statement the user interrupted has not failed: its rows so far stand, marked partial.
+    if (!cancelled && !s.transaction->status().ok()) return failWith(s.transaction->status());
     if (inOrder && !s.sort.empty()) inOrder = fresh.ordered(s.sort, checked, fresh.physicalCount());
     fresh.seal();
     fresh.primary.resize(fresh.physicalCount());
