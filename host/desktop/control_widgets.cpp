@@ -25,6 +25,16 @@ namespace acp {
 
 namespace {
 
+// Typing reaches the control as it happens. A search box acts on every keystroke, so the window
+// shows at once what it narrowed.
+void handOverTyping(QLineEdit& edit, WindowView& view, Control& c) {
+    if (dynamic_cast<uo_sle_find*>(&c))
+        QObject::connect(&edit, &QLineEdit::textEdited, &view,
+                         [&view, &c] { view.gesture([&view, &c] { view.takeTyping(c); }); });
+    else
+        QObject::connect(&edit, &QLineEdit::textEdited, &view, [&view, &c] { view.takeTyping(c); });
+}
+
 QIcon pickIcon() {
     QPixmap pm(16, 16);
     pm.fill(Qt::transparent);
@@ -83,13 +93,7 @@ QWidget* makeControlWidget(Control& c, WindowView& view) {
                     view.gesture([&c] { static_cast<uo_singleedit&>(c).pick(); });
                 });
             }
-            if (dynamic_cast<uo_sle_find*>(&c)) {
-                // A search box acts on every keystroke: the window shows what it narrowed at once.
-                QObject::connect(edit, &QLineEdit::textEdited, &view,
-                                 [&view, &c] { view.gesture([&view, &c] { view.takeTyping(c); }); });
-            } else {
-                QObject::connect(edit, &QLineEdit::textEdited, &view, [&view, &c] { view.takeTyping(c); });
-            }
+            handOverTyping(*edit, view, c);
             return edit;
         }
         case ControlKind::EditMask: {
@@ -105,13 +109,7 @@ QWidget* makeControlWidget(Control& c, WindowView& view) {
                     new QRegularExpressionValidator(QRegularExpression("-?[0-9,]*\\.?[0-9]*"), edit));
                 if (!box.maximum.empty()) edit->setToolTip(QStringLiteral("最大 ") + qtext(box.maximum));
             }
-            if (dynamic_cast<uo_sle_find*>(&c)) {
-                // A search box acts on every keystroke: the window shows what it narrowed at once.
-                QObject::connect(edit, &QLineEdit::textEdited, &view,
-                                 [&view, &c] { view.gesture([&view, &c] { view.takeTyping(c); }); });
-            } else {
-                QObject::connect(edit, &QLineEdit::textEdited, &view, [&view, &c] { view.takeTyping(c); });
-            }
+            handOverTyping(*edit, view, c);
             return edit;
         }
         case ControlKind::DropDownListBox: {
