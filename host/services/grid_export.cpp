@@ -3,17 +3,16 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <xlsxwriter.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "host/runtime/dataview/grid_model.h"
 #include "host/runtime/datetime.h"
 #include "host/runtime/text.h"
+#include "host/services/xlsx_writer.h"
 
 namespace acp {
 
@@ -83,7 +83,7 @@ std::optional<Number> displayedNumber(const std::string& text) {
     if (digits.empty() || digits.find_first_of("0123456789") == std::string::npos) return std::nullopt;
     char* end = nullptr;
     const double v = std::strtod(digits.c_str(), &end);
-    if (end != digits.c_str() + digits.size()) return std::nullopt;
+    if (end != digits.c_str() + digits.size() || !std::isfinite(v)) return std::nullopt;
     const auto point = digits.find('.');
     const std::size_t places = point == std::string::npos ? 0 : digits.size() - point - 1;
     std::string format = grouped ? "#,##0" : "0";
@@ -119,8 +119,10 @@ std::string csvNumber(const std::string& text) {
     return out;
 }
 
-std::string writeCsv(const GridModel& grid, const std::string& path, const ExportProgress& progress) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+// `file` is written; `path` is the file the user named, for the messages.
+std::string writeCsv(const GridModel& grid, const std::string& file, const std::string& path,
+                     const ExportProgress& progress) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) return "cannot write " + path;
     // The byte-order mark lets spreadsheet programs read the Chinese texts as UTF-8.
     out << "\xEF\xBB\xBF";
@@ -147,65 +149,55 @@ std::string dateFormat(const std::string& pattern) {
     return f;
 }
 
-void writeDate(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const DateTime& d, lxw_format* format) {
-    lxw_datetime when{d.year, d.month, d.day, d.hour, d.minute, static_cast<double>(d.second)};
-    worksheet_write_datetime(sheet, row, col, &when, format);
-}
-
-std::string writeXlsx(const GridModel& grid, const std::string& path, const ExportProgress& progress) {
-    // Constant-memory mode writes each row out as the next one starts, so a long list costs no
-    // more memory than one row; rows must then come in order, which they do.
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    lxw_workbook* book = workbook_new_opt(path.c_str(), &options);
-    if (!book) return "cannot write " + path;
-    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
-    lxw_format* bold = workbook_add_format(book);
-    format_set_bold(bold);
-    std::map<std::pair<std::string, bool>, lxw_format*> formats;
-    auto numberFormat = [&](const std::string& f, bool strong) {
-        lxw_format*& fmt = formats[{f, strong}];
-        if (!fmt) {
-            fmt = workbook_add_format(book);
-            format_set_num_format(fmt, f.c_str());
-            if (strong) format_set_bold(fmt);
-        }
-        return fmt;
-    };
-    lxw_row_t row = 0;
+std::string writeXlsx(const GridModel& grid, const std::string& file, const std::string& path,
+                      const ExportProgress& progress) {
+    long columnCount = 0;
+    for (int c = 0; c < grid.columnCount(); ++c) columnCount += !grid.hidden(c);
+    const long lines = 1 + grid.rowCount() + (grid.hasSummary() ? 1 : 0);
+    if (lines > kSheetRows || columnCount > kSheetColumns)
+        return "cannot write " + path + ": a worksheet holds at most " + std::to_string(kSheetRows) +
+               " lines of " + std::to_string(kSheetColumns) + " columns; export the list to .csv instead";
+    XlsxWriter book(file);
+    const int bold = book.style("", true);
+    std::vector<int> dateStyles;  // by position, made when a column's first date comes
+    long row = 0;
     const bool whole = forEachLine(
         grid, Lines::ForFile,
         [&](LineKind kind, const std::vector<int>& columns, const std::vector<std::string>& cells) {
-            if (kind == LineKind::Header)
-                for (std::size_t i = 0; i < columns.size(); ++i)
-                    worksheet_set_column(sheet, static_cast<lxw_col_t>(i), static_cast<lxw_col_t>(i),
-                                         std::max(8, grid.width(columns[i]) + 2), nullptr);
+            if (kind == LineKind::Header) {
+                std::vector<int> widths;
+                for (int c : columns) widths.push_back(std::max(8, grid.width(c) + 2));
+                book.begin(widths, 1);
+                dateStyles.assign(columns.size(), -1);
+            }
+            book.row();
             const bool strong = kind != LineKind::Row;
             for (std::size_t i = 0; i < cells.size(); ++i) {
                 if (cells[i].empty()) continue;
-                const auto col = static_cast<lxw_col_t>(i);
+                const auto col = static_cast<int>(i);
                 const int column = columns[i];
-                const Value value =
-                    kind == LineKind::Row ? grid.value(static_cast<long>(row), column) : Value();
+                const Value value = kind == LineKind::Row ? grid.value(row, column) : Value();
+                std::optional<double> serial;
+                if (value.isDateTime()) serial = spreadsheetSerial(value.dateTime());
                 std::optional<Number> n;
-                if (kind != LineKind::Header && grid.align(column) == Align::Right)
+                if (!serial && kind != LineKind::Header && grid.align(column) == Align::Right)
                     n = displayedNumber(cells[i]);
-                if (value.isDateTime())
-                    writeDate(sheet, row, col, value.dateTime(),
-                              numberFormat(dateFormat(grid.pattern(column)), false));
-                else if (n)
-                    worksheet_write_number(sheet, row, col, n->value, numberFormat(n->format, strong));
-                else
-                    worksheet_write_string(sheet, row, col, cells[i].c_str(), strong ? bold : nullptr);
+                if (serial) {
+                    if (dateStyles[i] < 0)
+                        dateStyles[i] = book.style(dateFormat(grid.pattern(column)), false);
+                    book.number(col, *serial, dateStyles[i]);
+                } else if (n) {
+                    book.number(col, n->value, book.style(n->format, strong));
+                } else {
+                    book.text(col, cells[i], strong ? bold : 0);
+                }
             }
             ++row;
         },
         progress);
-    worksheet_freeze_panes(sheet, 1, 0);
-    const lxw_error status = workbook_close(book);
     if (!whole) return kExportCancelled;
-    if (status != LXW_NO_ERROR) return "cannot write " + path + ": " + lxw_strerror(status);
-    return {};
+    const std::string error = book.finish();
+    return error.empty() ? error : "cannot write " + path + ": " + error;
 }
 
 std::string lowerEnding(const std::string& path) {
@@ -230,7 +222,8 @@ std::string exportGrid(const DataView& view, const std::string& path, const Expo
     if (ext != ".csv" && ext != ".xlsx")
         return "cannot export to " + path + ": the file must end in .xlsx or .csv";
     return writeWhole(path, [&](const std::string& temp) {
-        return ext == ".csv" ? writeCsv(view.grid(), temp, progress) : writeXlsx(view.grid(), temp, progress);
+        return ext == ".csv" ? writeCsv(view.grid(), temp, path, progress)
+                             : writeXlsx(view.grid(), temp, path, progress);
     });
 }
 

@@ -15,6 +15,7 @@
 #include "host/runtime/dataview/dataview.h"
 #include "host/runtime/datetime.h"
 #include "host/runtime/text.h"
+#include "host/services/xlsx_writer.h"
 #include "tests/support/xlsx_cells.h"
 
 namespace acp {
@@ -126,6 +127,81 @@ TEST_F(GridExport, XlsxCellsAreNumbersAndTextsAsTheGridShowsThem) {
     EXPECT_EQ(cells.at("A4").value, "合计") << "the totals line follows the rows; the counter line stays out";
     EXPECT_EQ(std::stod(cells.at("C4").value), 1227.5);
     EXPECT_FALSE(cells.count("A5"));
+    // The header and the totals are bold, the rows not; the header stays in view; the columns are
+    // as wide as the grid's.
+    EXPECT_TRUE(test_support::xlsxBold(xlsx.string(), cells.at("A1").style));
+    EXPECT_TRUE(test_support::xlsxBold(xlsx.string(), cells.at("C4").style));
+    EXPECT_EQ(test_support::xlsxFormat(xlsx.string(), cells.at("C4").style), "#,##0.00");
+    EXPECT_FALSE(test_support::xlsxBold(xlsx.string(), cells.at("A2").style));
+    const std::string sheet = test_support::xlsxPart(xlsx.string(), "xl/worksheets/sheet1.xml").value_or("");
+    EXPECT_NE(sheet.find(R"(<pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/>)"),
+              std::string::npos);
+    EXPECT_NE(sheet.find(R"(<col min="2" max="2" width="42.7109375" customWidth="1"/>)"), std::string::npos)
+        << "the name column, 40 characters and its margin";
+    for (const char* part :
+         {"[Content_Types].xml", "_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels"})
+        EXPECT_TRUE(test_support::xlsxPart(xlsx.string(), part)) << part;
+}
+
+TEST_F(GridExport, XlsxTextsArriveAsTheyAreWhateverCharactersTheyHold) {
+    const char* texts[] = {"a\x01b\x1F", "line\r\nnext\tcell", "_x0041_ stays", "  spaced  ", "R&D <\"q\">"};
+    fill({{texts[0], texts[1], "0", 0}, {texts[2], texts[3], "0", 0}, {texts[4], "x", "0", 0}});
+    const fs::path xlsx = dir / "texts.xlsx";
+    ASSERT_EQ(exportGrid(view, xlsx.string()), "");
+    const auto cells = test_support::xlsxCells(xlsx.string());
+    ASSERT_FALSE(cells.empty());
+    EXPECT_EQ(cells.at("A2").value, texts[0]);
+    EXPECT_EQ(cells.at("B2").value, texts[1]);
+    EXPECT_EQ(cells.at("A3").value, texts[2]) << "a text that looks like an escape is not read as one";
+    EXPECT_EQ(cells.at("B3").value, texts[3]);
+    EXPECT_EQ(cells.at("A4").value, texts[4]);
+    // XML 1.0 holds no control character but tab and line feed, and a reader turns a carriage
+    // return into a line feed.
+    const std::string sheet = test_support::xlsxPart(xlsx.string(), "xl/worksheets/sheet1.xml").value_or("");
+    for (unsigned char c : sheet) EXPECT_TRUE(c >= 0x20 || c == '\t' || c == '\n') << int(c);
+    EXPECT_NE(sheet.find(R"(<t xml:space="preserve">  spaced  </t>)"), std::string::npos);
+}
+
+TEST_F(GridExport, AnEmptyListIsAWorkbookOfItsHeaderAndTotals) {
+    const fs::path xlsx = dir / "empty.xlsx";
+    ASSERT_EQ(exportGrid(view, xlsx.string()), "");
+    const auto cells = test_support::xlsxCells(xlsx.string());
+    ASSERT_FALSE(cells.empty());
+    EXPECT_EQ(cells.at("B1").value, "名称");
+    EXPECT_EQ(cells.at("A2").value, "合计");
+    EXPECT_EQ(std::stod(cells.at("C2").value), 0);
+    EXPECT_FALSE(cells.count("A3"));
+}
+
+TEST_F(GridExport, ACancelledOrFailedExportLeavesNoFile) {
+    fill({{"A001", "上海", "1", 0}, {"B002", "北京", "2", 0}});
+    for (const char* name : {"stopped.csv", "stopped.xlsx"}) {
+        long seen = 0;
+        const auto stop = [&](long done, long total) {
+            seen = total;
+            return done < total;
+        };
+        EXPECT_EQ(exportGrid(view, (dir / name).string(), stop), kExportCancelled) << name;
+        EXPECT_EQ(seen, 2);
+    }
+    const std::string missing = (dir / "no-such-folder" / "list.xlsx").string();
+    EXPECT_NE(exportGrid(view, missing).find("cannot write " + missing), std::string::npos);
+    XlsxWriter book((dir / "no-such-folder" / "direct.xlsx").string());
+    book.begin({10}, 1);
+    book.row();
+    book.text(0, "x", 0);
+    EXPECT_NE(book.finish(), "") << "a workbook that cannot be made says so";
+    EXPECT_TRUE(fs::is_empty(dir)) << "nothing is left behind";
+}
+
+TEST(SpreadsheetSerial, CountsDaysAsSpreadsheetsDoAndRefusesWhatTheyCannotHold) {
+    const std::pair<DateTime, std::optional<double>> cases[] = {
+        {{1900, 1, 1, 0, 0, 0}, 1},          {{1900, 2, 28, 0, 0, 0}, 59},
+        {{1900, 3, 1, 0, 0, 0}, 61},         {{2026, 6, 29, 0, 0, 0}, 46202},
+        {{2026, 6, 29, 18, 0, 0}, 46202.75}, {{2024, 2, 29, 6, 0, 0}, 45351.25},
+        {{9999, 12, 31, 0, 0, 0}, 2958465},  {{1899, 12, 31, 0, 0, 0}, std::nullopt},
+    };
+    for (const auto& [when, serial] : cases) EXPECT_EQ(spreadsheetSerial(when), serial) << when.iso();
 }
 
 TEST_F(GridExport, AFileIsWrittenOnlyWhereTheUserSaid) {

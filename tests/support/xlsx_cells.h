@@ -75,14 +75,44 @@ inline std::string unescaped(std::string s) {
     return s;
 }
 
+// A cell text as a spreadsheet program shows it: "_x000D_" and its like are the characters they
+// stand for (only those below 0x80 are used here).
+inline std::string decoded(std::string s) {
+    for (std::size_t at = 0; (at = s.find("_x", at)) != std::string::npos; ++at) {
+        if (at + 7 > s.size() || s[at + 6] != '_') continue;
+        const std::string hex = s.substr(at + 2, 4);
+        if (hex.find_first_not_of("0123456789ABCDEFabcdef") != std::string::npos) continue;
+        s.replace(at, 7, 1, static_cast<char>(std::stoi(hex, nullptr, 16)));
+    }
+    return s;
+}
+
+// The `index`th (from 0) element starting with `open` after the first `section` of `xml`, up to
+// `close`; "" when there is none.
+inline std::string nth(const std::string& xml, const char* section, const char* open, int index,
+                       const char* close = ">") {
+    std::size_t at = xml.find(section);
+    for (int i = 0; at != std::string::npos && i <= index; ++i) at = xml.find(open, at + 1);
+    if (at == std::string::npos) return {};
+    return xml.substr(at, xml.find(close, at) - at);
+}
+
+inline std::string file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 }  // namespace xlsx_detail
 
 // The cells of the first worksheet by their reference ("A1"); empty when the file cannot be read.
+// A part of the workbook ("xl/styles.xml"), inflated; nullopt when it is missing or broken.
+inline std::optional<std::string> xlsxPart(const std::string& path, const std::string& name) {
+    return xlsx_detail::member(xlsx_detail::file(path), name);
+}
+
 inline std::map<std::string, XlsxCell> xlsxCells(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string zip((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::map<std::string, XlsxCell> cells;
-    const auto sheet = xlsx_detail::member(zip, "xl/worksheets/sheet1.xml");
+    const auto sheet = xlsxPart(path, "xl/worksheets/sheet1.xml");
     if (!sheet) return cells;
     for (std::size_t at = 0; (at = sheet->find("<c ", at)) != std::string::npos;) {
         const std::size_t tagEnd = sheet->find('>', at);
@@ -100,6 +130,7 @@ inline std::map<std::string, XlsxCell> xlsxCells(const std::string& path) {
         if (from != std::string::npos) {
             from = body.find('>', from) + 1;
             cell.value = xlsx_detail::unescaped(body.substr(from, body.find('<', from) - from));
+            if (!cell.number) cell.value = xlsx_detail::decoded(cell.value);
         }
         cells[xlsx_detail::attribute(tag, "r")] = cell;
         at = tag.back() == '/' ? tagEnd : close;
@@ -109,9 +140,7 @@ inline std::map<std::string, XlsxCell> xlsxCells(const std::string& path) {
 
 // The number format of a cell's style ("#,##0.00", "yyyy/mm/dd"); "" for the general format.
 inline std::string xlsxFormat(const std::string& path, int style) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string zip((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto styles = xlsx_detail::member(zip, "xl/styles.xml");
+    const auto styles = xlsxPart(path, "xl/styles.xml");
     if (!styles) return {};
     std::map<std::string, std::string> formats;
     for (std::size_t at = 0; (at = styles->find("<numFmt ", at)) != std::string::npos; ++at) {
@@ -119,12 +148,18 @@ inline std::string xlsxFormat(const std::string& path, int style) {
         formats[xlsx_detail::attribute(tag, "numFmtId")] =
             xlsx_detail::unescaped(xlsx_detail::attribute(tag, "formatCode"));
     }
-    const std::size_t xfs = styles->find("<cellXfs");
-    std::size_t at = xfs;
-    for (int i = 0; at != std::string::npos && i <= style; ++i) at = styles->find("<xf ", at + 1);
-    if (at == std::string::npos) return {};
-    const std::string tag = styles->substr(at, styles->find('>', at) - at);
-    return formats[xlsx_detail::attribute(tag, "numFmtId")];
+    return formats[xlsx_detail::attribute(xlsx_detail::nth(*styles, "<cellXfs", "<xf ", style), "numFmtId")];
+}
+
+// Whether the font of a cell's style is bold.
+inline bool xlsxBold(const std::string& path, int style) {
+    const auto styles = xlsxPart(path, "xl/styles.xml");
+    if (!styles) return false;
+    const std::string xf = xlsx_detail::nth(*styles, "<cellXfs", "<xf ", style);
+    const std::string font = xlsx_detail::attribute(xf, "fontId");
+    if (font.empty()) return false;
+    return xlsx_detail::nth(*styles, "<fonts", "<font>", std::stoi(font), "</font>").find("<b/>") !=
+           std::string::npos;
 }
 
 }  // namespace acp::test_support

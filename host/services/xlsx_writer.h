@@ -1,0 +1,59 @@
+#pragma once
+// A workbook of one worksheet, written as its rows come: the sheet's XML goes into the zip archive
+// through a small buffer, so a long list costs a few rows of memory, not the sheet. Texts are UTF-8
+// and written inline in their cells (a shared table of texts would grow with the list).
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace acp {
+
+struct DateTime;
+
+// What one worksheet holds at most.
+inline constexpr long kSheetRows = 1048576;
+inline constexpr long kSheetColumns = 16384;
+
+// The number a spreadsheet keeps a date-time as: days since its calendar's start, 1900-01-01 being
+// day 1 and the calendar's phantom 1900-02-29 day 60; nullopt before 1900, which it cannot hold.
+std::optional<double> spreadsheetSerial(const DateTime& when);
+
+class XlsxWriter {
+  public:
+    // Opens `path` for writing; a failure shows in finish().
+    explicit XlsxWriter(const std::string& path);
+    ~XlsxWriter();
+    XlsxWriter(const XlsxWriter&) = delete;
+    XlsxWriter& operator=(const XlsxWriter&) = delete;
+
+    // The style with this number format ("" for general) and weight, made on first use.
+    int style(const std::string& numberFormat, bool bold);
+    // Starts the sheet: the columns' widths in characters and how many top rows stay in view.
+    void begin(const std::vector<int>& widths, int frozenRows);
+    // Starts the next row; the cells of a row come in column order, columns counted from 0.
+    void row();
+    void number(int column, double value, int style);
+    void text(int column, std::string_view utf8, int style);
+    // Ends the sheet, writes the other parts and closes the file: "" or what went wrong.
+    std::string finish();
+
+  private:
+    void cellStart(int column, int style, const char* type);
+    void flush();
+    void part(const char* name, std::string_view content);
+    void check(int status);
+    void close();
+
+    void* zip_ = nullptr;
+    std::string error_;
+    std::string buffer_;  // the sheet's XML not yet handed to the archive
+    std::map<std::pair<std::string, bool>, int> styleIndex_;
+    std::vector<std::pair<std::string, bool>> styles_;
+    long row_ = 0;
+    bool begun_ = false;
+};
+
+}  // namespace acp
