@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace acp::db {
@@ -11,7 +12,29 @@ namespace {
 enum Column { kSupplier = 3, kAccount = 5, kPreparer = 8, kVoucher = 9, kDocumentColumns = 14 };
 enum Joined { kSupplierName = 14, kAccountName, kOperatorName, kVoucherDate, kVoucherGroup, kVoucherNumber };
 
-using Names = std::unordered_map<std::string, Value>;
+// Text keys found by a view of their bytes, without a string made per look-up.
+struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+template <class T>
+using ByText = std::unordered_map<std::string, T, KeyHash, std::equal_to<>>;
+using Names = ByText<Value>;
+
+// A text column's cell: lent by the cursor where it can, else read into `held`. NotLent for a cell
+// that holds no text.
+LentText readText(const Cursor& c, int column, Value& held) {
+    if (const LentText lent = c.lendText(column); lent.state != LentText::NotLent) return lent;
+    held = c.get(column);
+    if (held.isText()) return {LentText::Text, held.text()};
+    return {held.isNull() ? LentText::Null : LentText::NotLent, {}};
+}
+
+// A value lent as text; NotLent for one of another kind.
+LentText lent(const Value& v) {
+    if (v.isText()) return {LentText::Text, v.text()};
+    return {v.isNull() ? LentText::Null : LentText::NotLent, {}};
+}
 
 // A voucher in 24 bytes: a million of them stay small beside the list they serve.
 struct Voucher {
@@ -52,7 +75,8 @@ Read readVouchers(Transaction& t, Tables& out) {
     auto c = t.select("SELECT npzid, dpzrq, cpzzdm, npzh FROM gl_pz WHERE npzid > 0 ORDER BY npzid", {},
                       {ValueType::Long, ValueType::DateTime, ValueType::Text, ValueType::Long});
     if (!c) return Read::Failed;
-    std::unordered_map<std::string, std::uint16_t> groupOf;
+    ByText<std::uint16_t> groupOf;
+    Value held;
     std::size_t read = 0;
     while (c->next()) {
         const Value id = c->get(0);
@@ -78,12 +102,12 @@ Read readVouchers(Transaction& t, Tables& out) {
         else
             v.flags |= kNoNumber;
         v.group = kMaxGroups;  // a null group
-        if (const Value group = c->get(2); group.isText()) {
-            const auto [slot, added] =
-                groupOf.try_emplace(group.text(), static_cast<std::uint16_t>(out.groups.size()));
-            if (added) {
+        if (const LentText group = readText(*c, 2, held); group.state == LentText::Text) {
+            auto slot = groupOf.find(group.bytes);
+            if (slot == groupOf.end()) {
                 if (out.groups.size() >= kMaxGroups) return Read::Sparse;
-                out.groups.push_back(group);
+                slot = groupOf.emplace(group.bytes, static_cast<std::uint16_t>(out.groups.size())).first;
+                out.groups.emplace_back(std::string(group.bytes));
             }
             v.group = slot->second;
         }
@@ -143,6 +167,32 @@ class JoinedCursor final : public Cursor {
                 return documents_->get(column);
         }
     }
+    LentText lendText(int column) const override {
+        switch (column) {
+            case kSupplier:
+                return lent(supplier_.key);
+            case kAccount:
+                return lent(account_.key);
+            case kPreparer:
+                return lent(operator_.key);
+            case kSupplierName:
+                return supplier_.lendName();
+            case kAccountName:
+                return account_.lendName();
+            case kOperatorName:
+                return operator_.lendName();
+            case kVoucherGroup:
+                return voucher_ && voucher_->group < tables_.groups.size()
+                           ? lent(tables_.groups[voucher_->group])
+                           : LentText{LentText::Null, {}};
+            case kVoucher:
+            case kVoucherDate:
+            case kVoucherNumber:
+                return {};
+            default:
+                return documents_->lendText(column);
+        }
+    }
 
   private:
     // A look-up by one of the row's columns; the documents come by supplier, so the key often
@@ -152,13 +202,15 @@ class JoinedCursor final : public Cursor {
         Value key;
         const Value* found = nullptr;
         void read(const Cursor& documents, const Names& names) {
-            Value now = documents.get(column);
-            if (now == key) return;
-            key = std::move(now);
+            Value held;
+            const LentText now = readText(documents, column, held);
+            if (now.state == LentText::Text ? key.isText() && key.text() == now.bytes : key == held) return;
+            key = now.state == LentText::Text ? Value(std::string(now.bytes)) : std::move(held);
             const auto it = key.isText() ? names.find(key.text()) : names.end();
             found = it == names.end() ? nullptr : &it->second;
         }
         Value name() const { return found ? *found : Value(); }
+        LentText lendName() const { return found ? lent(*found) : LentText{LentText::Null, {}}; }
     };
 
     std::unique_ptr<Cursor> documents_;

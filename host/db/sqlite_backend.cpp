@@ -106,6 +106,12 @@ class SqliteCursor final : public Cursor {
             stopAt(column, type);
         return v;
     }
+    LentText lendText(int column) const override {
+        if (done_ || rows_ == 0 || column < 0 || static_cast<std::size_t>(column) >= types_.size() ||
+            types_[static_cast<std::size_t>(column)] != ValueType::Text)
+            return {};
+        return lendStoredText(lease_.get(), column);  // a text column reads every cell
+    }
 
   private:
     // The retrieval fails at a cell it cannot read: the status says which, and the cursor ends.

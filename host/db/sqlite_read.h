@@ -5,11 +5,30 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "host/db/cells.h"
 #include "host/db/sqlite_util.h"
 
 namespace acp::db {
+
+// A non-null cell's bytes as a text column reads them: a number as SQLite writes it.
+[[gnu::always_inline]] inline std::string_view storedText(sqlite3_value* v, int stored) {
+    if (stored == SQLITE_TEXT || stored == SQLITE_BLOB) {
+        const auto* p = static_cast<const char*>(sqlite3_value_blob(v));
+        const int n = sqlite3_value_bytes(v);
+        return p ? std::string_view(p, static_cast<std::size_t>(n)) : std::string_view();
+    }
+    return reinterpret_cast<const char*>(sqlite3_value_text(v));
+}
+
+// The cell of a text column without a copy, valid until the statement steps on.
+[[gnu::always_inline]] inline LentText lendStoredText(sqlite3_stmt* stmt, int column) {
+    sqlite3_value* v = sqlite3_column_value(stmt, column);
+    const int stored = sqlite3_value_type(v);
+    if (stored == SQLITE_NULL) return {LentText::Null, {}};
+    return {LentText::Text, storedText(v, stored)};
+}
 
 // The cell as `type`: null for a null cell; null and `bad` set for one that holds no value of that
 // type (cells.h). Amounts are stored as integer or real hundredths, or as the amount's text ("12.50").
@@ -20,16 +39,11 @@ namespace acp::db {
     sqlite3_value* v = sqlite3_column_value(stmt, column);
     const int stored = sqlite3_value_type(v);
     if (stored == SQLITE_NULL) return {};
-    auto bytes = [v] {
-        const auto* p = static_cast<const char*>(sqlite3_value_blob(v));
-        const int n = sqlite3_value_bytes(v);
-        return p ? std::string_view(p, static_cast<std::size_t>(n)) : std::string_view();
-    };
+    auto bytes = [v, stored] { return storedText(v, stored); };  // for text and blob cells
     auto fromText = [&] { return fromStoredText(bytes(), type, bad); };
     switch (type) {
         case ValueType::Text:
-            if (stored == SQLITE_TEXT || stored == SQLITE_BLOB) return std::string(bytes());
-            return std::string(reinterpret_cast<const char*>(sqlite3_value_text(v)));
+            return std::string(storedText(v, stored));
         case ValueType::Decimal:
             if (stored == SQLITE_INTEGER) return Decimal(sqlite3_value_int64(v), 2);
             if (stored == SQLITE_FLOAT) {

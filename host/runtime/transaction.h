@@ -2,6 +2,7 @@
 // The transaction object behind sqlca: SELECTs with named arguments, procedure calls with named
 // parameters, single-row look-ups and the status of the last statement. Every argument is bound;
 // no value is ever pasted into SQL text. The backends (SQLite, a Transact-SQL server) live in host/db.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,6 +27,13 @@ struct DbStatus {
     bool ok() const { return code != -1; }
 };
 
+// A text cell lent by a cursor without a copy: its bytes stay valid until the cursor moves.
+struct LentText {
+    enum State : std::uint8_t { NotLent, Null, Text };
+    State state = NotLent;  // NotLent: the cursor holds no bytes to lend; read the cell by get()
+    std::string_view bytes;
+};
+
 // Rows of one statement, read one at a time. Values come typed as the caller declared the columns:
 // text as GBK bytes, decimals exact (scale 2), integers, doubles, date-times.
 class Cursor {
@@ -35,6 +43,11 @@ class Cursor {
     virtual bool next() = 0;
     virtual int columnCount() const = 0;
     virtual Value get(int column) const = 0;  // 0-based
+    // A text column's cell without a copy, for callers that copy the bytes anyway (the row store).
+    virtual LentText lendText(int column) const {
+        (void)column;
+        return {};
+    }
 };
 
 class Transaction {

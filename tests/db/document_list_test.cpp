@@ -111,6 +111,29 @@ std::string describe(const std::vector<Value>& row) {
     return out;
 }
 
+// The rows by get(), each text cell also lent (as the row store takes it) and equal to what get() reads.
+std::vector<std::vector<Value>> rowsLendingTexts(std::unique_ptr<Cursor> c, const std::string& what) {
+    std::vector<std::vector<Value>> out;
+    if (!c) return out;
+    while (c->next()) {
+        std::vector<Value> r;
+        for (int i = 0; i < c->columnCount(); ++i) {
+            r.push_back(c->get(i));
+            if (k401Types[static_cast<std::size_t>(i)] != ValueType::Text) continue;
+            const LentText lent = c->lendText(i);
+            const Value asLent = lent.state == LentText::Text ? Value(std::string(lent.bytes)) : Value();
+            if (lent.state == LentText::NotLent || asLent != r.back()) {
+                ADD_FAILURE() << what << ", row " << out.size() + 1 << ", column " << i + 1 << " lent "
+                              << (lent.state == LentText::NotLent ? "nothing" : describe({asLent}))
+                              << ", read " << describe({r.back()});
+                return out;
+            }
+        }
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
 // The rows of the call and of the procedure's SQL stepped as written; whether the call joined in memory.
 struct Both {
     std::vector<std::vector<Value>> called, stepped;
@@ -122,10 +145,10 @@ Both runBoth(Transaction& t, const Params& args) {
     EXPECT_EQ(db::prepareArguments(*proc, args, bound), "");
     Recorder recorder(t);
     Both b;
-    b.called = rows(proc->plan(recorder, *proc, bound, k401Types));
+    b.called = rowsLendingTexts(proc->plan(recorder, *proc, bound, k401Types), "the plan");
     EXPECT_TRUE(t.status().ok()) << utf8(t.status().text);
     b.inMemory = recorder.joinedInMemory();
-    b.stepped = rows(t.select(proc->sqlFor(bound), bound, k401Types));
+    b.stepped = rowsLendingTexts(t.select(proc->sqlFor(bound), bound, k401Types), "the SQL");
     EXPECT_TRUE(t.status().ok()) << utf8(t.status().text);
     EXPECT_EQ(rows(t.call("pr_acr401_01", args, k401Types)).size(), b.called.size()) << "the backend's call";
     return b;

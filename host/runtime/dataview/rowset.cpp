@@ -173,6 +173,18 @@ std::uint32_t RowSet::appendFrom(const Cursor& cursor, int columns) {
     for (std::size_t k = 0; k < n; ++k) {
         Column& c = cols_[k];
         Chunk& ch = c.chunks.back();
+        if (c.type == ValueType::Text) {
+            // Lent texts go straight into the arena, without a string made and dropped per cell.
+            const LentText lent = cursor.lendText(static_cast<int>(k));
+            if (lent.state != LentText::NotLent) {
+                if (lent.state == LentText::Text) {
+                    ch.arena.append(lent.bytes);
+                    ch.nulls[i >> 6] &= ~bit;
+                }
+                ch.ends[i] = ch.arena.size();
+                continue;
+            }
+        }
         const Value v = cursor.get(static_cast<int>(k));
         switch (c.type) {
             case ValueType::Text:

@@ -119,7 +119,7 @@ class RowSet {
         void shrinkToFit() {
             if (cap_ > size_) resize(size_);
         }
-        void append(const std::string& s) {
+        void append(std::string_view s) {
             const auto n = static_cast<std::uint32_t>(s.size());
             if (n == 0) return;  // nothing to copy, and an empty arena has no buffer yet
             if (size_ + n > cap_) resize(std::max({cap_ * 2, size_ + n, 256u}));

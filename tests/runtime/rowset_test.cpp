@@ -1,0 +1,58 @@
+// The row store's intake: texts a cursor lends go into the arena as they are, the rest through get().
+#include <gtest/gtest.h>
+
+#include "host/runtime/dataview/rowset.h"
+#include "host/runtime/text.h"
+
+namespace acp {
+namespace {
+
+// Rows of values; lends the texts of the columns in `lending`, the others only through get().
+class LendingCursor : public Cursor {
+  public:
+    LendingCursor(std::vector<std::vector<Value>> rows, std::vector<bool> lending)
+        : rows_(std::move(rows)), lending_(std::move(lending)) {}
+    bool next() override { return ++at_ < rows_.size(); }
+    int columnCount() const override { return static_cast<int>(lending_.size()); }
+    Value get(int column) const override { return rows_[at_][static_cast<std::size_t>(column)]; }
+    LentText lendText(int column) const override {
+        if (!lending_[static_cast<std::size_t>(column)]) return {};
+        const Value& v = rows_[at_][static_cast<std::size_t>(column)];
+        if (v.isNull()) return {LentText::Null, {}};
+        return {LentText::Text, v.text()};
+    }
+
+  private:
+    std::vector<std::vector<Value>> rows_;
+    std::vector<bool> lending_;
+    std::size_t at_ = static_cast<std::size_t>(-1);
+};
+
+TEST(RowSetIntake, LentAndReadTextsKeepNullsEmptiesAndBytesApart) {
+    using VT = ValueType;
+    const std::string withNul("a\0b", 3);
+    const std::string name = gbk("上海华信电子有限公司（第二分公司）");  // beyond a short string's bytes
+    const std::vector<std::vector<Value>> rows{
+        {Value(name), Value(), Value(""), Value(std::int64_t{7}), Value(withNul)},
+        {Value(), Value(""), Value(name), Value(), Value("x")},
+        {Value(""), Value(withNul), Value(), Value("12"), Value()},
+    };
+    // Columns 0-2 lent, 3 and 4 read: an integer in a text column is converted, as before lending.
+    LendingCursor cursor(rows, {true, true, true, false, false});
+    RowSet set({VT::Text, VT::Text, VT::Text, VT::Text, VT::Text});
+    while (cursor.next()) set.appendFrom(cursor, 5);
+    ASSERT_EQ(set.physicalCount(), 3u);
+    const std::vector<std::vector<Value>> want{
+        {Value(name), Value(), Value(""), Value("7"), Value(withNul)},
+        {Value(), Value(""), Value(name), Value(), Value("x")},
+        {Value(""), Value(withNul), Value(), Value("12"), Value()},
+    };
+    for (std::uint32_t r = 0; r < 3; ++r)
+        for (int c = 0; c < 5; ++c) {
+            EXPECT_EQ(set.get(r, c), want[r][static_cast<std::size_t>(c)]) << "row " << r << " column " << c;
+            EXPECT_EQ(set.isNull(r, c), want[r][static_cast<std::size_t>(c)].isNull()) << r << "," << c;
+        }
+}
+
+}  // namespace
+}  // namespace acp
