@@ -1,9 +1,10 @@
 // The document list's exports: the list of every payable document of the scale-5 database (about
 // 90,000 rows) opened as the user opens it, then written to CSV and to XLSX by turns, each round
-// timed (CPU time of this thread, which also runs the workbook writer and its compression). Goals:
+// timed (CPU time of this thread, which also runs the workbook writer and its compression; neither
+// starts a thread of its own). Goals:
 // the XLSX export at most 2x the CSV export's time, and the memory while exporting at most 1.2x the
 // list's own: the anonymous resident set above what the process held before the list, sampled every
-// millisecond (the workbook writer's C allocations count as well as ours).
+// millisecond (zlib's allocations count as well as ours).
 //
 // Database: ACP_BENCH_DB5; bench/run builds and sets it.
 #include <malloc.h>
@@ -30,6 +31,7 @@ int main() {
     malloc_trim(0);
     const long long listOwn = anonymousResident() - base;
     Samples csv, xlsx, memory;
+    std::uintmax_t csvBytes = 0, xlsxBytes = 0;
     for (int r = 0; r < rounds(); ++r)
         for (const char* ending : {".csv", ".xlsx"}) {
             const std::string path = (dir / (std::string("list") + ending)).string();
@@ -40,8 +42,9 @@ int main() {
             const long long peak = sampler.stop() + sampler.base() - base;
             (ending[1] == 'c' ? csv : xlsx).add(seconds);
             memory.add(static_cast<double>(peak) / static_cast<double>(listOwn));
-            if (std::filesystem::file_size(path) < static_cast<std::uintmax_t>(t.rows))
-                fail(path + " is too small");
+            const std::uintmax_t bytes = std::filesystem::file_size(path);
+            if (bytes < static_cast<std::uintmax_t>(t.rows)) fail(path + " is too small");
+            (ending[1] == 'c' ? csvBytes : xlsxBytes) = bytes;
             std::filesystem::remove(path);
             malloc_trim(0);
         }
@@ -49,7 +52,8 @@ int main() {
     Samples ratio;
     for (std::size_t i = 0; i < xlsx.values.size(); ++i) ratio.add(xlsx.values[i] / csv.values[i]);
     result("document list export: XLSX / CSV time (" + std::to_string(t.rows) + " rows)", ratio, 2,
-           "CSV " + csv.text() + " s, XLSX " + xlsx.text() + " s");
+           "CSV " + csv.text() + " s, " + std::to_string(csvBytes / 1000000) + " MB; XLSX " + xlsx.text() +
+               " s, " + std::to_string(xlsxBytes / 1000000) + " MB");
     result("document list export: resident peak / the list's own", memory, 1.2,
            "the list " + std::to_string(listOwn / 1000000) + " MB; both formats, every round");
     return 0;
