@@ -186,11 +186,15 @@ TEST_F(GridExport, ACancelledOrFailedExportLeavesNoFile) {
     }
     const std::string missing = (dir / "no-such-folder" / "list.xlsx").string();
     EXPECT_NE(exportGrid(view, missing).find("cannot write " + missing), std::string::npos);
-    XlsxWriter book((dir / "no-such-folder" / "direct.xlsx").string());
-    book.begin({10}, 1);
-    book.row();
-    book.text(0, "x", 0);
-    EXPECT_NE(book.finish(), "") << "a workbook that cannot be made says so";
+    // A workbook that cannot be made, or whose disk fills while it is written, says so.
+    for (const std::string& file :
+         {(dir / "no-such-folder" / "direct.xlsx").string(), std::string("/dev/full")}) {
+        XlsxWriter book(file);
+        book.begin({10}, 1);
+        book.row();
+        book.text(0, "x", 0);
+        EXPECT_NE(book.finish(), "") << file;
+    }
     EXPECT_TRUE(fs::is_empty(dir)) << "nothing is left behind";
 }
 
