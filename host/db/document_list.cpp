@@ -126,13 +126,16 @@ class JoinedCursor final : public Cursor {
         supplier_.read(*documents_, tables_.suppliers);
         account_.read(*documents_, tables_.accounts);
         operator_.read(*documents_, tables_.operators);
-        voucher_ = nullptr;
+        slot_ = nullptr;
         voucherId_ = documents_->get(kVoucher);
         if (voucherId_.isLong() && voucherId_.integer() > 0) {
             const std::int64_t at = voucherId_.integer() - tables_.firstVoucher;
-            if (at >= 0 && at < static_cast<std::int64_t>(tables_.vouchers.size()) &&
-                (tables_.vouchers[static_cast<std::size_t>(at)].flags & kPresent))
-                voucher_ = &tables_.vouchers[static_cast<std::size_t>(at)];
+            if (at >= 0 && at < static_cast<std::int64_t>(tables_.vouchers.size())) {
+                // The vouchers lie at random places of a large vector: its line is fetched while the
+                // row's own cells are stored, and read only for the voucher's columns at the row's end.
+                slot_ = &tables_.vouchers[static_cast<std::size_t>(at)];
+                __builtin_prefetch(slot_);
+            }
         }
         return true;
     }
@@ -154,15 +157,14 @@ class JoinedCursor final : public Cursor {
             case kOperatorName:
                 return operator_.name();
             case kVoucherDate:
-                if (!voucher_ || (voucher_->flags & kNoDate)) return {};
-                return DateTime{voucher_->year, voucher_->month,  voucher_->day,
-                                voucher_->hour, voucher_->minute, voucher_->second};
+                if (const Voucher* v = voucher(); v && !(v->flags & kNoDate))
+                    return DateTime{v->year, v->month, v->day, v->hour, v->minute, v->second};
+                return {};
             case kVoucherGroup:
-                return voucher_ && voucher_->group < tables_.groups.size() ? tables_.groups[voucher_->group]
-                                                                           : Value();
+                return group() ? *group() : Value();
             case kVoucherNumber:
-                if (!voucher_ || (voucher_->flags & kNoNumber)) return {};
-                return voucher_->number;
+                if (const Voucher* v = voucher(); v && !(v->flags & kNoNumber)) return v->number;
+                return {};
             default:
                 return documents_->get(column);
         }
@@ -182,9 +184,7 @@ class JoinedCursor final : public Cursor {
             case kOperatorName:
                 return operator_.lendName();
             case kVoucherGroup:
-                return voucher_ && voucher_->group < tables_.groups.size()
-                           ? lent(tables_.groups[voucher_->group])
-                           : LentText{LentText::Null, {}};
+                return group() ? lent(*group()) : LentText{LentText::Null, {}};
             case kVoucher:
             case kVoucherDate:
             case kVoucherNumber:
@@ -217,7 +217,13 @@ class JoinedCursor final : public Cursor {
     Tables tables_;
     LookUp supplier_{kSupplier, {}}, account_{kAccount, {}}, operator_{kPreparer, {}};
     Value voucherId_;
-    const Voucher* voucher_ = nullptr;
+    const Voucher* slot_ = nullptr;  // the row's voucher id's place, present or not
+
+    const Voucher* voucher() const { return slot_ && (slot_->flags & kPresent) ? slot_ : nullptr; }
+    const Value* group() const {
+        const Voucher* v = voucher();
+        return v && v->group < tables_.groups.size() ? &tables_.groups[v->group] : nullptr;
+    }
 };
 
 }  // namespace
