@@ -1,6 +1,7 @@
 #include "host/db/document_list.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -47,9 +48,28 @@ struct Voucher {
 constexpr std::uint8_t kPresent = 1, kNoDate = 2, kNoNumber = 4;
 constexpr std::size_t kMaxGroups = 0xFFFF;
 
+// The vouchers by npzid - firstVoucher, in pages: the table grows as the ids come without moving
+// what it holds, and ends no larger than its last page.
+class Vouchers {
+  public:
+    std::size_t size() const { return size_; }
+    // The slot of `at` (not below size()), the slots before it absent.
+    Voucher& add(std::size_t at) {
+        while (pages_.size() * kPage <= at) pages_.push_back(std::make_unique<Voucher[]>(kPage));
+        size_ = at + 1;
+        return pages_[at / kPage][at % kPage];
+    }
+    const Voucher& operator[](std::size_t at) const { return pages_[at / kPage][at % kPage]; }
+
+  private:
+    static constexpr std::size_t kPage = 4096;
+    std::vector<std::unique_ptr<Voucher[]>> pages_;
+    std::size_t size_ = 0;
+};
+
 struct Tables {
     Names suppliers, accounts, operators;
-    std::vector<Voucher> vouchers;  // by npzid - firstVoucher
+    Vouchers vouchers;
     std::int64_t firstVoucher = 1;
     std::vector<Value> groups;
 };
@@ -67,10 +87,10 @@ bool readNames(Transaction& t, std::string_view sql, ValueType type, Names& out)
 
 enum class Read { Ok, Failed, Sparse };
 
-// The vouchers with a positive id in a vector by id; Sparse when their ids lie too far apart for one
+// The vouchers with a positive id in a table by id; Sparse when their ids lie too far apart for one
 // or they name too many groups.
 Read readVouchers(Transaction& t, Tables& out) {
-    // In id order (the table's key): the vector grows with the ids read, and gives up once they lie
+    // In id order (the table's key): the table grows with the ids read, and gives up once they lie
     // further apart than one voucher in two ids.
     auto c = t.select("SELECT npzid, dpzrq, cpzzdm, npzh FROM gl_pz WHERE npzid > 0 ORDER BY npzid", {},
                       {ValueType::Long, ValueType::DateTime, ValueType::Text, ValueType::Long});
@@ -85,8 +105,7 @@ Read readVouchers(Transaction& t, Tables& out) {
         const std::int64_t at = id.integer() - out.firstVoucher;
         if (at < static_cast<std::int64_t>(out.vouchers.size())) continue;  // not in id order
         if (static_cast<std::uint64_t>(at) > 2 * read + 4096) return Read::Sparse;
-        out.vouchers.resize(static_cast<std::size_t>(at) + 1);
-        Voucher& v = out.vouchers.back();
+        Voucher& v = out.vouchers.add(static_cast<std::size_t>(at));
         v.flags = kPresent;
         if (const Value d = c->get(1); d.isDateTime()) {
             const DateTime& x = d.dateTime();
@@ -112,7 +131,6 @@ Read readVouchers(Transaction& t, Tables& out) {
             v.group = slot->second;
         }
     }
-    out.vouchers.shrink_to_fit();  // before the documents: the list's own peak comes later
     return t.status().ok() ? Read::Ok : Read::Failed;
 }
 
@@ -131,7 +149,7 @@ class JoinedCursor final : public Cursor {
         if (voucherId_.isLong() && voucherId_.integer() > 0) {
             const std::int64_t at = voucherId_.integer() - tables_.firstVoucher;
             if (at >= 0 && at < static_cast<std::int64_t>(tables_.vouchers.size())) {
-                // The vouchers lie at random places of a large vector: its line is fetched while the
+                // The vouchers lie at random places of a large table: its line is fetched while the
                 // row's own cells are stored, and read only for the voucher's columns at the row's end.
                 slot_ = &tables_.vouchers[static_cast<std::size_t>(at)];
                 __builtin_prefetch(slot_);

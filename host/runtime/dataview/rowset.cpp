@@ -206,6 +206,11 @@ std::uint32_t RowSet::appendFrom(const Cursor& cursor, int columns) {
                 ch.fixed[i] = v.integer();
                 ch.nulls[i >> 6] &= ~bit;
                 continue;
+            case ValueType::DateTime:
+                if (!v.isDateTime()) break;
+                ch.fixed[i] = pack(v.dateTime());
+                ch.nulls[i >> 6] &= ~bit;
+                continue;
             default:
                 break;
         }
