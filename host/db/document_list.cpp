@@ -4,7 +4,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+
+#include "host/db/text_map.h"
 
 namespace acp::db {
 namespace {
@@ -13,14 +14,7 @@ namespace {
 enum Column { kSupplier = 3, kAccount = 5, kPreparer = 8, kVoucher = 9, kDocumentColumns = 14 };
 enum Joined { kSupplierName = 14, kAccountName, kOperatorName, kVoucherDate, kVoucherGroup, kVoucherNumber };
 
-// Text keys found by a view of their bytes, without a string made per look-up.
-struct KeyHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-template <class T>
-using ByText = std::unordered_map<std::string, T, KeyHash, std::equal_to<>>;
-using Names = ByText<Value>;
+using Names = TextMap<Value>;
 
 // A text column's cell: lent by the cursor where it can, else read into `held`. NotLent for a cell
 // that holds no text.
@@ -71,7 +65,7 @@ struct Tables {
     Names suppliers, accounts, operators;
     Vouchers vouchers;
     std::int64_t firstVoucher = 1;
-    std::vector<Value> groups;
+    TextMap<Value> groups;  // the vouchers' groups, each once
 };
 
 // Every row of `sql` as key text -> value; false when the statement failed.
@@ -80,7 +74,7 @@ bool readNames(Transaction& t, std::string_view sql, ValueType type, Names& out)
     if (!c) return false;
     while (c->next()) {
         Value key = c->get(0);
-        if (key.isText()) out.emplace(std::move(key).text(), c->get(1));
+        if (key.isText()) out.add(key.text(), c->get(1));
     }
     return t.status().ok();
 }
@@ -95,7 +89,6 @@ Read readVouchers(Transaction& t, Tables& out) {
     auto c = t.select("SELECT npzid, dpzrq, cpzzdm, npzh FROM gl_pz WHERE npzid > 0 ORDER BY npzid", {},
                       {ValueType::Long, ValueType::DateTime, ValueType::Text, ValueType::Long});
     if (!c) return Read::Failed;
-    ByText<std::uint16_t> groupOf;
     Value held;
     std::size_t read = 0;
     while (c->next()) {
@@ -122,13 +115,12 @@ Read readVouchers(Transaction& t, Tables& out) {
             v.flags |= kNoNumber;
         v.group = kMaxGroups;  // a null group
         if (const LentText group = readText(*c, 2, held); group.state == LentText::Text) {
-            auto slot = groupOf.find(group.bytes);
-            if (slot == groupOf.end()) {
+            std::size_t g = out.groups.indexOf(group.bytes);
+            if (g == Names::npos) {
                 if (out.groups.size() >= kMaxGroups) return Read::Sparse;
-                slot = groupOf.emplace(group.bytes, static_cast<std::uint16_t>(out.groups.size())).first;
-                out.groups.emplace_back(std::string(group.bytes));
+                g = out.groups.add(group.bytes, std::string(group.bytes));
             }
-            v.group = slot->second;
+            v.group = static_cast<std::uint16_t>(g);
         }
     }
     return t.status().ok() ? Read::Ok : Read::Failed;
@@ -224,8 +216,7 @@ class JoinedCursor final : public Cursor {
             const LentText now = readText(documents, column, held);
             if (now.state == LentText::Text ? key.isText() && key.text() == now.bytes : key == held) return;
             key = now.state == LentText::Text ? Value(std::string(now.bytes)) : std::move(held);
-            const auto it = key.isText() ? names.find(key.text()) : names.end();
-            found = it == names.end() ? nullptr : &it->second;
+            found = key.isText() ? names.find(key.text()) : nullptr;
         }
         Value name() const { return found ? *found : Value(); }
         LentText lendName() const { return found ? lent(*found) : LentText{LentText::Null, {}}; }
@@ -240,7 +231,7 @@ class JoinedCursor final : public Cursor {
     const Voucher* voucher() const { return slot_ && (slot_->flags & kPresent) ? slot_ : nullptr; }
     const Value* group() const {
         const Voucher* v = voucher();
-        return v && v->group < tables_.groups.size() ? &tables_.groups[v->group] : nullptr;
+        return v && v->group < tables_.groups.size() ? &tables_.groups.at(v->group) : nullptr;
     }
 };
 
