@@ -76,7 +76,7 @@ int runScriptFile(const std::string& scriptFile, const std::string& url, const s
 
     ScriptRunner runner(&std::cout, trace.stream.get());
     Host host;
-    if (std::string e = host.prepare(path); !e.empty()) return error(e);
+    if (Utf8 e = host.prepare(path); !e.empty()) return error(e.str());
     Session& session = host.start(runner.presenter());
     if (!stateFile.empty()) session.criteriaMemory = &criteria;
     ScriptResult result = runner.run(script.str(), session);
@@ -115,7 +115,7 @@ int openDesktop([[maybe_unused]] int argc, [[maybe_unused]] char** argv,
         if (std::string e = resolveDatabase(named, path, progressLine("creating the demo database"));
             !e.empty())
             return e;
-        return host->prepare(path);
+        return host->prepare(path).str();
     };
     if (std::string e = prepare(); !e.empty()) {
         if (!url.empty() || named.empty()) return error(e);
@@ -134,7 +134,7 @@ int openDesktop([[maybe_unused]] int argc, [[maybe_unused]] char** argv,
                 std::string nextPath;
                 if (std::string e = resolveDatabase(next, nextPath); !e.empty()) return e;
                 auto opened = std::make_unique<Host>();
-                if (std::string e = opened->prepare(nextPath); !e.empty()) return e;
+                if (Utf8 e = opened->prepare(nextPath); !e.empty()) return e.str();
                 presenter.closeAllWindows();
                 presenter.setSession(&opened->start(presenter));
                 host = std::move(opened);

@@ -38,10 +38,10 @@ std::string createDemoDatabase(const std::string& path, int scale,
     }
     // A name of this process's own, so two runs creating the same database do not collide.
     const std::string temp = path + ".tmp." + std::to_string(::getpid());
-    std::string error;
+    GbkText error;
     if (!writeDemoDatabase(temp, scale, error, progress, faults)) {
         fs::remove(temp, ec);
-        return "cannot write the demo database " + path + ": " + utf8(error);
+        return "cannot write the demo database " + path + ": " + utf8(error).str();
     }
     fs::rename(temp, target, ec);
     if (ec) {
@@ -64,7 +64,7 @@ std::string resolveDatabase(const std::string& url, std::string& path,
     if (isTdsUrl(url)) {
         // A server: the URL is checked here (a password in it is refused), the host connects.
         TdsUrl server;
-        if (std::string e = parseTdsUrl(url, server); !e.empty()) return utf8(e);
+        if (GbkText e = parseTdsUrl(url, server); !e.empty()) return utf8(e).str();
         path = url;
         return {};
     }

@@ -17,15 +17,15 @@ namespace acp {
 Host::Host() = default;
 Host::~Host() = default;
 
-std::string Host::prepare(const std::string& dbPath) {
+Utf8 Host::prepare(const std::string& dbPath) {
     for (auto add : {addModuleViews, addHostViews}) {
-        if (std::string error = add(catalog_); !error.empty())
-            return "cannot register the data views: " + error;
+        if (Utf8 error = add(catalog_); !error.empty())
+            return Utf8("cannot register the data views: ") + error;
     }
-    std::string error;
+    GbkText error;
     db_ = isTdsUrl(dbPath) ? openTds(dbPath, error) : openSqliteReadOnly(dbPath, error);
     // The backend's text names the file and the reason.
-    if (!db_) return error.empty() ? "cannot open the database " + dbPath : utf8(error);
+    if (!db_) return error.empty() ? Utf8("cannot open the database " + dbPath) : utf8(error);
     return {};
 }
 

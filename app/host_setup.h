@@ -18,8 +18,8 @@ class Host {
     Host& operator=(const Host&) = delete;
 
     // Registers the data views and opens the SQLite database at `dbPath` read-only. "" on success,
-    // else one clear line (UTF-8).
-    std::string prepare(const std::string& dbPath);
+    // else one clear line.
+    Utf8 prepare(const std::string& dbPath);
     // The session on `presenter` with sqlca, the globals and the windows; call after prepare.
     Session& start(Presenter& presenter);
     Session* session() const { return session_.get(); }

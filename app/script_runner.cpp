@@ -9,10 +9,10 @@ namespace acp {
 ScriptResult runScript(std::string_view script, const std::string& dbPath, CriteriaMemory* criteria) {
     ScriptRunner runner;  // outlives the session built on its presenter
     Host host;
-    if (std::string error = host.prepare(dbPath); !error.empty()) {
+    if (Utf8 error = host.prepare(dbPath); !error.empty()) {
         ScriptResult result;
         result.exitCode = 2;
-        result.message = error;
+        result.message = error.str();
         return result;
     }
     Session& session = host.start(runner.presenter());

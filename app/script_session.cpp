@@ -149,7 +149,7 @@ struct ScriptRunner::State : Presenter {
             if (m.window == &window) m.closed = true;
     }
     // The session traces message boxes and focus changes itself.
-    int messageBox(const std::string&, const std::string&) override { return 1; }  // acknowledged
+    int messageBox(const GbkText&, const GbkText&) override { return 1; }  // acknowledged
     void focusChanged(Window&, Control&) override {}
     // The data-view control traces the print itself; the script presenter only reports success.
     bool print(DataView&, bool) override { return true; }

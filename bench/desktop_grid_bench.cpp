@@ -92,8 +92,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     acp::installFonts();
     acp::Catalog catalog;
-    if (std::string e = catalog.add(acp::generatedListView()); !e.empty()) {
-        std::fprintf(stderr, "%s\n", e.c_str());
+    if (acp::Utf8 e = catalog.add(acp::generatedListView()); !e.empty()) {
+        std::fprintf(stderr, "%s\n", e.str().c_str());
         return 1;
     }
     const acp::Figures small = acp::measure(catalog, 1000, 15);

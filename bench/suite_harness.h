@@ -121,8 +121,8 @@ class BenchPresenter : public Presenter {
     }
     void showSheet(Window&) override {}
     void windowClosed(Window&) override {}
-    int messageBox(const std::string& caption, const std::string& text) override {
-        messages.push_back(utf8(caption) + ": " + utf8(text));
+    int messageBox(const GbkText& caption, const GbkText& text) override {
+        messages.push_back((utf8(caption) + Utf8(": ") + utf8(text)).str());
         return 1;
     }
     void focusChanged(Window&, Control&) override {}
@@ -175,7 +175,7 @@ struct Run {
     Session* session = nullptr;
 
     explicit Run(const std::string& dbPath) {
-        if (std::string e = host.prepare(dbPath); !e.empty()) fail(e);
+        if (Utf8 e = host.prepare(dbPath); !e.empty()) fail(e.str());
         session = &host.start(presenter);
         recorder = std::make_unique<RecordingTransaction>(*session->sqlca);
         session->sqlca = recorder.get();
@@ -252,7 +252,7 @@ class BareSqlite {
         const db::Procedure* proc = db::findProcedure(procedure);
         if (!proc) fail("no procedure " + procedure);
         Params bound;
-        if (std::string e = db::prepareArguments(*proc, params, bound); !e.empty()) fail(utf8(e));
+        if (GbkText e = db::prepareArguments(*proc, params, bound); !e.empty()) fail(utf8(e).str());
         return select(proc->sqlFor(bound), bound);  // the form the backend picks for these arguments
     }
 
@@ -272,7 +272,7 @@ class BareSqlite {
         if (sqlite3_prepare_v2(raw, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK)
             fail(sqlite3_errmsg(raw));
         db::Statement owned(stmt);
-        if (std::string e = db::bindNamed(stmt, bound); !e.empty()) fail(utf8(e));
+        if (GbkText e = db::bindNamed(stmt, bound); !e.empty()) fail(utf8(e).str());
         const int n = sqlite3_column_count(stmt);
         int rc;
         // Each cell as cheaply as the C API allows: one sqlite3_column_value and the value's own

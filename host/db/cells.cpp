@@ -95,12 +95,12 @@ std::string heldNumber(double v) {
     return std::string(buf, r.ptr);
 }
 
-std::string unreadableCellText(long row, std::string_view column, std::string_view table, ValueType want,
-                               std::string_view held) {
+GbkText unreadableCellText(long row, std::string_view column, std::string_view table, ValueType want,
+                           std::string_view held) {
     std::string where = std::string(column);
     if (!table.empty()) where = std::string(table) + "." + where;
-    return "检索结果第 "_gbk + std::to_string(row) + " 行的列 "_gbk + where + " 的值 "_gbk +
-           std::string(held) + " 不是有效的"_gbk + typeName(want);
+    return GbkText("检索结果第 "_gbk + std::to_string(row) + " 行的列 "_gbk + where + " 的值 "_gbk +
+                   std::string(held) + " 不是有效的"_gbk + typeName(want));
 }
 
 }  // namespace acp::db

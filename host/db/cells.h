@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/runtime/encoded_text.h"
 #include "host/runtime/value.h"
 
 namespace acp::db {
@@ -28,8 +29,9 @@ std::string heldText(std::string_view bytes);
 std::string heldNumber(double v);
 
 // The error of a retrieval that stops at row `row` (from 1) because the cell of `column` (of
-// `table` when the backend knows it) holds `held`, which is no value of type `want`.
-std::string unreadableCellText(long row, std::string_view column, std::string_view table, ValueType want,
-                               std::string_view held);
+// `table` when the backend knows it) holds `held`, which is no value of type `want`. The names
+// and `held` are GBK.
+GbkText unreadableCellText(long row, std::string_view column, std::string_view table, ValueType want,
+                           std::string_view held);
 
 }  // namespace acp::db

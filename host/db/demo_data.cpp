@@ -164,11 +164,11 @@ class DemoWriter {
             return 0;
         const char* line =
             "INSERT INTO gl_pzmx (npzid, nxh, czymc, ckmdm, njfje, ndfje) VALUES (:i, :x, :m, :k, :j, :d)";
-        if (!w_.exec(line,
-                     {{"i", id}, {"x", 1}, {"m", summary}, {"k", debitAccount}, {"j", cents}, {"d", 0}}) ||
-            !w_.exec(line,
-                     {{"i", id}, {"x", 2}, {"m", summary}, {"k", creditAccount}, {"j", 0}, {"d", cents}}))
-            return 0;
+        // Named, not temporaries: GCC 12 reports the temporaries' values as maybe uninitialised.
+        const Params debit{{"i", id}, {"x", 1}, {"m", summary}, {"k", debitAccount}, {"j", cents}, {"d", 0}};
+        const Params credit{{"i", id}, {"x", 2},    {"m", summary}, {"k", creditAccount},
+                            {"j", 0},  {"d", cents}};
+        if (!w_.exec(line, debit) || !w_.exec(line, credit)) return 0;
         return id;
     }
 
@@ -390,10 +390,10 @@ class DemoWriter {
 
 }  // namespace
 
-bool writeDemoDatabase(const std::string& path, int scale, std::string& error,
+bool writeDemoDatabase(const std::string& path, int scale, GbkText& error,
                        const std::function<void(int percent)>& progress, bool faults) {
     if (scale < 1) {
-        error = gbk("演示数据库的规模必须至少为 1");
+        error = "演示数据库的规模必须至少为 1"_gbk_text;
         return false;
     }
     // Built beside the target and moved into place, so a failed run never leaves a half database.
@@ -403,13 +403,14 @@ bool writeDemoDatabase(const std::string& path, int scale, std::string& error,
         auto writer = db::BulkWriter::open(temp, false, true, error);
         if (!writer) return false;
         ok = DemoWriter(*writer, scale, progress, faults).run();
-        if (!ok) error = gbk("无法写入演示数据库：") + writer->error();
+        if (!ok) error = "无法写入演示数据库："_gbk_text + writer->error();
     }
     std::error_code ec;
     if (ok) {
         std::filesystem::rename(temp, path, ec);
         if (ec) {
-            error = gbk("无法写入演示数据库：") + gbk(path) + " (" + gbk(ec.message()) + ")";
+            error = GbkText("无法写入演示数据库："_gbk + gbk(path) + " (") + gbk(Utf8(ec.message())) +
+                    GbkText(")");
             ok = false;
         }
     }

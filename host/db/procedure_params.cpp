@@ -120,34 +120,36 @@ bool readArgument(ParamKind kind, const Value& v, Value& out) {
     return false;
 }
 
-std::string matchArguments(const ProcedureSignature& sig, const Params& given, ShapeArgument shape,
-                           std::vector<Value>& out) {
+GbkText matchArguments(const ProcedureSignature& sig, const Params& given, ShapeArgument shape,
+                       std::vector<Value>& out) {
     out.clear();
     for (const auto& g : given) {
         const bool known = std::any_of(sig.params.begin(), sig.params.end(), [&](const ProcedureParam& p) {
             return sameName(p.name, bareName(g.name));
         });
-        if (!known) return "过程 "_gbk + sig.name + " 没有参数 @"_gbk + std::string(bareName(g.name));
+        if (!known)
+            return GbkText("过程 "_gbk + sig.name + " 没有参数 @"_gbk + std::string(bareName(g.name)));
     }
     for (const auto& p : sig.params) {
         auto it = std::find_if(given.begin(), given.end(),
                                [&](const NamedValue& g) { return sameName(p.name, bareName(g.name)); });
-        if (it == given.end()) return "过程 "_gbk + sig.name + " 缺少参数 @"_gbk + p.name;
+        if (it == given.end()) return GbkText("过程 "_gbk + sig.name + " 缺少参数 @"_gbk + p.name);
         Value v;
         if (!readArgument(p.kind, it->value, v) || (!v.isNull() && !shape(p, v)))
-            return "过程 "_gbk + sig.name + " 的参数 @"_gbk + p.name + " 值无效："_gbk + shown(it->value);
+            return GbkText("过程 "_gbk + sig.name + " 的参数 @"_gbk + p.name + " 值无效："_gbk +
+                           shown(it->value));
         out.push_back(std::move(v));
     }
     return {};
 }
 
-std::string unknownProcedureText(std::string_view procedure) {
-    return "找不到存储过程："_gbk + std::string(procedure);
+GbkText unknownProcedureText(std::string_view procedure) {
+    return GbkText("找不到存储过程："_gbk + std::string(procedure));
 }
 
-std::string columnCountText(long returned, std::size_t declared) {
-    return "结果列数不符：语句返回 "_gbk + std::to_string(returned) + " 列，数据窗口定义了 "_gbk +
-           std::to_string(declared) + " 列"_gbk;
+GbkText columnCountText(long returned, std::size_t declared) {
+    return GbkText("结果列数不符：语句返回 "_gbk + std::to_string(returned) + " 列，数据窗口定义了 "_gbk +
+                   std::to_string(declared) + " 列"_gbk);
 }
 
 }  // namespace acp::db

@@ -52,12 +52,12 @@ bool readArgument(ParamKind kind, const Value& v, Value& out);
 using ShapeArgument = bool (*)(const ProcedureParam& param, Value& value);
 
 // Every declared parameter must be given (by name, ':' or '@' prefix allowed, any case) and no other;
-// `out` receives the read and shaped values in declared order. "" or an error text (GBK).
-std::string matchArguments(const ProcedureSignature& sig, const Params& given, ShapeArgument shape,
-                           std::vector<Value>& out);
+// `out` receives the read and shaped values in declared order. "" or an error text.
+GbkText matchArguments(const ProcedureSignature& sig, const Params& given, ShapeArgument shape,
+                       std::vector<Value>& out);
 
 // The texts both backends report.
-std::string unknownProcedureText(std::string_view procedure);
-std::string columnCountText(long returned, std::size_t declared);
+GbkText unknownProcedureText(std::string_view procedure);
+GbkText columnCountText(long returned, std::size_t declared);
 
 }  // namespace acp::db

@@ -343,10 +343,10 @@ const Procedure* findProcedure(std::string_view name) {
     return nullptr;
 }
 
-std::string prepareArguments(const Procedure& proc, const Params& given, Params& out) {
+GbkText prepareArguments(const Procedure& proc, const Params& given, Params& out) {
     out.clear();
     std::vector<Value> values;
-    if (std::string err = matchArguments(*proc.signature, given, shape, values); !err.empty()) return err;
+    if (GbkText err = matchArguments(*proc.signature, given, shape, values); !err.empty()) return err;
     for (std::size_t i = 0; i < values.size(); ++i)
         out.push_back({proc.signature->params[i].name, std::move(values[i])});
     out.insert(out.end(), proc.constants.begin(), proc.constants.end());

@@ -35,7 +35,7 @@ struct Procedure {
 const Procedure* findProcedure(std::string_view name);
 const std::vector<Procedure>& procedures();
 
-// Converts and names the caller's arguments for `proc`: "" or an error text (GBK).
-std::string prepareArguments(const Procedure& proc, const Params& given, Params& out);
+// Converts and names the caller's arguments for `proc`: "" or an error text.
+GbkText prepareArguments(const Procedure& proc, const Params& given, Params& out);
 
 }  // namespace acp::db

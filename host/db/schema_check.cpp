@@ -47,7 +47,7 @@ const std::vector<SchemaObject>& moduleObjects() {
     return objects;
 }
 
-std::string SchemaGaps::text() const {
+GbkText SchemaGaps::text() const {
     std::string out;
     auto part = [&out](const char* lead, const std::vector<std::string>& items) {
         if (items.empty()) return;
@@ -57,16 +57,16 @@ std::string SchemaGaps::text() const {
     part("缺少列：", columns);
     part("无法读取：", unreadable);
     part("缺少存储过程：", procedures);
-    return out;
+    return GbkText(out);
 }
 
 SchemaGaps findGaps(const ColumnReader& columnsOf) {
     SchemaGaps gaps;
     for (const SchemaObject& object : moduleObjects()) {
         std::vector<std::string> found;
-        std::string error;
+        GbkText error;
         if (!columnsOf(object.name, found, error)) {
-            gaps.unreadable.push_back(object.name + "（"_gbk + error + "）"_gbk);
+            gaps.unreadable.push_back(object.name + "（"_gbk + error.str() + "）"_gbk);
             continue;
         }
         if (found.empty()) {

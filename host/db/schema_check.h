@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "host/runtime/encoded_text.h"
+
 namespace acp::db {
 
 struct SchemaObject {
@@ -24,14 +26,14 @@ struct SchemaGaps {
     bool empty() const {
         return objects.empty() && columns.empty() && unreadable.empty() && procedures.empty();
     }
-    // "缺少表或视图：gl_km、gl_pz；缺少列：acpb11c.nje" (GBK).
-    std::string text() const;
+    // "缺少表或视图：gl_km、gl_pz；缺少列：acpb11c.nje".
+    GbkText text() const;
 };
 
 // Reads the columns of one object: true with none for a missing object; false with `error` when
 // the object is there but cannot be read.
 using ColumnReader =
-    std::function<bool(const std::string& name, std::vector<std::string>& columns, std::string& error)>;
+    std::function<bool(const std::string& name, std::vector<std::string>& columns, GbkText& error)>;
 
 // The module's objects and columns that the database lacks. Names compare without ASCII case, as
 // both databases compare them.

@@ -11,28 +11,28 @@
 namespace acp {
 
 // Opens `path` read-only (SQLITE_OPEN_READONLY and PRAGMA query_only). nullptr and a clear error
-// text (GBK) for a missing file, a path that is no file (a folder, a pipe, a device) or no database,
+// text for a missing file, a path that is no file (a folder, a pipe, a device) or no database,
 // or one that lacks any table, view or column the module reads. A database in write-ahead-log mode
 // in a folder it cannot write is read from the file alone when its log holds nothing more, and
 // refused with the reason otherwise.
-std::unique_ptr<Transaction> openSqliteReadOnly(const std::string& path, std::string& error);
+std::unique_ptr<Transaction> openSqliteReadOnly(const std::string& path, GbkText& error);
 
 // Writes a new database file with the schema (views and indexes included); rows go in through exec.
 class SqliteWriter {
   public:
     // Creates (replaces) the file and its schema; nullptr and an error text on failure.
-    static std::unique_ptr<SqliteWriter> create(const std::string& path, std::string& error);
+    static std::unique_ptr<SqliteWriter> create(const std::string& path, GbkText& error);
     virtual ~SqliteWriter() = default;
     // One statement with named (:name) parameters, every value bound. false on error (see error()).
     virtual bool exec(std::string_view sql, const Params& params = {}) = 0;
     virtual bool begin() = 0;
     virtual bool commit() = 0;
-    virtual const std::string& error() const = 0;
+    virtual const GbkText& error() const = 0;
 };
 
 // The deterministic demo database: scale 1 is about 200 suppliers and 20,000 documents. `faults`
 // adds a few rows that contradict each other (demo_faults.h) and changes nothing else.
-bool writeDemoDatabase(const std::string& path, int scale, std::string& error,
+bool writeDemoDatabase(const std::string& path, int scale, GbkText& error,
                        const std::function<void(int percent)>& progress = {}, bool faults = false);
 
 }  // namespace acp

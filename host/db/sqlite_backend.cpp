@@ -30,7 +30,7 @@ struct Session : StatementStatus {
     // may mix the old and the new.
     bool changed() {
         if (!unlocked || stampOf(unlocked->path) == unlocked->stamp) return false;
-        fail("数据库文件在打开后被改动（它所在的文件夹只读，读取时无法加锁），请重新打开数据库"_gbk);
+        fail("数据库文件在打开后被改动（它所在的文件夹只读，读取时无法加锁），请重新打开数据库"_gbk_text);
         return true;
     }
 };
@@ -149,7 +149,7 @@ class SqliteTransaction final : public Transaction {
             return nullptr;
         }
         Params bound;
-        if (std::string err = prepareArguments(*proc, params, bound); !err.empty()) {
+        if (GbkText err = prepareArguments(*proc, params, bound); !err.empty()) {
             session_->fail(std::move(err));
             return nullptr;
         }
@@ -161,7 +161,7 @@ class SqliteTransaction final : public Transaction {
         Lease lease = prepare(sql, args);
         if (!lease) return std::nullopt;
         if (sqlite3_column_count(lease.get()) < 1) {
-            session_->fail(gbk("查询语句没有返回列"));
+            session_->fail("查询语句没有返回列"_gbk_text);
             return std::nullopt;
         }
         const int rc = sqlite3_step(lease.get());
@@ -236,11 +236,11 @@ class SqliteTransaction final : public Transaction {
             }
             Statement stmt(raw);
             if (!stmt) {
-                s.fail(gbk("空语句"));
+                s.fail("空语句"_gbk_text);
                 return {};
             }
             if (!sqlite3_stmt_readonly(stmt.get())) {
-                s.fail(gbk("数据库以只读方式打开，不能执行修改数据的语句"));
+                s.fail("数据库以只读方式打开，不能执行修改数据的语句"_gbk_text);
                 return {};
             }
             if (it == s.cache.end()) {
@@ -253,7 +253,7 @@ class SqliteTransaction final : public Transaction {
                 lease = Lease(session_, nullptr, std::move(stmt));  // the cached copy is busy
             }
         }
-        if (std::string err = bindNamed(lease.get(), args); !err.empty()) {
+        if (GbkText err = bindNamed(lease.get(), args); !err.empty()) {
             s.fail(std::move(err));
             return {};
         }

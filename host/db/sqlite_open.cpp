@@ -76,7 +76,7 @@ int openAndRead(const std::string& name, int flags, Connection& db) {
 }
 
 // The columns of one table or view; none when there is no such object.
-bool columnsIn(sqlite3* db, const std::string& name, std::vector<std::string>& columns, std::string& error) {
+bool columnsIn(sqlite3* db, const std::string& name, std::vector<std::string>& columns, GbkText& error) {
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info(?1)", -1, &raw, nullptr) != SQLITE_OK) {
         error = db::errorText(db);
@@ -94,21 +94,21 @@ bool columnsIn(sqlite3* db, const std::string& name, std::vector<std::string>& c
 
 }  // namespace
 
-std::unique_ptr<Transaction> openSqliteReadOnly(const std::string& path, std::string& error) {
-    const std::string prefix = "无法打开数据库："_gbk + gbk(path);
+std::unique_ptr<Transaction> openSqliteReadOnly(const std::string& path, GbkText& error) {
+    const GbkText prefix("无法打开数据库："_gbk + gbk(path));
     if (path.empty()) {
-        error = "无法打开数据库：没有指定数据库文件"_gbk;
+        error = "无法打开数据库：没有指定数据库文件"_gbk_text;
         return nullptr;
     }
     std::error_code ec;
     const auto kind = std::filesystem::status(path, ec);
     if (!std::filesystem::exists(kind)) {
-        error = prefix + "（文件不存在）"_gbk;
+        error = prefix + "（文件不存在）"_gbk_text;
         return nullptr;
     }
     if (!std::filesystem::is_regular_file(kind)) {
         // A folder, a pipe or a device: never opened, so a pipe without a writer cannot hold us.
-        error = prefix + "（不是数据库文件）"_gbk;
+        error = prefix + "（不是数据库文件）"_gbk_text;
         return nullptr;
     }
     Connection db;
@@ -123,15 +123,16 @@ std::unique_ptr<Transaction> openSqliteReadOnly(const std::string& path, std::st
         if (stamp && stamp->logSize > 0) {
             error = prefix +
                     "（数据库使用预写日志（WAL）模式，它所在的文件夹不可写，而日志文件中还有没写回数据库的"
-                    "修改，只读打开会读到旧数据：请在可写的文件夹中打开它，或先在那里做一次检查点）"_gbk;
+                    "修改，只读打开会读到旧数据：请在可写的文件夹中打开它，或先在那里做一次检查点）"_gbk_text;
             return nullptr;
         }
         rc = openAndRead(fileUri(path, "immutable=1"), SQLITE_OPEN_URI, db);
         if (rc == SQLITE_OK && stamp) unlocked = db::UnlockedFile{path, *stamp};
     }
     if (rc != SQLITE_OK) {
-        error = prefix + ((rc & 0xFF) == SQLITE_NOTADB ? "（不是数据库文件）"_gbk
-                                                       : "（"_gbk + db::errorText(db.get()) + "）"_gbk);
+        error =
+            prefix + ((rc & 0xFF) == SQLITE_NOTADB ? "（不是数据库文件）"_gbk_text
+                                                   : "（"_gbk_text + db::errorText(db.get()) + "）"_gbk_text);
         return nullptr;
     }
     sqlite3* raw = db.get();
@@ -143,18 +144,18 @@ std::unique_ptr<Transaction> openSqliteReadOnly(const std::string& path, std::st
     // processor's cache.
     if (sqlite3_exec(raw, "PRAGMA query_only=1; PRAGMA mmap_size=0; PRAGMA cache_size=-8192", nullptr,
                      nullptr, nullptr) != SQLITE_OK) {
-        error = prefix + "（"_gbk + db::errorText(raw) + "）"_gbk;
+        error = prefix + "（"_gbk_text + db::errorText(raw) + "）"_gbk_text;
         return nullptr;
     }
     const db::SchemaGaps gaps =
-        db::findGaps([raw](const std::string& name, std::vector<std::string>& columns, std::string& why) {
+        db::findGaps([raw](const std::string& name, std::vector<std::string>& columns, GbkText& why) {
             return columnsIn(raw, name, columns, why);
         });
     if (!gaps.empty()) {
-        error = prefix + "（"_gbk + gaps.text() + "）"_gbk;
+        error = prefix + "（"_gbk_text + gaps.text() + "）"_gbk_text;
         return nullptr;
     }
-    error.clear();
+    error = {};
     return db::makeSqliteTransaction(std::move(db), std::move(unlocked));
 }
 

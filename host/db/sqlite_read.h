@@ -9,6 +9,7 @@
 
 #include "host/db/cells.h"
 #include "host/db/sqlite_util.h"
+#include "host/runtime/text.h"
 
 namespace acp::db {
 
@@ -91,11 +92,12 @@ inline std::string heldCell(sqlite3_stmt* stmt, int column) {
 }
 
 // The error of a cell that `readColumn` could not read, at row `row` (from 1).
-inline std::string unreadableCell(sqlite3_stmt* stmt, long row, int column, ValueType type) {
+// SQLite names the column and the table in UTF-8.
+inline GbkText unreadableCell(sqlite3_stmt* stmt, long row, int column, ValueType type) {
     const char* name = sqlite3_column_name(stmt, column);
     const char* table = sqlite3_column_table_name(stmt, column);
-    return unreadableCellText(row, name ? name : std::to_string(column + 1), table ? table : "", type,
-                              heldCell(stmt, column));
+    return unreadableCellText(row, name ? gbk(name) : std::to_string(column + 1), gbk(table ? table : ""),
+                              type, heldCell(stmt, column));
 }
 
 }  // namespace acp::db

@@ -16,9 +16,9 @@ void StatementFinalizer::operator()(sqlite3_stmt* stmt) const {
     sqlite3_finalize(stmt);
 }
 
-std::string errorText(sqlite3* db) {
+GbkText errorText(sqlite3* db) {
     const char* msg = db ? sqlite3_errmsg(db) : "out of memory";
-    return gbk(msg ? msg : "");
+    return gbk(Utf8(msg ? msg : ""));
 }
 
 int bindValue(sqlite3_stmt* stmt, int index, const Value& value, bool copy) {
@@ -55,11 +55,11 @@ int bindValue(sqlite3_stmt* stmt, int index, const Value& value, bool copy) {
     return sqlite3_bind_text(stmt, index, buf, 19, SQLITE_TRANSIENT);
 }
 
-std::string bindNamed(sqlite3_stmt* stmt, const Params& params, bool copy) {
+GbkText bindNamed(sqlite3_stmt* stmt, const Params& params, bool copy) {
     const int count = sqlite3_bind_parameter_count(stmt);
     for (int i = 1; i <= count; ++i) {
         const char* name = sqlite3_bind_parameter_name(stmt, i);
-        if (!name || !*name) return gbk("语句含有无名参数");
+        if (!name || !*name) return "语句含有无名参数"_gbk_text;
         std::string_view bare(name + 1);  // skip ':', '@' or '$'
         const NamedValue* found = nullptr;
         // Callers usually list the values in the statement's order.
@@ -73,8 +73,9 @@ std::string bindNamed(sqlite3_stmt* stmt, const Params& params, bool copy) {
                 break;
             }
         }
-        if (!found) return gbk("缺少参数：") + std::string(bare);
-        if (int rc = bindValue(stmt, i, found->value, copy); rc != SQLITE_OK) return gbk(sqlite3_errstr(rc));
+        if (!found) return "缺少参数："_gbk_text + GbkText(std::string(bare));
+        if (int rc = bindValue(stmt, i, found->value, copy); rc != SQLITE_OK)
+            return gbk(Utf8(sqlite3_errstr(rc)));
     }
     return {};
 }

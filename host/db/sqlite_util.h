@@ -23,8 +23,8 @@ struct StatementFinalizer {
 using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
-// The connection's last error as GBK text.
-std::string errorText(sqlite3* db);
+// The connection's last error (SQLite speaks UTF-8).
+GbkText errorText(sqlite3* db);
 
 // Binds one value to parameter `index` (1-based): text as its bytes, a decimal as integer
 // hundredths (half away from zero), a date-time as 'yyyy-mm-dd hh:mm:ss', integers and doubles as
@@ -34,7 +34,7 @@ int bindValue(sqlite3_stmt* stmt, int index, const Value& value, bool copy = tru
 
 // Binds every named parameter of the statement from `params` (names without ':').
 // Returns "" or the error (a parameter the statement needs but `params` lacks).
-std::string bindNamed(sqlite3_stmt* stmt, const Params& params, bool copy = true);
+GbkText bindNamed(sqlite3_stmt* stmt, const Params& params, bool copy = true);
 
 // 'yyyy-mm-dd hh:mm:ss' (and the other forms DateTime::parse knows).
 std::optional<DateTime> parseStored(std::string_view s);

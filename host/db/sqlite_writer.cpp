@@ -20,7 +20,7 @@ class Writer final : public BulkWriter {
         sqlite3_stmt* stmt = prepared(sql);
         if (!stmt) return false;
         // The statement runs to its end and is reset before `params` go away: no copies needed.
-        std::string bindError = bindNamed(stmt, params, false);
+        GbkText bindError = bindNamed(stmt, params, false);
         if (!bindError.empty()) {
             sqlite3_reset(stmt);
             sqlite3_clear_bindings(stmt);
@@ -36,7 +36,7 @@ class Writer final : public BulkWriter {
     }
     bool begin() override { return script("BEGIN"); }
     bool commit() override { return script("COMMIT"); }
-    const std::string& error() const override { return error_; }
+    const GbkText& error() const override { return error_; }
 
     bool finish() override {
         if (indexesPending_ && !script(schemaIndexes())) return false;
@@ -49,7 +49,7 @@ class Writer final : public BulkWriter {
     bool script(std::string_view sql) {
         char* msg = nullptr;
         if (sqlite3_exec(db_.get(), std::string(sql).c_str(), nullptr, nullptr, &msg) != SQLITE_OK) {
-            std::string text = gbk(msg ? msg : "error");
+            GbkText text = gbk(Utf8(msg ? msg : "error"));
             sqlite3_free(msg);
             return fail(text);
         }
@@ -57,7 +57,7 @@ class Writer final : public BulkWriter {
     }
 
   private:
-    bool fail(std::string text) {
+    bool fail(GbkText text) {
         error_ = std::move(text);
         return false;
     }
@@ -74,12 +74,12 @@ class Writer final : public BulkWriter {
         }
         Statement stmt(raw);
         if (!stmt) {
-            fail(gbk("空语句"));
+            fail("空语句"_gbk_text);
             return nullptr;
         }
         for (; tail && *tail; ++tail) {
             if (*tail != ' ' && *tail != '\n' && *tail != '\t' && *tail != '\r' && *tail != ';') {
-                fail(gbk("一次只能执行一条语句"));
+                fail("一次只能执行一条语句"_gbk_text);
                 return nullptr;
             }
         }
@@ -89,14 +89,14 @@ class Writer final : public BulkWriter {
     // Statements are finalised before the connection closes (members destroy in reverse order).
     Connection db_;
     std::unordered_map<std::string, Statement> cache_;
-    std::string error_;
+    GbkText error_;
     bool indexesPending_;
 };
 
 }  // namespace
 
 std::unique_ptr<BulkWriter> BulkWriter::open(const std::string& path, bool withIndexes, bool bulk,
-                                             std::string& error) {
+                                             GbkText& error) {
     std::error_code ec;
     for (const char* suffix : {"", "-journal", "-wal", "-shm"}) std::filesystem::remove(path + suffix, ec);
     sqlite3* raw = nullptr;
@@ -104,7 +104,7 @@ std::unique_ptr<BulkWriter> BulkWriter::open(const std::string& path, bool withI
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     Connection db(raw);
     if (rc != SQLITE_OK) {
-        error = gbk("无法创建数据库：") + gbk(path) + " (" + errorText(db.get()) + ")";
+        error = GbkText("无法创建数据库："_gbk + gbk(path) + " (") + errorText(db.get()) + GbkText(")");
         return nullptr;
     }
     registerFunctions(db.get());
@@ -117,7 +117,7 @@ std::unique_ptr<BulkWriter> BulkWriter::open(const std::string& path, bool withI
         return nullptr;
     }
     if (!writer->script(schemaTables()) || (withIndexes && !writer->script(schemaIndexes()))) {
-        error = gbk("无法建立数据库结构：") + writer->error();
+        error = "无法建立数据库结构："_gbk_text + writer->error();
         return nullptr;
     }
     return writer;
@@ -127,7 +127,7 @@ std::unique_ptr<BulkWriter> BulkWriter::open(const std::string& path, bool withI
 
 namespace acp {
 
-std::unique_ptr<SqliteWriter> SqliteWriter::create(const std::string& path, std::string& error) {
+std::unique_ptr<SqliteWriter> SqliteWriter::create(const std::string& path, GbkText& error) {
     return db::BulkWriter::open(path, true, false, error);
 }
 

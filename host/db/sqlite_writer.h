@@ -12,7 +12,7 @@ class BulkWriter : public SqliteWriter {
   public:
     // `withIndexes` false leaves the indexes to finish(); bulk settings (no journal, no sync) are on.
     static std::unique_ptr<BulkWriter> open(const std::string& path, bool withIndexes, bool bulk,
-                                            std::string& error);
+                                            GbkText& error);
     // Creates the indexes when they were deferred.
     virtual bool finish() = 0;
 };

@@ -13,9 +13,9 @@ struct StatementStatus {
     // 0, or 100 when a statement found no row.
     void ok(long code = 0) {
         status.code = code;
-        status.text.clear();
+        status.text = {};
     }
-    void fail(std::string text) {
+    void fail(GbkText text) {
         status.code = -1;
         status.text = std::move(text);
     }

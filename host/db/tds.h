@@ -20,8 +20,8 @@ struct TdsUrl {
 
 bool isTdsUrl(std::string_view url);
 
-// "" or a clear error text (GBK). The error never repeats the URL or any part of a password.
-std::string parseTdsUrl(std::string_view url, TdsUrl& out);
+// "" or a clear error text. The error never repeats the URL or any part of a password.
+GbkText parseTdsUrl(std::string_view url, TdsUrl& out);
 
 // From the environment: ACP_DB_LOGIN_TIMEOUT and ACP_DB_QUERY_TIMEOUT (seconds), ACP_DB_ENCRYPT
 // ("require", the default, or "request": a server without encryption is accepted). The login as a
@@ -32,13 +32,13 @@ struct TdsSettings {
     int queryTimeout = 60;
     bool requireEncryption = true;
 };
-// "" or an error text (GBK) for a time-out that is not a whole number of seconds from 1 to 3600
+// "" or an error text for a time-out that is not a whole number of seconds from 1 to 3600
 // or an ACP_DB_ENCRYPT other than the two values.
-std::string readTdsSettings(TdsSettings& out);
+GbkText readTdsSettings(TdsSettings& out);
 
-// Connects with the password from ACP_DB_PASSWORD. nullptr and a clear error text (GBK): a bad
+// Connects with the password from ACP_DB_PASSWORD. nullptr and a clear error text: a bad
 // URL, no password, a refused or timed-out connection, the server's own login error.
-std::unique_ptr<Transaction> openTds(std::string_view url, std::string& error);
-std::unique_ptr<Transaction> openTds(const TdsUrl& url, const TdsSettings& settings, std::string& error);
+std::unique_ptr<Transaction> openTds(std::string_view url, GbkText& error);
+std::unique_ptr<Transaction> openTds(const TdsUrl& url, const TdsSettings& settings, GbkText& error);
 
 }  // namespace acp

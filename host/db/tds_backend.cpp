@@ -24,7 +24,7 @@ bool finishResults(Link& link) {
     }
 }
 
-std::string unreadableCell(Link& link, long row, int column, ValueType want) {
+GbkText unreadableCell(Link& link, long row, int column, ValueType want) {
     const char* name = dbcolname(link.proc, column);
     return db::unreadableCellText(row, name ? name : std::to_string(column), {}, want,
                                   heldCell(link.proc, column));
@@ -113,7 +113,7 @@ class TdsCursor final : public Cursor {
         if (rc == NO_MORE_ROWS && finishResults(link)) {
             end_ = {};
         } else {
-            end_ = {-1, link.reason("读取查询结果失败"_gbk)};
+            end_ = {-1, link.reason("读取查询结果失败"_gbk_text)};
             if (!link.dead()) dbcancel(link.proc);
         }
         return false;
@@ -138,7 +138,7 @@ class TdsTransaction final : public Transaction {
     std::unique_ptr<Cursor> select(std::string_view sql, const Params& args,
                                    const std::vector<ValueType>& types) override {
         RpcCall call;
-        if (std::string err = tds::buildStatement(sql, args, call); !err.empty()) {
+        if (GbkText err = tds::buildStatement(sql, args, call); !err.empty()) {
             link_->fail(std::move(err));
             return nullptr;
         }
@@ -148,7 +148,7 @@ class TdsTransaction final : public Transaction {
     std::unique_ptr<Cursor> call(std::string_view procedure, const Params& params,
                                  const std::vector<ValueType>& types) override {
         RpcCall call;
-        if (std::string err = tds::buildProcedureCall(procedure, params, call); !err.empty()) {
+        if (GbkText err = tds::buildProcedureCall(procedure, params, call); !err.empty()) {
             link_->fail(std::move(err));
             return nullptr;
         }
@@ -157,7 +157,7 @@ class TdsTransaction final : public Transaction {
 
     std::optional<Value> lookup(std::string_view sql, const Params& args, ValueType type) override {
         RpcCall call;
-        if (std::string err = tds::buildStatement(sql, args, call); !err.empty()) {
+        if (GbkText err = tds::buildStatement(sql, args, call); !err.empty()) {
             link_->fail(std::move(err));
             return std::nullopt;
         }
@@ -180,7 +180,7 @@ class TdsTransaction final : public Transaction {
             link.ok(100);
             return std::nullopt;
         }
-        link.failWith("读取查询结果失败"_gbk);
+        link.failWith("读取查询结果失败"_gbk_text);
         if (!link.dead()) dbcancel(link.proc);
         return std::nullopt;
     }
@@ -207,12 +207,12 @@ class TdsTransaction final : public Transaction {
         if (link.active) link.active->drain();
         link.begin();
         if (link.dead()) {
-            link.fail("与数据库服务器的连接已断开，请重新连接后再试"_gbk);
+            link.fail("与数据库服务器的连接已断开，请重新连接后再试"_gbk_text);
             return false;
         }
         std::vector<Encoded> encoded(call.params.size());
         if (dbrpcinit(link.proc, call.procedure.c_str(), 0) != SUCCEED) {
-            link.failWith("无法调用 "_gbk + call.procedure);
+            link.failWith(GbkText("无法调用 "_gbk + call.procedure));
             return false;
         }
         for (std::size_t i = 0; i < call.params.size(); ++i) {
@@ -220,7 +220,8 @@ class TdsTransaction final : public Transaction {
             Encoded& e = encoded[i];
             if (!encode(link.proc, p, e)) {
                 dbrpcinit(link.proc, call.procedure.c_str(), DBRPCRESET);
-                link.fail("参数 "_gbk + p.name + " 的值无法按 "_gbk + p.type.declaration() + " 传送"_gbk);
+                link.fail(
+                    GbkText("参数 "_gbk + p.name + " 的值无法按 "_gbk + p.type.declaration() + " 传送"_gbk));
                 return false;
             }
             BYTE* value = e.null ? nullptr : reinterpret_cast<BYTE*>(e.bytes.data());
@@ -229,13 +230,13 @@ class TdsTransaction final : public Transaction {
             if (!e.null && e.bytes.empty()) value = &empty;
             if (dbrpcparam(link.proc, p.name.c_str(), 0, e.type, e.maxlen, e.datalen, value) != SUCCEED) {
                 dbrpcinit(link.proc, call.procedure.c_str(), DBRPCRESET);
-                link.failWith("参数 "_gbk + p.name + " 无法传送"_gbk);
+                link.failWith(GbkText("参数 "_gbk + p.name + " 无法传送"_gbk));
                 return false;
             }
         }
         const ServerWait wait(link);
         if (dbrpcsend(link.proc) != SUCCEED || dbsqlok(link.proc) != SUCCEED) {
-            link.failWith("数据库语句执行失败"_gbk);
+            link.failWith("数据库语句执行失败"_gbk_text);
             if (!link.dead()) dbcancel(link.proc);
             return false;
         }
@@ -244,9 +245,9 @@ class TdsTransaction final : public Transaction {
             if (rc == SUCCEED && dbnumcols(link.proc) > 0) return true;
             if (rc == SUCCEED) continue;
             if (rc == NO_MORE_RESULTS && link.serverError.empty()) {
-                link.fail("语句没有返回结果"_gbk);
+                link.fail("语句没有返回结果"_gbk_text);
             } else {
-                link.failWith("数据库语句执行失败"_gbk);
+                link.failWith("数据库语句执行失败"_gbk_text);
                 if (!link.dead()) dbcancel(link.proc);
             }
             return false;

@@ -72,8 +72,8 @@ std::string lower(std::string s) {
     return s;
 }
 
-// "" or what the database lacks (GBK).
-std::string missingOnServer(Transaction& t) {
+// "" or what the database lacks.
+GbkText missingOnServer(Transaction& t) {
     using VT = ValueType;
     auto cursor = t.select(kCatalog, {}, {VT::Text, VT::Text, VT::Text});
     std::map<std::string, std::vector<std::string>> columns;
@@ -87,9 +87,10 @@ std::string missingOnServer(Transaction& t) {
             columns[lower(object.text())].push_back(column.text());
         }
     }
-    if (!cursor || !t.status().ok()) return "无法读取数据库的目录以检查表和存储过程："_gbk + t.status().text;
+    if (!cursor || !t.status().ok())
+        return "无法读取数据库的目录以检查表和存储过程："_gbk_text + t.status().text;
     db::SchemaGaps gaps =
-        db::findGaps([&](const std::string& name, std::vector<std::string>& found, std::string&) {
+        db::findGaps([&](const std::string& name, std::vector<std::string>& found, GbkText&) {
             if (auto it = columns.find(lower(name)); it != columns.end()) found = it->second;
             return true;
         });
@@ -98,26 +99,26 @@ std::string missingOnServer(Transaction& t) {
                          [&](const std::string& p) { return db::sameName(p, signature.name); }))
             gaps.procedures.push_back(signature.name);
     }
-    return gaps.empty() ? std::string() : gaps.text();
+    return gaps.empty() ? GbkText() : gaps.text();
 }
 
 }  // namespace
 
-std::unique_ptr<Transaction> openTds(const TdsUrl& url, const TdsSettings& settings, std::string& error) {
+std::unique_ptr<Transaction> openTds(const TdsUrl& url, const TdsSettings& settings, GbkText& error) {
     const std::string where = url.host + ":" + std::to_string(url.port);
-    const std::string prefix = "无法连接数据库 "_gbk + url.database + " @ "_gbk + where;
+    const GbkText prefix("无法连接数据库 "_gbk + url.database + " @ "_gbk + where);
     const char* password = std::getenv("ACP_DB_PASSWORD");
     if (!password || !*password) {
-        error = prefix + "：没有设置环境变量 ACP_DB_PASSWORD（数据库密码只从这个变量读取）"_gbk;
+        error = prefix + "：没有设置环境变量 ACP_DB_PASSWORD（数据库密码只从这个变量读取）"_gbk_text;
         return nullptr;
     }
-    if (std::string e = tds::initClientLibrary(); !e.empty()) {
-        error = prefix + "："_gbk + e;
+    if (GbkText e = tds::initClientLibrary(); !e.empty()) {
+        error = prefix + "："_gbk_text + e;
         return nullptr;
     }
     LOGINREC* login = dblogin();
     if (!login) {
-        error = prefix + "：内存不足"_gbk;
+        error = prefix + "：内存不足"_gbk_text;
         return nullptr;
     }
     DBSETLUSER(login, url.user.c_str());
@@ -142,7 +143,7 @@ std::unique_ptr<Transaction> openTds(const TdsUrl& url, const TdsSettings& setti
         PrivateConfig config(settings.requireEncryption);
         if (!config.ready()) {
             dbloginfree(login);
-            error = prefix + "：无法写入连接配置的临时文件"_gbk;
+            error = prefix + "：无法写入连接配置的临时文件"_gbk_text;
             return nullptr;
         }
         tds::LoginInProgress logging(*link);
@@ -156,25 +157,25 @@ std::unique_ptr<Transaction> openTds(const TdsUrl& url, const TdsSettings& setti
     if (cut) {
         // The server kept the login going past its time: whatever came of it is not used.
         if (proc) dbclose(proc);
-        error = prefix + "：登录超时（服务器在 "_gbk + std::to_string(settings.loginTimeout) +
-                " 秒内没有完成登录）"_gbk;
+        error = prefix + GbkText("：登录超时（服务器在 "_gbk + std::to_string(settings.loginTimeout) +
+                                 " 秒内没有完成登录）"_gbk);
         return nullptr;
     }
     if (!proc) {
-        error = prefix + "："_gbk + link->reason("登录失败"_gbk);
+        error = prefix + "："_gbk_text + link->reason("登录失败"_gbk_text);
         // A server that offers no encryption ends the login right after the first exchange.
         if (settings.requireEncryption && link->serverError.empty() && link->firstError == SYBEFCON)
-            error += "；服务器可能不支持加密连接，确需不加密时请设置环境变量 ACP_DB_ENCRYPT=request"_gbk;
+            error += "；服务器可能不支持加密连接，确需不加密时请设置环境变量 ACP_DB_ENCRYPT=request"_gbk_text;
         return nullptr;
     }
     link->proc = proc;
     dbsetuserdata(proc, reinterpret_cast<BYTE*>(link.get()));
     auto transaction = tds::makeTransaction(std::move(link));
-    if (std::string gaps = missingOnServer(*transaction); !gaps.empty()) {
-        error = prefix + "："_gbk + gaps;
+    if (GbkText gaps = missingOnServer(*transaction); !gaps.empty()) {
+        error = prefix + "："_gbk_text + gaps;
         return nullptr;
     }
-    error.clear();
+    error = {};
     return transaction;
 }
 

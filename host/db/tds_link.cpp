@@ -18,46 +18,46 @@ Link* linkOf(DBPROCESS* proc) {
 
 // Our own words for the library's errors (its texts name other products); the system's text for
 // an operating-system error is kept.
-std::string clientText(int dberr, int oserr) {
-    std::string text;
+GbkText clientText(int dberr, int oserr) {
+    GbkText text;
     switch (dberr) {
         case SYBECONN:
-            text = "无法连接数据库服务器（服务器不可用或不存在）"_gbk;
+            text = "无法连接数据库服务器（服务器不可用或不存在）"_gbk_text;
             break;
         case SYBEFCON:
-            text = "数据库服务器连接失败"_gbk;
+            text = "数据库服务器连接失败"_gbk_text;
             break;
         case SYBETIME:
-            text = "数据库服务器响应超时"_gbk;
+            text = "数据库服务器响应超时"_gbk_text;
             break;
         case SYBEREAD:
         case SYBESEOF:
-            text = "与数据库服务器的连接已断开（读取失败）"_gbk;
+            text = "与数据库服务器的连接已断开（读取失败）"_gbk_text;
             break;
         case SYBEWRIT:
-            text = "与数据库服务器的连接已断开（发送失败）"_gbk;
+            text = "与数据库服务器的连接已断开（发送失败）"_gbk_text;
             break;
         case SYBEPWD:
-            text = "数据库用户名或密码错误"_gbk;
+            text = "数据库用户名或密码错误"_gbk_text;
             break;
         case SYBEBTOK:
-            text = "数据库服务器的应答无法识别"_gbk;
+            text = "数据库服务器的应答无法识别"_gbk_text;
             break;
         case SYBEICONVI:
         case SYBEICONVIU:
-            text = "部分字符无法转换为 GBK"_gbk;
+            text = "部分字符无法转换为 GBK"_gbk_text;
             break;
         case SYBEICONVO:
-            text = "部分字符无法转换为服务器的字符集"_gbk;
+            text = "部分字符无法转换为服务器的字符集"_gbk_text;
             break;
         case SYBECOFL:
-            text = "数据转换溢出"_gbk;
+            text = "数据转换溢出"_gbk_text;
             break;
         default:
-            text = "数据库客户端错误 "_gbk + std::to_string(dberr);
+            text = GbkText("数据库客户端错误 "_gbk + std::to_string(dberr));
             break;
     }
-    if (oserr > 0) text += "（"_gbk + gbk(std::strerror(oserr)) + "）"_gbk;
+    if (oserr > 0) text += "（"_gbk_text + gbk(Utf8(std::strerror(oserr))) + "）"_gbk_text;
     return text;
 }
 
@@ -81,13 +81,35 @@ int onMessage(DBPROCESS* proc, DBINT msgno, int, int severity, char* text, char*
     // Severity 10 and below are notices (changed database, language): not errors.
     if (!link || severity <= 10 || !text) return 0;
     if (link->serverError.empty())
-        link->serverError = std::string(text) + "（"_gbk + std::to_string(msgno) + "）"_gbk;
+        link->serverError = serverText(text) + GbkText("（"_gbk + std::to_string(msgno) + "）"_gbk);
     return 0;
 }
 
 }  // namespace
 
-std::string initClientLibrary() {
+GbkText serverText(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        auto at = [&](std::size_t k) {
+            return i + k < bytes.size() ? static_cast<unsigned char>(bytes[i + k]) : 0;
+        };
+        const auto lead = at(0);
+        const bool fourBytes = lead >= 0x81 && lead <= 0xFE && at(1) >= 0x30 && at(1) <= 0x39 &&
+                               at(2) >= 0x81 && at(2) <= 0xFE && at(3) >= 0x30 && at(3) <= 0x39;
+        if (fourBytes) {
+            out += '?';
+            i += 4;
+        } else {
+            const std::size_t n = lead >= 0x81 && lead <= 0xFE && i + 1 < bytes.size() ? 2 : 1;
+            out.append(bytes.substr(i, n));
+            i += n;
+        }
+    }
+    return GbkText(std::move(out));
+}
+
+GbkText initClientLibrary() {
     static std::once_flag once;
     static bool ready = false;
     std::call_once(once, [] {
@@ -97,11 +119,12 @@ std::string initClientLibrary() {
             dbmsghandle(onMessage);
         }
     });
-    return ready ? std::string() : "数据库客户端库初始化失败"_gbk;
+    return ready ? GbkText() : "数据库客户端库初始化失败"_gbk_text;
 }
 
-std::string Link::timedOutText() const {
-    return "数据库服务器响应超时（语句在 "_gbk + std::to_string(queryTimeout.count()) + " 秒内没有完成）"_gbk;
+GbkText Link::timedOutText() const {
+    return GbkText("数据库服务器响应超时（语句在 "_gbk + std::to_string(queryTimeout.count()) +
+                   " 秒内没有完成）"_gbk);
 }
 
 ServerWait::ServerWait(Link& link) : link_(link), start_(Watchdog::Clock::now()) {

@@ -21,11 +21,11 @@ class TdsCursor;
 // One connection and what the handlers learned during the current statement.
 struct Link : db::StatementStatus {
     DBPROCESS* proc = nullptr;
-    std::string serverError;  // the server's first error message of the statement (GBK)
-    std::string clientError;  // the client library's first error, in our words
-    int firstError = 0;       // the library's first error number
-    int timeouts = 0;         // time-outs within the statement
-    bool cut = false;         // the watchdog ended the statement's wait
+    GbkText serverError;  // the server's first error message of the statement
+    GbkText clientError;  // the client library's first error, in our words
+    int firstError = 0;   // the library's first error number
+    int timeouts = 0;     // time-outs within the statement
+    bool cut = false;     // the watchdog ended the statement's wait
     TdsCursor* active = nullptr;
     std::chrono::seconds queryTimeout{60};
     Watchdog::Clock::duration spent{};  // the statement's waits on the server so far
@@ -35,8 +35,8 @@ struct Link : db::StatementStatus {
         if (proc) dbclose(proc);
     }
     void begin() {
-        serverError.clear();
-        clientError.clear();
+        serverError = {};
+        clientError = {};
         firstError = 0;
         timeouts = 0;
         cut = false;
@@ -46,17 +46,17 @@ struct Link : db::StatementStatus {
     bool lost() const { return proc && dbdead(proc); }
     // The reason of a failure: a statement that ran out of time, the server's text, the library's,
     // else `fallback`; a connection that went down on the way says so.
-    std::string reason(const std::string& fallback) const {
-        std::string text = cut || watchdog.fired() ? timedOutText()
-                           : !serverError.empty()  ? serverError
-                           : !clientError.empty()  ? clientError
-                                                   : fallback;
-        if (lost() && text.find("连接已断开"_gbk) == std::string::npos)
-            text += "（与数据库服务器的连接已断开）"_gbk;
+    GbkText reason(const GbkText& fallback) const {
+        GbkText text = cut || watchdog.fired() ? timedOutText()
+                       : !serverError.empty()  ? serverError
+                       : !clientError.empty()  ? clientError
+                                               : fallback;
+        if (lost() && text.str().find("连接已断开"_gbk) == std::string::npos)
+            text += "（与数据库服务器的连接已断开）"_gbk_text;
         return text;
     }
-    void failWith(const std::string& fallback) { fail(reason(fallback)); }
-    std::string timedOutText() const;
+    void failWith(const GbkText& fallback) { fail(reason(fallback)); }
+    GbkText timedOutText() const;
 };
 
 // Brackets one wait on the server within a statement: the statement's waits together end at its
@@ -74,8 +74,12 @@ class ServerWait {
     Watchdog::Clock::time_point start_;
 };
 
-// Initialises db-lib and installs the handlers, once: "" or an error text (GBK).
-std::string initClientLibrary();
+// A message of the server, in the connection's character set GB18030, as GBK: GBK's characters
+// are the same bytes there; one outside GBK (four bytes) becomes '?'.
+GbkText serverText(std::string_view bytes);
+
+// Initialises db-lib and installs the handlers, once: "" or an error text.
+GbkText initClientLibrary();
 
 // While it lives, the handlers report the errors of a login (which has no DBPROCESS yet) to `link`.
 class LoginInProgress {

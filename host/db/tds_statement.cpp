@@ -93,12 +93,12 @@ const ProcedureSignature* findSignature(std::string_view procedure) {
     return number.empty() || number == ";1" ? sig : nullptr;
 }
 
-std::string buildProcedureCall(std::string_view procedure, const Params& args, RpcCall& out) {
+GbkText buildProcedureCall(std::string_view procedure, const Params& args, RpcCall& out) {
     out = {};
     const ProcedureSignature* sig = findSignature(procedure);
     if (!sig) return db::unknownProcedureText(procedure);
     std::vector<Value> values;
-    if (std::string err = db::matchArguments(*sig, args, shape, values); !err.empty()) return err;
+    if (GbkText err = db::matchArguments(*sig, args, shape, values); !err.empty()) return err;
     out.procedure = "dbo." + sig->name;  // the plain name: numbered procedures are deprecated
     for (std::size_t i = 0; i < values.size(); ++i) {
         const ProcedureParam& p = sig->params[i];
@@ -107,7 +107,7 @@ std::string buildProcedureCall(std::string_view procedure, const Params& args, R
     return {};
 }
 
-std::string rewritePlaceholders(std::string_view sql, std::string& out, std::vector<std::string>& names) {
+GbkText rewritePlaceholders(std::string_view sql, std::string& out, std::vector<std::string>& names) {
     out.clear();
     names.clear();
     out.reserve(sql.size());
@@ -130,7 +130,7 @@ std::string rewritePlaceholders(std::string_view sql, std::string& out, std::vec
     while (i < sql.size()) {
         const char c = sql[i];
         if (c == '\'' || c == '"' || c == '[') {
-            if (!quoted(c == '[' ? ']' : c)) return "语句中的引号或方括号没有结束"_gbk;
+            if (!quoted(c == '[' ? ']' : c)) return "语句中的引号或方括号没有结束"_gbk_text;
         } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
             const std::size_t end = sql.find('\n', i);
             const std::size_t stop = end == std::string_view::npos ? sql.size() : end;
@@ -138,7 +138,7 @@ std::string rewritePlaceholders(std::string_view sql, std::string& out, std::vec
             i = stop;
         } else if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
             const std::size_t end = sql.find("*/", i + 2);
-            if (end == std::string_view::npos) return "语句中的注释没有结束"_gbk;
+            if (end == std::string_view::npos) return "语句中的注释没有结束"_gbk_text;
             out.append(sql.substr(i, end + 2 - i));
             i = end + 2;
         } else if (c == ':' && i + 1 < sql.size() && isNameStart(sql[i + 1]) &&
@@ -153,7 +153,7 @@ std::string rewritePlaceholders(std::string_view sql, std::string& out, std::vec
             out += name;
             i = end;
         } else {
-            if (c == '@') return "语句不能直接使用 @ 变量，参数请写作 :名称"_gbk;
+            if (c == '@') return "语句不能直接使用 @ 变量，参数请写作 :名称"_gbk_text;
             out += c;
             ++i;
         }
@@ -175,17 +175,17 @@ SqlType argumentType(const Value& v) {
     return {SqlKind::VarChar, longText ? -1 : kVarCharLimit, 0, 0};
 }
 
-std::string buildStatement(std::string_view sql, const Params& args, RpcCall& out) {
+GbkText buildStatement(std::string_view sql, const Params& args, RpcCall& out) {
     out = {};
     std::string text;
     std::vector<std::string> names;
-    if (std::string err = rewritePlaceholders(sql, text, names); !err.empty()) return err;
+    if (GbkText err = rewritePlaceholders(sql, text, names); !err.empty()) return err;
     std::string declaration;
     std::vector<RpcParam> values;
     for (const auto& name : names) {
         auto it = std::find_if(args.begin(), args.end(),
                                [&](const NamedValue& a) { return sameName(bareName(a.name), name); });
-        if (it == args.end()) return "语句的参数 :"_gbk + name + " 没有给出值"_gbk;
+        if (it == args.end()) return GbkText("语句的参数 :"_gbk + name + " 没有给出值"_gbk);
         const SqlType type = argumentType(it->value);
         declaration += (declaration.empty() ? "@" : ", @") + name + " " + type.declaration();
         values.push_back({"@" + name, type, it->value});

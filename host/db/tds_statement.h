@@ -47,12 +47,12 @@ SqlType declaredType(const ProcedureParam& p);
 const ProcedureSignature* findSignature(std::string_view procedure);
 
 // The call of a procedure with the caller's named arguments: every declared parameter must be
-// given (by name, ':' or '@' prefix allowed) and no other. "" or an error text (GBK).
-std::string buildProcedureCall(std::string_view procedure, const Params& args, RpcCall& out);
+// given (by name, ':' or '@' prefix allowed) and no other. "" or an error text.
+GbkText buildProcedureCall(std::string_view procedure, const Params& args, RpcCall& out);
 
 // :name placeholders as @name outside string literals, quoted names and comments; `names` lists
-// the placeholders in order of first use. "" or an error text (GBK).
-std::string rewritePlaceholders(std::string_view sql, std::string& out, std::vector<std::string>& names);
+// the placeholders in order of first use. "" or an error text.
+GbkText rewritePlaceholders(std::string_view sql, std::string& out, std::vector<std::string>& names);
 
 // The declared type of a SELECT argument: text varchar(8000) (varchar(max) beyond), decimals
 // decimal(19,s) at their scale, integers int (bigint beyond 32 bits), doubles float, date-times
@@ -60,8 +60,8 @@ std::string rewritePlaceholders(std::string_view sql, std::string& out, std::vec
 SqlType argumentType(const Value& v);
 
 // sp_executesql with @stmt (the rewritten text), @params (the declaration; left out when there
-// are no placeholders) and one parameter per placeholder. "" or an error text (GBK): a placeholder without an
+// are no placeholders) and one parameter per placeholder. "" or an error text: a placeholder without an
 // argument.
-std::string buildStatement(std::string_view sql, const Params& args, RpcCall& out);
+GbkText buildStatement(std::string_view sql, const Params& args, RpcCall& out);
 
 }  // namespace acp::tds

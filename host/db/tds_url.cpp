@@ -28,18 +28,18 @@ bool digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-const std::string& usage() {
-    static const std::string text = "（格式：tds://用户@主机:端口/数据库）"_gbk;
+const GbkText& usage() {
+    static const GbkText text = "（格式：tds://用户@主机:端口/数据库）"_gbk_text;
     return text;
 }
 
 // Whole seconds from the variable `name`, or the default when it is not set.
-std::string seconds(const char* name, int& out) {
+GbkText seconds(const char* name, int& out) {
     const char* raw = std::getenv(name);
     if (!raw || !*raw) return {};
     std::string_view v(raw);
     if (v.size() > 4 || !allOf(v, digit) || std::atoi(raw) < 1 || std::atoi(raw) > 3600)
-        return "环境变量 "_gbk + name + " 应为 1 到 3600 之间的秒数"_gbk;
+        return GbkText("环境变量 "_gbk + name + " 应为 1 到 3600 之间的秒数"_gbk);
     out = std::atoi(raw);
     return {};
 }
@@ -50,59 +50,60 @@ bool isTdsUrl(std::string_view url) {
     return url.substr(0, kScheme.size()) == kScheme;
 }
 
-std::string parseTdsUrl(std::string_view url, TdsUrl& out) {
+GbkText parseTdsUrl(std::string_view url, TdsUrl& out) {
     out = {};
-    if (!isTdsUrl(url)) return "数据库地址应以 tds:// 开头"_gbk + usage();
+    if (!isTdsUrl(url)) return "数据库地址应以 tds:// 开头"_gbk_text + usage();
     std::string_view rest = url.substr(kScheme.size());
     // The user part ends at the last '@' (a password may hold '@' or '/'); a ':' in it is a
     // password, refused before anything else so that no message can echo a part of it.
     const std::size_t at = rest.rfind('@');
-    if (at == std::string_view::npos) return "数据库地址缺少用户名"_gbk + usage();
+    if (at == std::string_view::npos) return "数据库地址缺少用户名"_gbk_text + usage();
     std::string_view user = rest.substr(0, at);
     if (user.find(':') != std::string_view::npos)
-        return "数据库地址中不能写密码：请用环境变量 ACP_DB_PASSWORD 提供密码"_gbk;
-    if (user.empty()) return "数据库地址缺少用户名"_gbk + usage();
-    if (!allOf(user, userChar)) return "数据库地址中的用户名含有不允许的字符"_gbk + usage();
+        return "数据库地址中不能写密码：请用环境变量 ACP_DB_PASSWORD 提供密码"_gbk_text;
+    if (user.empty()) return "数据库地址缺少用户名"_gbk_text + usage();
+    if (!allOf(user, userChar)) return "数据库地址中的用户名含有不允许的字符"_gbk_text + usage();
     rest.remove_prefix(at + 1);
-    if (rest.find_first_of("?#") != std::string_view::npos) return "数据库地址中不能有参数"_gbk + usage();
+    if (rest.find_first_of("?#") != std::string_view::npos)
+        return "数据库地址中不能有参数"_gbk_text + usage();
     const std::size_t end = rest.find('/');
-    if (end == std::string_view::npos) return "数据库地址缺少数据库名"_gbk + usage();
+    if (end == std::string_view::npos) return "数据库地址缺少数据库名"_gbk_text + usage();
     std::string_view server = rest.substr(0, end);
     std::string_view database = rest.substr(end + 1);
     if (!database.empty() && database.back() == '/') database.remove_suffix(1);
-    if (database.empty()) return "数据库地址缺少数据库名"_gbk + usage();
-    if (!allOf(database, databaseChar)) return "数据库地址中的数据库名含有不允许的字符"_gbk + usage();
+    if (database.empty()) return "数据库地址缺少数据库名"_gbk_text + usage();
+    if (!allOf(database, databaseChar)) return "数据库地址中的数据库名含有不允许的字符"_gbk_text + usage();
     std::string_view host = server;
     if (const std::size_t colon = server.rfind(':'); colon != std::string_view::npos) {
         host = server.substr(0, colon);
         std::string_view port = server.substr(colon + 1);
         if (port.size() > 5 || !allOf(port, digit) || std::atoi(std::string(port).c_str()) < 1 ||
             std::atoi(std::string(port).c_str()) > 65535)
-            return "数据库地址中的端口应为 1 到 65535 之间的数字"_gbk + usage();
+            return "数据库地址中的端口应为 1 到 65535 之间的数字"_gbk_text + usage();
         out.port = std::atoi(std::string(port).c_str());
     }
-    if (host.empty()) return "数据库地址缺少主机名"_gbk + usage();
-    if (!allOf(host, hostChar)) return "数据库地址中的主机名含有不允许的字符"_gbk + usage();
+    if (host.empty()) return "数据库地址缺少主机名"_gbk_text + usage();
+    if (!allOf(host, hostChar)) return "数据库地址中的主机名含有不允许的字符"_gbk_text + usage();
     out.user = user;
     out.host = host;
     out.database = database;
     return {};
 }
 
-std::string readTdsSettings(TdsSettings& out) {
+GbkText readTdsSettings(TdsSettings& out) {
     out = {};
-    if (std::string e = seconds("ACP_DB_LOGIN_TIMEOUT", out.loginTimeout); !e.empty()) return e;
-    if (std::string e = seconds("ACP_DB_QUERY_TIMEOUT", out.queryTimeout); !e.empty()) return e;
+    if (GbkText e = seconds("ACP_DB_LOGIN_TIMEOUT", out.loginTimeout); !e.empty()) return e;
+    if (GbkText e = seconds("ACP_DB_QUERY_TIMEOUT", out.queryTimeout); !e.empty()) return e;
     if (const char* encrypt = std::getenv("ACP_DB_ENCRYPT"); encrypt && *encrypt) {
         const std::string_view v(encrypt);
         if (v != "require" && v != "request")
-            return "环境变量 ACP_DB_ENCRYPT 应为 require（默认，必须加密）或 request（服务器不支持时不加密）"_gbk;
+            return "环境变量 ACP_DB_ENCRYPT 应为 require（默认，必须加密）或 request（服务器不支持时不加密）"_gbk_text;
         out.requireEncryption = v == "require";
     }
     return {};
 }
 
-std::unique_ptr<Transaction> openTds(std::string_view url, std::string& error) {
+std::unique_ptr<Transaction> openTds(std::string_view url, GbkText& error) {
     TdsUrl parsed;
     TdsSettings settings;
     if ((error = parseTdsUrl(url, parsed)).empty() && (error = readTdsSettings(settings)).empty())

@@ -207,7 +207,7 @@ void DesktopPresenter::windowClosed(Window& window) {
     }
 }
 
-int DesktopPresenter::messageBox(const std::string& caption, const std::string& text) {
+int DesktopPresenter::messageBox(const GbkText& caption, const GbkText& text) {
     endProgress();
     QMessageBox box(QMessageBox::Information, qtext(caption), qtext(text), QMessageBox::Ok, activeWidget());
     box.setObjectName("messagebox");

@@ -34,7 +34,7 @@ class DesktopPresenter : public Presenter {
     void runModal(Window& window) override;
     void showSheet(Window& window) override;
     void windowClosed(Window& window) override;
-    int messageBox(const std::string& caption, const std::string& text) override;
+    int messageBox(const GbkText& caption, const GbkText& text) override;
     void focusChanged(Window& window, Control& control) override;
     bool print(DataView& view, bool showCancelDialog) override;
 

@@ -13,6 +13,12 @@ namespace acp {
 inline QString qtext(std::string_view gbkBytes) {
     return QString::fromStdString(utf8(gbkBytes));
 }
+inline QString qtext(const GbkText& text) {
+    return QString::fromStdString(utf8(text).str());
+}
+inline QString qtext(const Utf8& text) {
+    return QString::fromStdString(text.str());
+}
 inline std::string gbkText(const QString& s) {
     return gbk(s.toStdString());
 }

@@ -280,11 +280,11 @@ bool uo_editmask::releasesFocus(const Control& to) {
 
 void uo_editmask::tellRefused() {
     Session& s = window().session();
-    const std::string entry = "“"_gbk + *refused_ + "”"_gbk;
+    const GbkText entry("“"_gbk + *refused_ + "”"_gbk);
     s.messageBox(s.gs_tsxx,
                  mask == Mask::Date
-                     ? entry + "不是有效的日期，请按 年/月/日（yyyy/mm/dd）输入一个存在的日期。"_gbk
-                     : entry + "不是有效的年月，请按 年/月（yyyy/mm）输入，月份为 01 至 12。"_gbk);
+                     ? entry + "不是有效的日期，请按 年/月/日（yyyy/mm/dd）输入一个存在的日期。"_gbk_text
+                     : entry + "不是有效的年月，请按 年/月（yyyy/mm）输入，月份为 01 至 12。"_gbk_text);
 }
 
 // ---- drop-down list

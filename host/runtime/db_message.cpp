@@ -4,14 +4,15 @@
 
 namespace acp {
 
-std::string databaseMessage(std::string_view whatFailed, const DbStatus& status) {
-    std::string text(whatFailed);
-    if (!status.text.empty()) text += "\n"_gbk + "数据库信息："_gbk + status.text;
+GbkText databaseMessage(const GbkText& whatFailed, const DbStatus& status) {
+    GbkText text = whatFailed;
+    if (!status.text.empty()) text += "\n数据库信息："_gbk_text + status.text;
     return text;
 }
 
-std::string retrievalFailedMessage(const DbStatus& status) {
-    return databaseMessage("读取数据失败，列表已清空。请重新查询；仍然失败时请联系系统管理员。"_gbk, status);
+GbkText retrievalFailedMessage(const DbStatus& status) {
+    return databaseMessage("读取数据失败，列表已清空。请重新查询；仍然失败时请联系系统管理员。"_gbk_text,
+                           status);
 }
 
 }  // namespace acp

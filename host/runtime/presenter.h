@@ -1,7 +1,7 @@
 #pragma once
 // Who runs the interaction: the desktop presenter (Qt) or the script presenter (the script runner).
 // The module never knows which.
-#include <string>
+#include "host/runtime/encoded_text.h"
 
 namespace acp {
 
@@ -17,8 +17,8 @@ class Presenter {
     // A non-modal window (a sheet inside the main window) has opened, or any window has closed.
     virtual void showSheet(Window& window) = 0;
     virtual void windowClosed(Window& window) = 0;
-    // A modal message box (caption and text in GBK); returns the button pressed (1 = OK).
-    virtual int messageBox(const std::string& caption, const std::string& text) = 0;
+    // A modal message box; returns the button pressed (1 = OK).
+    virtual int messageBox(const GbkText& caption, const GbkText& text) = 0;
     virtual void focusChanged(Window& window, Control& control) = 0;
     // Prints a data view (to a printer or PDF on the desktop, recorded by the script presenter).
     virtual bool print(DataView& view, bool showCancelDialog) = 0;

@@ -126,7 +126,7 @@ Window* Session::topmost() const {
     return nullptr;
 }
 
-int Session::messageBox(const std::string& caption, const std::string& text) {
+int Session::messageBox(const GbkText& caption, const GbkText& text) {
     traceEvent({{"event", "message"}, {"caption", traceText(caption)}, {"text", traceText(text)}});
     return presenter_.messageBox(caption, text);
 }

@@ -36,7 +36,7 @@ class Session {
 
     Message message;
     Transaction* sqlca = nullptr;
-    std::string gs_tsxx;                       // caption of message boxes (GBK)
+    GbkText gs_tsxx;                           // caption of message boxes
     std::string gs_title_ts;                   // prefix of window titles (GBK)
     Trace* trace = nullptr;                    // optional
     CriteriaMemory* criteriaMemory = nullptr;  // optional: where confirmed criteria are kept
@@ -61,7 +61,7 @@ class Session {
     std::vector<Window*> openWindows() const;
     Window* topmost() const;
 
-    int messageBox(const std::string& caption, const std::string& text);
+    int messageBox(const GbkText& caption, const GbkText& text);
 
     // Marks an event of `window` as running. A window that closes meanwhile is destroyed only when
     // none of its events runs any more. The runtime dispatches every event inside one; a front end

@@ -89,6 +89,14 @@ std::string utf8(std::string_view gbk_bytes) {
     });
 }
 
+GbkText gbk(const Utf8& text) {
+    return GbkText(gbk(std::string_view(text.str())));
+}
+
+Utf8 utf8(const GbkText& text) {
+    return Utf8(utf8(std::string_view(text.str())));
+}
+
 std::string trim(std::string_view s) {
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     std::size_t b = 0, e = s.size();

@@ -8,6 +8,10 @@ nlohmann::json traceText(const std::string& gbkText) {
     return {{"text", utf8(gbkText)}, {"gbk", hex(gbkText)}};
 }
 
+nlohmann::json traceText(const GbkText& text) {
+    return traceText(text.str());
+}
+
 nlohmann::json traceValue(const Value& v) {
     if (v.isNull()) return nullptr;
     if (v.isText()) return traceText(v.text());

@@ -4,12 +4,14 @@
 // "yyyy-mm-dd hh:mm:ss", null as null.
 #include <nlohmann/json.hpp>
 
+#include "host/runtime/encoded_text.h"
 #include "host/runtime/value.h"
 
 namespace acp {
 
 nlohmann::json traceValue(const Value& v);
 nlohmann::json traceText(const std::string& gbkText);
+nlohmann::json traceText(const GbkText& text);
 
 class Trace {
   public:

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/runtime/encoded_text.h"
 #include "host/runtime/value.h"
 
 namespace acp {
@@ -23,7 +24,7 @@ using Params = std::vector<NamedValue>;
 // Status of the last statement, the host's sqlca.sqlcode convention: 0 ok, 100 no row, -1 error.
 struct DbStatus {
     long code = 0;
-    std::string text;  // the database's own error text, GBK
+    GbkText text;  // the database's own error text
     bool ok() const { return code != -1; }
 };
 

@@ -88,10 +88,9 @@ void w_sys_codelist::open() {
     }
     ViewDef def = codeListView(request);
     std::string name = def.name;
-    std::string error = s.catalog().find(name) ? std::string() : s.catalog().add(std::move(def));
+    const Utf8 error = s.catalog().find(name) ? Utf8() : s.catalog().add(std::move(def));
     if (!error.empty() || !dw_1.setDataObject(name)) {
-        // The catalog's error is UTF-8; the message box reads GBK.
-        s.messageBox(s.gs_tsxx, "代码列表无法显示："_gbk + gbk(error));
+        s.messageBox(s.gs_tsxx, "代码列表无法显示："_gbk_text + gbk(error));
         closeWindow();
         return;
     }
@@ -131,7 +130,7 @@ void w_sys_codelist::narrow() {
 
 void w_sys_codelist::choose(long row) {
     if (row < 1 || row > dw_1.rowCount()) {
-        session().messageBox(session().gs_tsxx, "请先选择一行。"_gbk);
+        session().messageBox(session().gs_tsxx, "请先选择一行。"_gbk_text);
         return;
     }
     closeWithText(trim(dw_1.getItemString(row, request.key).value_or("")));

@@ -17,13 +17,14 @@ DateTime f_acr_get_qsjzrq(Session& session, const std::string& which, const std:
     if (!v && session.sqlca->status().code == -1)
         session.messageBox(
             session.gs_tsxx,
-            databaseMessage("无法读取会计期间，窗口不能打开。请稍后再试；仍然失败时请联系系统管理员。"_gbk,
-                            session.sqlca->status()));
+            databaseMessage(
+                "无法读取会计期间，窗口不能打开。请稍后再试；仍然失败时请联系系统管理员。"_gbk_text,
+                session.sqlca->status()));
     if (!v || !v->isDateTime()) return kNoDate;
     return v->dateTime().date();
 }
 
-int f_sqlca(Session& session, const std::string& failureText) {
+int f_sqlca(Session& session, const GbkText& failureText) {
     if (session.sqlca && session.sqlca->status().code == -1) {
         session.messageBox(session.gs_tsxx, failureText);
         return 0;
@@ -39,9 +40,9 @@ void f_selectrow(DataView& view, long row) {
 
 bool f_code_name(Session& session, const std::string& table, const std::string& columns,
                  const std::string& headings, const std::string& keys, const std::string&,
-                 const std::string& notFound, const std::string& where, uo_singleedit& box) {
+                 const GbkText& notFound, const std::string& where, uo_singleedit& box) {
     LookupNames names;
-    if (std::string error = checkLookupNames(table, columns, keys, where, names); !error.empty()) {
+    if (GbkText error = checkLookupNames(table, columns, keys, where, names); !error.empty()) {
         session.messageBox(session.gs_tsxx, error);
         return false;
     }
@@ -60,7 +61,7 @@ bool f_code_name(Session& session, const std::string& table, const std::string& 
     const std::string code = trim(box.text());
     if (code.empty()) return true;
     if (!session.sqlca) {
-        session.messageBox(session.gs_tsxx, "没有连接数据库。"_gbk);
+        session.messageBox(session.gs_tsxx, "没有连接数据库。"_gbk_text);
         return false;
     }
     // Names are checked identifiers; the code and the condition values are bound.
@@ -84,7 +85,7 @@ bool f_code_name(Session& session, const std::string& table, const std::string& 
         session.messageBox(
             session.gs_tsxx,
             status.code == -1
-                ? databaseMessage("无法查找代码。请稍后再试；仍然失败时请联系系统管理员。"_gbk, status)
+                ? databaseMessage("无法查找代码。请稍后再试；仍然失败时请联系系统管理员。"_gbk_text, status)
                 : notFound);
         return false;
     }

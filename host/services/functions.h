@@ -18,10 +18,10 @@ DateTime f_acr_get_qsjzrq(Session& session, const std::string& which, const std:
 // pattern and the code is bound, never pasted. True when the code is accepted.
 bool f_code_name(Session& session, const std::string& table, const std::string& columns,
                  const std::string& headings, const std::string& keys, const std::string& unused,
-                 const std::string& notFound, const std::string& where, uo_singleedit& box);
+                 const GbkText& notFound, const std::string& where, uo_singleedit& box);
 
 // Checks the last statement on sqlca: on failure shows `failureText` and returns 0, else 1.
-int f_sqlca(Session& session, const std::string& failureText);
+int f_sqlca(Session& session, const GbkText& failureText);
 
 // Selects (highlights) a row of a data view.
 void f_selectrow(DataView& view, long row);

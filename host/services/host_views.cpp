@@ -50,7 +50,7 @@ ViewDef supplierDetail() {
 
 }  // namespace
 
-std::string addHostViews(Catalog& catalog) {
+Utf8 addHostViews(Catalog& catalog) {
     return catalog.add(supplierDetail());
 }
 

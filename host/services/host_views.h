@@ -1,9 +1,7 @@
 #pragma once
 // Data views of the host application's libraries that the module opens (d_acr404_01).
-#include <string>
-
 #include "host/runtime/dataview/catalog.h"
 
 namespace acp {
-std::string addHostViews(Catalog& catalog);  // "" or the first registration error
+Utf8 addHostViews(Catalog& catalog);  // "" or the first registration error
 }  // namespace acp

@@ -46,23 +46,23 @@ bool parseTerm(std::string_view term, std::pair<std::string, std::string>& out) 
 
 }  // namespace
 
-std::string checkLookupNames(const std::string& table, const std::string& columns, const std::string& keys,
-                             const std::string& where, LookupNames& out) {
-    const std::string invalid = "代码查询的参数无效："_gbk;
-    if (!isIdentifier(table)) return invalid + table;
+GbkText checkLookupNames(const std::string& table, const std::string& columns, const std::string& keys,
+                         const std::string& where, LookupNames& out) {
+    auto invalid = [](const std::string& what) { return GbkText("代码查询的参数无效："_gbk + what); };
+    if (!isIdentifier(table)) return invalid(table);
     out.columns = splitList(columns);
     out.keys = splitList(keys);
-    if (out.columns.empty()) return invalid + columns;
+    if (out.columns.empty()) return invalid(columns);
     if (out.keys.empty()) out.keys.push_back(out.columns.front());
     for (const auto* list : {&out.columns, &out.keys})
         for (const std::string& name : *list)
-            if (!isIdentifier(name)) return invalid + name;
+            if (!isIdentifier(name)) return invalid(name);
     out.conditions.clear();
     std::string rest = trim(where);
     while (!rest.empty()) {
         std::size_t cut = rest.find(" and ");
         std::pair<std::string, std::string> term;
-        if (!parseTerm(std::string_view(rest).substr(0, cut), term)) return invalid + where;
+        if (!parseTerm(std::string_view(rest).substr(0, cut), term)) return invalid(where);
         out.conditions.push_back(std::move(term));
         rest = cut == std::string::npos ? std::string() : trim(std::string_view(rest).substr(cut + 5));
     }

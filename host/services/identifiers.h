@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/runtime/encoded_text.h"
+
 namespace acp {
 
 // ^[a-z_][a-z0-9_]*$
@@ -19,8 +21,8 @@ struct LookupNames {
     std::vector<std::pair<std::string, std::string>> conditions;  // column, literal (GBK)
 };
 
-// "" when every name is an identifier and the condition has the strict form; else the error (GBK).
-std::string checkLookupNames(const std::string& table, const std::string& columns, const std::string& keys,
-                             const std::string& where, LookupNames& out);
+// "" when every name is an identifier and the condition has the strict form; else the error.
+GbkText checkLookupNames(const std::string& table, const std::string& columns, const std::string& keys,
+                         const std::string& where, LookupNames& out);
 
 }  // namespace acp

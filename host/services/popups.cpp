@@ -13,7 +13,7 @@ namespace acp {
 namespace {
 
 // Registers a pop-up's view once per catalog; "" or the error.
-std::string ensureView(Catalog& catalog, ViewDef def) {
+Utf8 ensureView(Catalog& catalog, ViewDef def) {
     if (catalog.find(def.name)) return {};
     return catalog.add(std::move(def));
 }
@@ -75,15 +75,14 @@ nlohmann::json optionalText(const std::optional<std::string>& t) {
 bool prepareView(Window& w, DataViewControl& dw, ViewDef def) {
     Session& s = w.session();
     std::string name = def.name;
-    std::string error = ensureView(s.catalog(), std::move(def));
+    const Utf8 error = ensureView(s.catalog(), std::move(def));
     if (error.empty() && dw.setDataObject(name)) {
         dw.setTransObject(s.sqlca);
         dw.setReadOnly(true);
         return true;
     }
-    // The catalog's error is UTF-8 already; the message box reads GBK.
-    s.traceEvent({{"event", "error"}, {"message", "cannot register " + name + ": " + error}});
-    s.messageBox(s.gs_tsxx, "无法显示数据："_gbk + gbk(error));
+    s.traceEvent({{"event", "error"}, {"message", "cannot register " + name + ": " + error.str()}});
+    s.messageBox(s.gs_tsxx, "无法显示数据："_gbk_text + gbk(error));
     w.closeWindow();
     return false;
 }
@@ -151,7 +150,7 @@ void w_acr_poppz::open() {
     addVoucher(record.npzid);
     for (std::int64_t id : record.id) addVoucher(id);
     if (vouchers.empty()) {
-        session().messageBox(session().gs_tsxx, "没有凭证。"_gbk);
+        session().messageBox(session().gs_tsxx, "没有凭证。"_gbk_text);
         closeWindow();
         return;
     }

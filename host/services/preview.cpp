@@ -53,14 +53,14 @@ void w_sys_dwpreview::open() {
     if (auto* r = std::any_cast<us_preview_parameter>(&s.message.powerObjectParm)) record = *r;
     DataView* view = record.dw_datawindow_name;
     if (!view) {
-        s.messageBox(s.gs_tsxx, "没有可预览的数据。"_gbk);
+        s.messageBox(s.gs_tsxx, "没有可预览的数据。"_gbk_text);
         closeWindow();
         return;
     }
     if (!record.s_title.empty()) title = record.s_title;
     if (!record.s_modify.empty()) {
-        if (std::string error = view->modify(record.s_modify); !error.empty())
-            s.messageBox(s.gs_tsxx, "预览的格式修改有误："_gbk + error);
+        if (GbkText error = view->modify(record.s_modify); !error.empty())
+            s.messageBox(s.gs_tsxx, "预览的格式修改有误："_gbk_text + error);
     }
     setup.zoom = view->zoom();
     pageCount = view->pages(setup).pageCount();

@@ -87,12 +87,12 @@ bool w_sys_query::apply() {
         if (ddlb_dw.items[i] == ddlb_dw.text()) index = i;
     DataView& view = *record.qs_dw[index];
     Session& s = session();
-    if (std::string error = view.setFilter(trim(namesForHeadings(view, sle_filter.text()))); !error.empty()) {
+    if (GbkText error = view.setFilter(trim(namesForHeadings(view, sle_filter.text()))); !error.empty()) {
         s.messageBox(s.gs_tsxx, error);  // the view's text names what was wrong
         sle_filter.setFocus();
         return false;
     }
-    if (std::string error = view.setSort(trim(namesForHeadings(view, sle_sort.text()))); !error.empty()) {
+    if (GbkText error = view.setSort(trim(namesForHeadings(view, sle_sort.text()))); !error.empty()) {
         s.messageBox(s.gs_tsxx, error);
         sle_sort.setFocus();
         return false;

@@ -118,7 +118,7 @@ void w_large::wf_query(const std::vector<DataView*>& qs_dw, const std::vector<st
     session().openWithParm("w_sys_query", record);
 }
 
-void w_large::msg(const std::string& caption, const std::string& text) {
+void w_large::msg(const GbkText& caption, const GbkText& text) {
     session().messageBox(caption, text);
 }
 
@@ -138,7 +138,7 @@ w_middle::w_middle(Session& session, std::string className)
     dialogDefaults(*this, p_doublepic);
 }
 
-void w_middle::msg(const std::string& caption, const std::string& text) {
+void w_middle::msg(const GbkText& caption, const GbkText& text) {
     session().messageBox(caption, text);
 }
 
@@ -147,7 +147,7 @@ w_small::w_small(Session& session, std::string className)
     dialogDefaults(*this, p_doublepic);
 }
 
-void w_small::msg(const std::string& caption, const std::string& text) {
+void w_small::msg(const GbkText& caption, const GbkText& text) {
     session().messageBox(caption, text);
 }
 

@@ -46,7 +46,7 @@ class w_large : public Window {
     void wf_lock_init();
     // Filter and sort of the grids (the query command).
     void wf_query(const std::vector<DataView*>& qs_dw, const std::vector<std::string>& qs_filter);
-    void msg(const std::string& caption, const std::string& text);
+    void msg(const GbkText& caption, const GbkText& text);
 
     int lockedColumns = 0;  // columns frozen by the lock command (front ends read it)
 
@@ -62,14 +62,14 @@ class w_middle : public Window {
   public:
     w_middle(Session& session, std::string className);
     Picture p_doublepic;
-    void msg(const std::string& caption, const std::string& text);
+    void msg(const GbkText& caption, const GbkText& text);
 };
 
 class w_small : public Window {
   public:
     w_small(Session& session, std::string className);
     Picture p_doublepic;
-    void msg(const std::string& caption, const std::string& text);
+    void msg(const GbkText& caption, const GbkText& text);
 };
 
 }  // namespace acp

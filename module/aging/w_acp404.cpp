@@ -59,7 +59,7 @@ bool w_acp404::bindReport() {
     dw_1.setDataObject(view);
     dw_1.setReadOnly(true);
     shared_ = dw_1.shareData(dw_3) == 1;
-    if (!shared_) session().messageBox(session().gs_tsxx, "数据窗口共享失败！"_gbk);
+    if (!shared_) session().messageBox(session().gs_tsxx, "数据窗口共享失败！"_gbk_text);
     return shared_;
 }
 
@@ -100,7 +100,7 @@ void w_acp404::openBand(const std::string& column) {
     if (row < 1 || row > dw_1.rowCount()) return;
     const int band = bandOfColumn(column);
     if (band < 0) {
-        msg(session().gs_tsxx, "请选择余额或一个账龄区间的金额！"_gbk);
+        msg(session().gs_tsxx, "请选择余额或一个账龄区间的金额！"_gbk_text);
         return;
     }
     AgingBand record{is_1, dw_1.getItemString(row, "cdwdm").value_or(std::string()), band};

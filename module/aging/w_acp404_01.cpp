@@ -106,12 +106,12 @@ void w_acp404_01::showReceived() {
 void w_acp404_01::confirmCriteria() {
     const std::string kind = trim(dx.text());
     if (kind.empty()) {
-        msg(session().gs_tsxx, "请选择【 供应商对象 】!"_gbk);
+        msg(session().gs_tsxx, "请选择【 供应商对象 】!"_gbk_text);
         return;
     }
     const DateTime asOf = dateFromText(trim(rq.text()));
     if (asOf == kNoDate) {
-        msg(session().gs_tsxx, "请输入正确的截止日期！"_gbk);
+        msg(session().gs_tsxx, "请输入正确的截止日期！"_gbk_text);
         rq.setFocus();
         return;
     }
@@ -119,14 +119,14 @@ void w_acp404_01::confirmCriteria() {
     for (std::size_t i = 0; i < ts.size(); ++i) {
         const std::string t = trim(ts[i].text());
         if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos) {
-            msg(session().gs_tsxx, "请输入账龄区间的天数！"_gbk);
+            msg(session().gs_tsxx, "请输入账龄区间的天数！"_gbk_text);
             ts[i].setFocus();
             return;
         }
         ends[i] = std::stoi(t);
     }
     if (!bandEndsRise(ends)) {
-        msg(session().gs_tsxx, "账龄区间的天数必须逐段增大！"_gbk);
+        msg(session().gs_tsxx, "账龄区间的天数必须逐段增大！"_gbk_text);
         ts[0].setFocus();
         return;
     }

@@ -48,7 +48,7 @@ bool w_acp405::ue_before_open() {
     }
     dw_1.setReadOnly(true);
     if (dw_1.shareData(dw_3) != 1) {
-        session().messageBox(session().gs_tsxx, "数据窗口共享失败！"_gbk);
+        session().messageBox(session().gs_tsxx, "数据窗口共享失败！"_gbk_text);
         closeWindow();
         return false;
     }
@@ -69,7 +69,7 @@ void w_acp405::wf_retrieve() {
             dw_1.setItem(row, "cgzmc", Value(gbk(rule->name)));
     }
     // Only a whole answer may say that nothing is wrong.
-    if (rows == 0 && !dw_1.isPartial()) msg(session().gs_tsxx, "核对完毕，未发现不一致的数据。"_gbk);
+    if (rows == 0 && !dw_1.isPartial()) msg(session().gs_tsxx, "核对完毕，未发现不一致的数据。"_gbk_text);
 }
 
 void w_acp405::showPrintHeading() {
@@ -94,7 +94,7 @@ void w_acp405::openDocument(long row) {
     if (row < 1 || row > dw_1.rowCount()) return;
     const ConsistencyRule* rule = ruleOf(dw_1.getItemString(row, "cgz").value_or(""));
     if (!rule || !rule->isDocument) {
-        msg(session().gs_tsxx, "此行不是应付单据，没有单据明细！"_gbk);
+        msg(session().gs_tsxx, "此行不是应付单据，没有单据明细！"_gbk_text);
         return;
     }
     openDocumentDetail(session(), dw_1, row);

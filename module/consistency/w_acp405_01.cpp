@@ -91,7 +91,7 @@ void w_acp405_01::confirmCriteria() {
     const DateTime first = dateFromText(trim(rq1.text()));
     const DateTime last = dateFromText(trim(rq2.text()));
     if (first != kNoDate && last != kNoDate && last < first) {
-        msg(session().gs_tsxx, "起始日期不能晚于截止日期！"_gbk);
+        msg(session().gs_tsxx, "起始日期不能晚于截止日期！"_gbk_text);
         rq1.setFocus();
         return;
     }

@@ -171,7 +171,7 @@ ViewDef statusSelection(std::string name, const std::string& status, std::string
 
 }  // namespace
 
-std::string addPayablesViews(Catalog& catalog) {
+Utf8 addPayablesViews(Catalog& catalog) {
     const std::string paid = "nye <> 0 AND nye <> nje";
     const std::string settled = "nye = 0";
     std::vector<ViewDef> views;
@@ -185,7 +185,7 @@ std::string addPayablesViews(Catalog& catalog) {
     views.push_back(statusSelection("d_acp401_yjq", settled + " AND npzid = 0", "客户名称", "Ckmmc"));
     views.push_back(statusSelection("d_acp401_yjqyzd", settled + " AND npzid > 0", "客户代码", "Ckmmc"));
     for (ViewDef& v : views) {
-        if (std::string error = catalog.add(std::move(v)); !error.empty()) return error;
+        if (Utf8 error = catalog.add(std::move(v)); !error.empty()) return error;
     }
     return {};
 }

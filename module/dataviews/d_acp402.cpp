@@ -229,11 +229,11 @@ ViewDef d_acp402_04() {
 
 }  // namespace
 
-std::string addLedgerViews(Catalog& catalog) {
+Utf8 addLedgerViews(Catalog& catalog) {
     // The lists first: the strips name them as the source of their drop-downs.
     for (ViewDef (*make)() : {d_acp402_03, d_acp402_04, d_acp402_01, d_acp402_01_print, d_acp402_01_new,
                               d_acp402_02_01, d_acp402_02_02}) {
-        if (std::string error = catalog.add(make()); !error.empty()) return error;
+        if (Utf8 error = catalog.add(make()); !error.empty()) return error;
     }
     return {};
 }

@@ -135,9 +135,9 @@ ViewDef d_acr400_02_02() {
 
 }  // namespace
 
-std::string addBalanceViews(Catalog& catalog) {
+Utf8 addBalanceViews(Catalog& catalog) {
     for (ViewDef (*make)() : {d_acp403_01, d_acp403_01_print, d_acr400_02_02}) {
-        if (std::string error = catalog.add(make()); !error.empty()) return error;
+        if (Utf8 error = catalog.add(make()); !error.empty()) return error;
     }
     return {};
 }

@@ -218,9 +218,9 @@ ViewDef d_acp404_03() {
 
 }  // namespace
 
-std::string addAgingViews(Catalog& catalog) {
+Utf8 addAgingViews(Catalog& catalog) {
     for (ViewDef (*make)() : {d_acp404_01, d_acp404_02, d_acp404_04, d_acp404_01_print, d_acp404_03}) {
-        if (std::string error = catalog.add(make()); !error.empty()) return error;
+        if (Utf8 error = catalog.add(make()); !error.empty()) return error;
     }
     return {};
 }

@@ -120,9 +120,9 @@ ViewDef d_acp405_01_print() {
 
 }  // namespace
 
-std::string addConsistencyViews(Catalog& catalog) {
+Utf8 addConsistencyViews(Catalog& catalog) {
     for (ViewDef (*make)() : {d_acp405_01, d_acp405_01_print}) {
-        if (std::string error = catalog.add(make()); !error.empty()) return error;
+        if (Utf8 error = catalog.add(make()); !error.empty()) return error;
     }
     return {};
 }

@@ -2,9 +2,9 @@
 
 namespace acp {
 
-std::string addModuleViews(Catalog& catalog) {
+Utf8 addModuleViews(Catalog& catalog) {
     for (auto add : {addPayablesViews, addLedgerViews, addBalanceViews, addAgingViews, addConsistencyViews}) {
-        if (std::string error = add(catalog); !error.empty()) return error;
+        if (Utf8 error = add(catalog); !error.empty()) return error;
     }
     return {};
 }

@@ -109,7 +109,7 @@ class CriteriaDialog : public Base {
         CriteriaMemory* memory = this->session().criteriaMemory;
         const Criteria last = memory ? memory->recall(this->className()) : Criteria();
         if (last.empty()) {
-            this->session().messageBox(this->session().gs_tsxx, "没有上次确认的查询条件。"_gbk);
+            this->session().messageBox(this->session().gs_tsxx, "没有上次确认的查询条件。"_gbk_text);
             return;
         }
         showCriteria(*this, last);

@@ -124,16 +124,16 @@ bool UnitRangeDialog::isDefaultUpperCode(const std::string& code) const {
 void lookUpUnitCode(w_small& dialog, const std::string& kind, uo_singleedit& box, Control& next) {
     Session& session = dialog.session();
     if (kind.empty()) {
-        dialog.msg(session.gs_tsxx, "请输入【 客户对象 】！"_gbk);
+        dialog.msg(session.gs_tsxx, "请输入【 客户对象 】！"_gbk_text);
         return;
     }
     bool accepted = false;
     if (kind == supplierKind()) {
         accepted = f_code_name(session, "sysc12", "cgysdm,cgysmc", "供应商代码,供应商名称"_gbk, "cgysdm", "",
-                               "所输【 供应商代码 】不存在"_gbk, "", box);
+                               "所输【 供应商代码 】不存在"_gbk_text, "", box);
     } else if (kind == supplierClassKind()) {
         accepted = f_code_name(session, "v_acr_gyslx", "cgyslxsm,cgyslx", "供应商分类,分类名称"_gbk, "cgyslx",
-                               "", "所输【 供应商分类 】不存在"_gbk, "", box);
+                               "", "所输【 供应商分类 】不存在"_gbk_text, "", box);
     } else {
         return;
     }
@@ -180,7 +180,7 @@ void UnitRangeDialog::confirmRange() {
 bool UnitRangeDialog::takeRange() {
     const std::string kind = trim(dx.text());
     if (kind.empty()) {
-        msg(session().gs_tsxx, "请选择【 供应商对象 】!"_gbk);
+        msg(session().gs_tsxx, "请选择【 供应商对象 】!"_gbk_text);
         return false;
     }
     is_1.dx = kind;

@@ -72,7 +72,7 @@ bool UnitRangeReport::ue_before_open() {
     setUpStrip(true);
     wf_retrieve();
     if (dw_1.shareData(dw_3) != 1) {
-        session().messageBox(session().gs_tsxx, "数据窗口共享失败！"_gbk);
+        session().messageBox(session().gs_tsxx, "数据窗口共享失败！"_gbk_text);
         closeWindow();
         return false;
     }

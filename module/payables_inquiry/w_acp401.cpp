@@ -114,7 +114,7 @@ void w_acp401::showSettlements(long row) {
     record.cysd = "2";
     record.ndjye = dw_1.getItemDecimal(row, "nye");
     session().openWithParm("w_acr_popjs", record);
-    if (session().message.stringParm == "1") msg(session().gs_tsxx, "此记录没有结算单！"_gbk);
+    if (session().message.stringParm == "1") msg(session().gs_tsxx, "此记录没有结算单！"_gbk_text);
 }
 
 void w_acp401::openDocument(long row) {

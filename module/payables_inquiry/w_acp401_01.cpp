@@ -91,12 +91,12 @@ w_acp401_01::w_acp401_01(Session& session)
 
     zdr.on("ue_code_name", [this](EventArgs&) {
         lookUp(zdr, khdm1, "v_bm_gr_grlb", "cgrdm,cgrmc", "个人代码,个人名称"_gbk, "cgrdm,cgrmc",
-               "所输【 个人代码 】不存在"_gbk, "cgrlbdm = '11'");
+               "所输【 个人代码 】不存在"_gbk_text, "cgrlbdm = '11'");
     });
     auto supplierLookUp = [this](uo_singleedit& box, Control& next) {
         box.on("ue_code_name", [this, &box, &next](EventArgs&) {
             lookUp(box, next, "sysc12", "cgysdm,cgysmc", "供应商代码,供应商名称"_gbk, "cgysdm",
-                   "所输【 供应商代码 】不存在"_gbk, "");
+                   "所输【 供应商代码 】不存在"_gbk_text, "");
         });
     };
     supplierLookUp(khdm1, khdm2);
@@ -154,7 +154,7 @@ void w_acp401_01::layOut() {
 
 void w_acp401_01::lookUp(uo_singleedit& box, Control& next, const std::string& table,
                          const std::string& columns, const std::string& headings, const std::string& keys,
-                         const std::string& notFound, const std::string& where) {
+                         const GbkText& notFound, const std::string& where) {
     if (!f_code_name(session(), table, columns, headings, keys, "", notFound, where, box)) {
         box.setFocus();
         return;

@@ -53,7 +53,7 @@ class w_acp401_01 : public CriteriaDialog<w_middle, us_acr401_01> {
     void confirmCriteria();
     // ue_code_name of a look-up box: the code checked by f_code_name, then the focus moved on.
     void lookUp(uo_singleedit& box, Control& next, const std::string& table, const std::string& columns,
-                const std::string& headings, const std::string& keys, const std::string& notFound,
+                const std::string& headings, const std::string& keys, const GbkText& notFound,
                 const std::string& where);
 };
 

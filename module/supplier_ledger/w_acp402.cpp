@@ -35,14 +35,14 @@ void w_acp402::openMonthDocuments() {
     const long row = dw_1.getRow();
     if (row < 1 || row > dw_1.rowCount()) return;
     if (is_1.dx.value_or(std::string()) != supplierKind()) {
-        msg(session().gs_tsxx, "按供应商查询总账时才能查看月份单据！"_gbk);
+        msg(session().gs_tsxx, "按供应商查询总账时才能查看月份单据！"_gbk_text);
         return;
     }
     const Value year = dw_1.getItem(row, "njzn");
     const Value month = dw_1.getItem(row, "njzy");
     if (dw_1.getItemString(row, "csx") != std::optional<std::string>("1") || year.isNull() ||
         month.isNull() || month.asInteger() < 1 || month.asInteger() > 12) {
-        msg(session().gs_tsxx, "请选择一个月份行！"_gbk);
+        msg(session().gs_tsxx, "请选择一个月份行！"_gbk_text);
         return;
     }
     const int y = static_cast<int>(year.asInteger());
@@ -60,7 +60,7 @@ bool w_acp402::unitName(std::string& name) {
     if (!sql || !session().sqlca) return false;
     auto found = session().sqlca->lookup(sql, {{"code", Value(is_khdm)}}, ValueType::Text);
     name = found && found->isText() ? found->text() : std::string();
-    return f_sqlca(session(), "查找crmc01c参数信息失败！"_gbk) != 0;
+    return f_sqlca(session(), "查找crmc01c参数信息失败！"_gbk_text) != 0;
 }
 
 void w_acp402::ue_preview() {

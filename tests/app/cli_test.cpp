@@ -32,7 +32,7 @@ class Cli : public testing::Test {
         dir = fs::temp_directory_path() / ("acp_cli_" + std::to_string(::getpid()));
         fs::create_directories(dir);
         db = (dir / "empty.sqlite").string();
-        std::string error;
+        GbkText error;
         ASSERT_TRUE(SqliteWriter::create(db, error)) << utf8(error);
     }
     void TearDown() override { fs::remove_all(dir); }

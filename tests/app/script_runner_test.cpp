@@ -29,7 +29,7 @@ class TestSheet : public Window {
             st_answer.setText(session().message.stringParm.value_or("(none)"));
         });
         cb_hello.on("clicked",
-                    [this](EventArgs&) { session().messageBox(session().gs_tsxx, "你好，世界"_gbk); });
+                    [this](EventArgs&) { session().messageBox(session().gs_tsxx, "你好，世界"_gbk_text); });
         cb_off.setEnabled(false);
     }
     void open() override {
@@ -79,7 +79,7 @@ class ScriptRun : public testing::Test {
   protected:
     ScriptRun() {
         EXPECT_EQ(catalog.add(testList()), "");
-        session.gs_tsxx = "提示"_gbk;
+        session.gs_tsxx = "提示"_gbk_text;
         session.registerWindow("w_test_sheet", [](Session& s) { return std::make_unique<TestSheet>(s); });
         session.registerWindow("w_test_dialog", [](Session& s) { return std::make_unique<TestDialog>(s); });
     }

@@ -8,25 +8,25 @@ namespace acp::test {
 namespace {
 
 TEST(SqliteOpen, MissingFileGivesAClearErrorAndNoTransaction) {
-    std::string err;
+    GbkText err;
     auto path = tempDir() / "nothing.sqlite";
     EXPECT_EQ(openSqliteReadOnly(path.string(), err), nullptr);
-    EXPECT_NE(utf8(err).find("无法打开数据库"), std::string::npos) << utf8(err);
-    EXPECT_NE(utf8(err).find("文件不存在"), std::string::npos) << utf8(err);
+    EXPECT_NE(utf8(err).str().find("无法打开数据库"), std::string::npos) << utf8(err);
+    EXPECT_NE(utf8(err).str().find("文件不存在"), std::string::npos) << utf8(err);
     EXPECT_FALSE(std::filesystem::exists(path)) << "opening must not create the file";
 }
 
 TEST(SqliteOpen, FileThatIsNotADatabaseGivesAClearError) {
     auto path = tempDir() / "notes.sqlite";
     std::ofstream(path) << std::string(8192, 'x');
-    std::string err;
+    GbkText err;
     EXPECT_EQ(openSqliteReadOnly(path.string(), err), nullptr);
-    EXPECT_NE(utf8(err).find("不是数据库文件"), std::string::npos) << utf8(err);
+    EXPECT_NE(utf8(err).str().find("不是数据库文件"), std::string::npos) << utf8(err);
 }
 
 TEST(SqliteOpen, DatabaseWithoutTheModuleTablesIsRefusedNamingThem) {
     auto path = tempDir() / "partial.sqlite";
-    std::string err;
+    GbkText err;
     {
         auto w = SqliteWriter::create(path.string(), err);
         ASSERT_TRUE(w);
@@ -34,16 +34,16 @@ TEST(SqliteOpen, DatabaseWithoutTheModuleTablesIsRefusedNamingThem) {
         exec(*w, "DROP TABLE sysc12");
     }
     EXPECT_EQ(openSqliteReadOnly(path.string(), err), nullptr);
-    EXPECT_NE(err.find("sysc12"), std::string::npos) << utf8(err);
-    EXPECT_NE(err.find("v_acpb02_all"), std::string::npos) << utf8(err);
+    EXPECT_NE(err.str().find("sysc12"), std::string::npos) << utf8(err);
+    EXPECT_NE(err.str().find("v_acpb02_all"), std::string::npos) << utf8(err);
 }
 
 TEST(SqliteOpen, EmptyFileIsRefusedAsLackingTables) {
     auto path = tempDir() / "empty.sqlite";
     std::ofstream(path).close();
-    std::string err;
+    GbkText err;
     EXPECT_EQ(openSqliteReadOnly(path.string(), err), nullptr);
-    EXPECT_NE(err.find("acpb11c"), std::string::npos) << utf8(err);
+    EXPECT_NE(err.str().find("acpb11c"), std::string::npos) << utf8(err);
 }
 
 class Backend : public OnFixture {};
@@ -54,7 +54,7 @@ TEST_F(Backend, WritesThroughTheBackendFailWithAClearStatusAndChangeNothing) {
                             "UPDATE acpb11c SET nye = 0", "CREATE TABLE t (a)", "DROP TABLE acpb02"}) {
         EXPECT_EQ(t_->select(sql, {}, {}), nullptr) << sql;
         EXPECT_EQ(t_->status().code, -1) << sql;
-        EXPECT_NE(utf8(t_->status().text).find("只读"), std::string::npos) << utf8(t_->status().text);
+        EXPECT_NE(utf8(t_->status().text).str().find("只读"), std::string::npos) << utf8(t_->status().text);
         EXPECT_FALSE(t_->lookup(sql, {}, ValueType::Long)) << sql;
     }
     // Even a pragma that lifts query_only leaves a connection opened read-only.
@@ -115,16 +115,17 @@ TEST_F(Backend, ACursorThatEndsWithoutRowsSetsStatus100) {
 TEST_F(Backend, ErrorsAreStatusesWithTheDatabaseTextNeverCrashes) {
     EXPECT_EQ(t_->select("SELECT x FROM no_such_table", {}, {ValueType::Text}), nullptr);
     EXPECT_EQ(t_->status().code, -1);
-    EXPECT_NE(t_->status().text.find("no such table"), std::string::npos);
+    EXPECT_NE(t_->status().text.str().find("no such table"), std::string::npos);
 
     EXPECT_EQ(t_->select("SELECT cgysdm, cgysmc FROM sysc12", {}, {ValueType::Text}), nullptr);
-    EXPECT_NE(utf8(t_->status().text).find("结果列数不符"), std::string::npos) << utf8(t_->status().text);
+    EXPECT_NE(utf8(t_->status().text).str().find("结果列数不符"), std::string::npos)
+        << utf8(t_->status().text);
 
     EXPECT_EQ(t_->select("SELECT cgysdm FROM sysc12 WHERE cgysdm = :d", {}, {ValueType::Text}), nullptr);
-    EXPECT_NE(utf8(t_->status().text).find("缺少参数"), std::string::npos);
+    EXPECT_NE(utf8(t_->status().text).str().find("缺少参数"), std::string::npos);
 
     EXPECT_EQ(t_->call("pr_missing", {}, {}), nullptr);
-    EXPECT_NE(utf8(t_->status().text).find("pr_missing"), std::string::npos);
+    EXPECT_NE(utf8(t_->status().text).str().find("pr_missing"), std::string::npos);
 
     // The transaction stays usable after errors.
     EXPECT_TRUE(t_->lookup("SELECT 1", {}, ValueType::Long));

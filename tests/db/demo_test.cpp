@@ -10,7 +10,7 @@ class Demo : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         path_ = new std::filesystem::path(tempDir() / "demo.sqlite");
-        std::string err;
+        GbkText err;
         std::vector<int> progress;
         ASSERT_TRUE(writeDemoDatabase(path_->string(), 1, err, [&](int p) { progress.push_back(p); }))
             << utf8(err);
@@ -124,7 +124,7 @@ TEST_F(Demo, EachBalanceIsTheAmountLessItsValidSettlements) {
 
 TEST(DemoDatabase, IsDeterministic) {
     auto dir = tempDir();
-    std::string err;
+    GbkText err;
     ASSERT_TRUE(writeDemoDatabase((dir / "a.sqlite").string(), 1, err)) << utf8(err);
     ASSERT_TRUE(writeDemoDatabase((dir / "b.sqlite").string(), 1, err)) << utf8(err);
     EXPECT_EQ(readFile(dir / "a.sqlite"), readFile(dir / "b.sqlite"));
@@ -133,7 +133,7 @@ TEST(DemoDatabase, IsDeterministic) {
 }
 
 TEST(DemoDatabase, UnwritablePlaceFailsWithAMessage) {
-    std::string err;
+    GbkText err;
     EXPECT_FALSE(writeDemoDatabase("/nonexistent-dir/x/demo.sqlite", 1, err));
     EXPECT_FALSE(err.empty());
 }

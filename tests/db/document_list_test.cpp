@@ -76,7 +76,7 @@ std::filesystem::path fixtureWithStrays() {
 
 std::filesystem::path demo(int scale) {
     const auto path = tempDir() / ("demo" + std::to_string(scale) + ".sqlite");
-    std::string err;
+    GbkText err;
     EXPECT_TRUE(writeDemoDatabase(path.string(), scale, err)) << utf8(err);
     return path;
 }
@@ -142,7 +142,7 @@ struct Both {
 Both runBoth(Transaction& t, const Params& args) {
     const db::Procedure* proc = db::findProcedure("pr_acr401_01");
     Params bound;
-    EXPECT_EQ(db::prepareArguments(*proc, args, bound), "");
+    EXPECT_EQ(utf8(db::prepareArguments(*proc, args, bound)), "");
     Recorder recorder(t);
     Both b;
     b.called = rowsLendingTexts(proc->plan(recorder, *proc, bound, k401Types), "the plan");

@@ -106,7 +106,7 @@ inline void settle(SqliteWriter& w, const std::string& number, Value day, long l
 
 inline std::filesystem::path buildFixture() {
     auto path = tempDir() / "fixture.sqlite";
-    std::string err;
+    GbkText err;
     auto w = SqliteWriter::create(path.string(), err);
     EXPECT_TRUE(w) << utf8(err);
     if (!w) return path;
@@ -152,7 +152,7 @@ inline std::filesystem::path buildFixture() {
 }
 
 inline std::unique_ptr<Transaction> openFixture(const std::filesystem::path& path) {
-    std::string err;
+    GbkText err;
     auto t = openSqliteReadOnly(path.string(), err);
     EXPECT_TRUE(t) << utf8(err);
     return t;

@@ -107,7 +107,7 @@ TEST_F(Procedures, DocumentQueriesUseTheIndexOfTheirNarrowRange) {
     ASSERT_TRUE(proc);
     for (const auto& c : cases) {
         Params bound;
-        ASSERT_EQ(db::prepareArguments(*proc, with(open401(), c.changes), bound), "");
+        ASSERT_EQ(utf8(db::prepareArguments(*proc, with(open401(), c.changes), bound)), "");
         const std::string steps = plan(proc->sqlFor(bound), bound);
         EXPECT_NE(steps.find("SEARCH a USING " + std::string(c.index)), std::string::npos) << c.what << "\n"
                                                                                            << steps;
@@ -143,15 +143,15 @@ TEST_F(Procedures, DocumentRowsCarryTheJoinedNames) {
 
 TEST_F(Procedures, BadArgumentsGiveClearStatuses) {
     EXPECT_EQ(t_->call("pr_acr401_01", with(open401(), {{"as_djrq1", "2026/13/45"}}), k401Types), nullptr);
-    EXPECT_NE(utf8(t_->status().text).find("as_djrq1"), std::string::npos) << utf8(t_->status().text);
+    EXPECT_NE(utf8(t_->status().text).str().find("as_djrq1"), std::string::npos) << utf8(t_->status().text);
     Params missing = open401();
     missing.pop_back();
     EXPECT_EQ(t_->call("pr_acr401_01", missing, k401Types), nullptr);
-    EXPECT_NE(utf8(t_->status().text).find("缺少参数 @as_sfbs"), std::string::npos);
+    EXPECT_NE(utf8(t_->status().text).str().find("缺少参数 @as_sfbs"), std::string::npos);
     Params extra = open401();
     extra.push_back({"as_other", 1});
     EXPECT_EQ(t_->call("pr_acr401_01", extra, k401Types), nullptr);
-    EXPECT_NE(utf8(t_->status().text).find("as_other"), std::string::npos);
+    EXPECT_NE(utf8(t_->status().text).str().find("as_other"), std::string::npos);
     // Names as a server would write them are accepted.
     Params at = open401();
     for (auto& p : at) p.name = "@" + p.name;
@@ -272,7 +272,7 @@ TEST_F(Procedures, UnitProceduresReachSettlementsByRangeAndAgreeEitherWay) {
         const db::Procedure* proc = db::findProcedure(c.procedure);
         ASSERT_TRUE(proc && proc->variants.size() == 1);
         Params bound;
-        ASSERT_EQ(db::prepareArguments(*proc, c.args, bound), "");
+        ASSERT_EQ(utf8(db::prepareArguments(*proc, c.args, bound)), "");
         const std::string what = std::string(c.procedure) + " " + utf8(bound.front().value.text()) + " " +
                                  (bound[1].value.text().empty() ? "open" : bound[1].value.text());
         const std::string steps = plan(proc->sqlFor(bound), bound);

@@ -59,7 +59,7 @@ TEST(SchemaCheck, TheObjectsCheckedAreTheEmbeddedSchemasWithTheirColumns) {
 TEST(SqliteWal, AWriteAheadLogDatabaseWithoutRoomForItsIndexReadsFromTheFileAlone) {
     const auto path = walWithoutIndex();
     const std::string before = readFile(path);
-    std::string err;
+    GbkText err;
     auto t = openSqliteReadOnly(path.string(), err);
     ASSERT_TRUE(t) << utf8(err);
     EXPECT_EQ(suppliers(*t), 4);
@@ -69,7 +69,7 @@ TEST(SqliteWal, AWriteAheadLogDatabaseWithoutRoomForItsIndexReadsFromTheFileAlon
 TEST(SqliteWal, AFileReadWithoutLocksThatChangesFailsTheNextStatement) {
     for (const char* change : {"a log grows", "the file is written"}) {
         const auto path = walWithoutIndex();
-        std::string err;
+        GbkText err;
         auto t = openSqliteReadOnly(path.string(), err);
         ASSERT_TRUE(t) << utf8(err);
         ASSERT_EQ(suppliers(*t), 4);
@@ -83,7 +83,7 @@ TEST(SqliteWal, AFileReadWithoutLocksThatChangesFailsTheNextStatement) {
         }
         EXPECT_EQ(suppliers(*t), std::nullopt) << change;
         EXPECT_EQ(t->status().code, -1);
-        EXPECT_NE(utf8(t->status().text).find("数据库文件在打开后被改动"), std::string::npos)
+        EXPECT_NE(utf8(t->status().text).str().find("数据库文件在打开后被改动"), std::string::npos)
             << utf8(t->status().text);
     }
 }
@@ -102,10 +102,10 @@ TEST(SqliteWal, ALogWithChangesNotInTheFileIsRefusedWithTheReason) {
     std::filesystem::copy_file(source.string() + "-wal", path.string() + "-wal");
     sqlite3_close(writer);
     std::filesystem::create_symlink(kNowhere, path.string() + "-shm");
-    std::string err;
+    GbkText err;
     EXPECT_EQ(openSqliteReadOnly(path.string(), err), nullptr);
-    EXPECT_NE(utf8(err).find("预写日志"), std::string::npos) << utf8(err);
-    EXPECT_NE(utf8(err).find("会读到旧数据"), std::string::npos) << utf8(err);
+    EXPECT_NE(utf8(err).str().find("预写日志"), std::string::npos) << utf8(err);
+    EXPECT_NE(utf8(err).str().find("会读到旧数据"), std::string::npos) << utf8(err);
 }
 
 }  // namespace

@@ -138,11 +138,11 @@ Attempt connect(int port) {
     Attempt a;
     testing::internal::CaptureStderr();
     const auto start = Clock::now();
-    std::string error;
+    GbkText error;
     a.connected = openTds(urlFor(port), error) != nullptr;
     a.elapsed = Clock::now() - start;
     a.stderrText = testing::internal::GetCapturedStderr();
-    a.error = utf8(error);
+    a.error = utf8(error).str();
     return a;
 }
 

@@ -40,7 +40,7 @@ Params documentArguments() {
 
 TEST(TdsProcedureCall, NamesTheProcedureOfDboByItsPlainNameAndPassesEveryParameterTyped) {
     RpcCall call;
-    ASSERT_EQ(buildProcedureCall("pr_acr401_01", documentArguments(), call), "");
+    ASSERT_EQ(utf8(buildProcedureCall("pr_acr401_01", documentArguments(), call)), "");
     EXPECT_EQ(call.procedure, "dbo.pr_acr401_01");
     EXPECT_EQ(names(call),
               (std::vector<std::string>{"@as_khdm1", "@as_khdm2", "@as_djdm1", "@as_djdm2", "@as_djje1",
@@ -67,7 +67,7 @@ TEST(TdsProcedureCall, TakesTheParametersInTheDeclaredOrderWhateverOrderAndPrefi
     Params args{{"@as_bs", "2"},      {":as_rq2", "202412"}, {"AS_RQ1", "202401"},
                 {"as_dm2", "ZZZZZZ"}, {"as_dm1", ""},        {"as_dx1", "供应商"_gbk}};
     RpcCall call;
-    ASSERT_EQ(buildProcedureCall("dbo.PR_ACR402_01;1", args, call), "");
+    ASSERT_EQ(utf8(buildProcedureCall("dbo.PR_ACR402_01;1", args, call)), "");
     EXPECT_EQ(call.procedure, "dbo.pr_acr402_01");
     EXPECT_EQ(names(call),
               (std::vector<std::string>{"@as_dx1", "@as_dm1", "@as_dm2", "@as_rq1", "@as_rq2", "@as_bs"}));
@@ -81,7 +81,7 @@ TEST(TdsProcedureCall, BalanceAndDetailProceduresDeclareTheirParameters) {
                    {"as_dm2", "一级"_gbk},       {"as_rq1", "202401"},
                    {"as_rq2", "202412"},         {"as_ye1", Decimal(-99999999999999, 2)},
                    {"as_ye2", 999999999999.99},  {"as_bs", "2"}};
-    ASSERT_EQ(buildProcedureCall("pr_acr403_01", balance, call), "");
+    ASSERT_EQ(utf8(buildProcedureCall("pr_acr403_01", balance, call)), "");
     EXPECT_EQ(call.procedure, "dbo.pr_acr403_01");
     EXPECT_EQ(declarations(call),
               (std::vector<std::string>{"varchar(20)", "varchar(30)", "varchar(30)", "varchar(6)",
@@ -90,7 +90,7 @@ TEST(TdsProcedureCall, BalanceAndDetailProceduresDeclareTheirParameters) {
 
     Params detail(balance.begin(), balance.begin() + 5);
     detail.push_back({"as_bs", "2"});
-    ASSERT_EQ(buildProcedureCall("pr_acr404_01", detail, call), "");
+    ASSERT_EQ(utf8(buildProcedureCall("pr_acr404_01", detail, call)), "");
     EXPECT_EQ(call.procedure, "dbo.pr_acr404_01");
     EXPECT_EQ(call.params.size(), 6u);
 }
@@ -133,7 +133,7 @@ TEST(TdsProcedureCall, RefusesWhatItCannotPassFaithfully) {
         {"integer beyond int", "pr_acr401_01", bigInteger, "过程 pr_acr401_01 的参数 @as_yzd 值无效："},
     };
     for (const auto& c : cases) {
-        const std::string error = utf8(buildProcedureCall(c.procedure, c.args, call));
+        const std::string error = utf8(buildProcedureCall(c.procedure, c.args, call)).str();
         EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.what << ": " << error;
     }
 }
@@ -143,7 +143,7 @@ TEST(TdsProcedureCall, PassesNullsAsNulls) {
     args[10].value = Value();  // no preparer
     args[4].value = Value();
     RpcCall call;
-    ASSERT_EQ(buildProcedureCall("pr_acr401_01", args, call), "");
+    ASSERT_EQ(utf8(buildProcedureCall("pr_acr401_01", args, call)), "");
     EXPECT_TRUE(call.params[10].value.isNull());
     EXPECT_TRUE(call.params[4].value.isNull());
     EXPECT_EQ(call.params[4].type.declaration(), "decimal(18,2)");
@@ -155,17 +155,17 @@ TEST(TdsProcedureCall, ADoubleBeyondAnyAmountIsClampedNotOverflowed) {
     args[5].value = 1e15;
     args[4].value = -1e15;
     RpcCall call;
-    ASSERT_EQ(buildProcedureCall("pr_acr401_01", args, call), "");
+    ASSERT_EQ(utf8(buildProcedureCall("pr_acr401_01", args, call)), "");
     EXPECT_EQ(call.params[5].value.decimal().toString(), "9000000000000.00");
     EXPECT_EQ(call.params[4].value.decimal().toString(), "-9000000000000.00");
 }
 
 TEST(TdsStatement, ADetailSelectBecomesSpExecutesqlWithItsParameterDeclared) {
     RpcCall call;
-    ASSERT_EQ(buildStatement(
+    ASSERT_EQ(utf8(buildStatement(
                   "SELECT id, cdjh, ddjrq, cdwdm, czymc, ckmdm, nje, nye, czdr, npzid, csfbs FROM acpb11c "
                   "WHERE csfbs = '2' AND cdjh = :djh",
-                  {{"djh", "AP2024000001"}}, call),
+                  {{"djh", "AP2024000001"}}, call)),
               "");
     EXPECT_EQ(call.procedure, "sp_executesql");
     ASSERT_EQ(call.params.size(), 3u);
@@ -192,11 +192,11 @@ TEST(TdsStatement, DeclaresEachArgumentByItsTypeOnceInOrderOfFirstUse) {
                 {"rate", 0.5},
                 {"none", Value()},
                 {"unused", "x"}};
-    ASSERT_EQ(
-        buildStatement("SELECT a FROM t WHERE czdr like :zdr AND nje >= :lo AND nje <= :hi AND nye <= :hi "
-                       "AND ddjrq >= :d1 AND k = :n AND b = :big AND r < :rate AND z = :none",
-                       args, call),
-        "");
+    ASSERT_EQ(utf8(buildStatement(
+                  "SELECT a FROM t WHERE czdr like :zdr AND nje >= :lo AND nje <= :hi AND nye <= :hi "
+                  "AND ddjrq >= :d1 AND k = :n AND b = :big AND r < :rate AND z = :none",
+                  args, call)),
+              "");
     EXPECT_EQ(call.params[0].value,
               Value("SELECT a FROM t WHERE czdr like @zdr AND nje >= @lo AND nje <= @hi AND "
                     "nye <= @hi AND ddjrq >= @d1 AND k = @n AND b = @big AND r < @rate AND z = "
@@ -236,7 +236,7 @@ TEST(TdsStatement, TheLookUpsBindTheirCodes) {
     };
     for (const auto& c : cases) {
         RpcCall call;
-        ASSERT_EQ(buildStatement(c.sql, c.args, call), "") << c.sql;
+        ASSERT_EQ(utf8(buildStatement(c.sql, c.args, call)), "") << c.sql;
         EXPECT_EQ(call.params[0].value, Value(c.text));
         EXPECT_EQ(call.params[1].value, Value(c.declaration));
         ASSERT_EQ(call.params.size(), 2 + c.args.size());
@@ -250,7 +250,7 @@ TEST(TdsStatement, LeavesColonsInLiteralsQuotedNamesAndCommentsAlone) {
     const std::string sql =
         "SELECT ':a', 'it''s :b', \"x:c\", [y:d] -- :e\n, /* :f */ 1 FROM t WHERE a = :g AND "
         "b = :g AND c=:h1_x AND t = '10:30'";
-    ASSERT_EQ(rewritePlaceholders(sql, out, used), "");
+    ASSERT_EQ(utf8(rewritePlaceholders(sql, out, used)), "");
     EXPECT_EQ(
         out,
         "SELECT ':a', 'it''s :b', \"x:c\", [y:d] -- :e\n, /* :f */ 1 FROM t WHERE a = @g AND b = @g AND "
@@ -268,7 +268,7 @@ TEST(TdsStatement, ReportsBrokenTextAndMissingArguments) {
 
 TEST(TdsStatement, AStatementWithoutPlaceholdersSendsNoDeclaration) {
     RpcCall call;
-    ASSERT_EQ(buildStatement("SELECT cgyslx, cgyslxsm FROM v_acr_gyslx", {{"ignored", "x"}}, call), "");
+    ASSERT_EQ(utf8(buildStatement("SELECT cgyslx, cgyslxsm FROM v_acr_gyslx", {{"ignored", "x"}}, call)), "");
     EXPECT_EQ(names(call), (std::vector<std::string>{"@stmt"}));
 }
 

@@ -15,12 +15,12 @@ using tdstest::ScopedEnv;
 
 TEST(TdsUrl, NamesTheUserHostPortAndDatabase) {
     TdsUrl u;
-    ASSERT_EQ(parseTdsUrl("tds://acp_reader@db-01.example.com:14330/accounts", u), "");
+    ASSERT_EQ(utf8(parseTdsUrl("tds://acp_reader@db-01.example.com:14330/accounts", u)), "");
     EXPECT_EQ(u.user, "acp_reader");
     EXPECT_EQ(u.host, "db-01.example.com");
     EXPECT_EQ(u.port, 14330);
     EXPECT_EQ(u.database, "accounts");
-    ASSERT_EQ(parseTdsUrl("tds://CORP\\reader@10.0.0.5/acc_2024/", u), "");
+    ASSERT_EQ(utf8(parseTdsUrl("tds://CORP\\reader@10.0.0.5/acc_2024/", u)), "");
     EXPECT_EQ(u.user, "CORP\\reader");
     EXPECT_EQ(u.port, 1433) << "the usual port when none is given";
     EXPECT_EQ(u.database, "acc_2024");
@@ -32,7 +32,7 @@ TEST(TdsUrl, RefusesAPasswordPointingToTheEnvironmentVariableWithoutRepeatingIt)
     TdsUrl u;
     for (const char* url : {"tds://sa:s3cret@db:1433/acc", "tds://sa:@db/acc",
                             "tds://sa:p@ss/w@rd@db:1433/acc", "tds://sa:s3cret@/acc"}) {
-        const std::string error = utf8(parseTdsUrl(url, u));
+        const std::string error = utf8(parseTdsUrl(url, u)).str();
         EXPECT_EQ(error, "数据库地址中不能写密码：请用环境变量 ACP_DB_PASSWORD 提供密码") << url;
         EXPECT_EQ(error.find("s3cret"), std::string::npos);
         EXPECT_EQ(u.user, "");
@@ -62,7 +62,7 @@ TEST(TdsUrl, GivesAClearErrorForEachMalformedPart) {
     };
     for (const auto& c : cases) {
         TdsUrl u;
-        const std::string error = utf8(parseTdsUrl(c.url, u));
+        const std::string error = utf8(parseTdsUrl(c.url, u)).str();
         EXPECT_EQ(error.rfind(c.start, 0), 0u) << c.url << " -> " << error;
     }
 }
@@ -72,7 +72,7 @@ TEST(TdsSettings, TakesTimeOutsAndEncryptionFromTheEnvironmentWithDefaults) {
         ScopedEnv a("ACP_DB_LOGIN_TIMEOUT", nullptr), b("ACP_DB_QUERY_TIMEOUT", nullptr),
             c("ACP_DB_ENCRYPT", nullptr);
         TdsSettings s;
-        ASSERT_EQ(readTdsSettings(s), "");
+        ASSERT_EQ(utf8(readTdsSettings(s)), "");
         EXPECT_EQ(s.loginTimeout, 10);
         EXPECT_EQ(s.queryTimeout, 60);
         EXPECT_TRUE(s.requireEncryption);
@@ -81,7 +81,7 @@ TEST(TdsSettings, TakesTimeOutsAndEncryptionFromTheEnvironmentWithDefaults) {
         ScopedEnv a("ACP_DB_LOGIN_TIMEOUT", "3"), b("ACP_DB_QUERY_TIMEOUT", "600"),
             c("ACP_DB_ENCRYPT", "request");
         TdsSettings s;
-        ASSERT_EQ(readTdsSettings(s), "");
+        ASSERT_EQ(utf8(readTdsSettings(s)), "");
         EXPECT_EQ(s.loginTimeout, 3);
         EXPECT_EQ(s.queryTimeout, 600);
         EXPECT_FALSE(s.requireEncryption);
@@ -93,17 +93,17 @@ TEST(TdsSettings, TakesTimeOutsAndEncryptionFromTheEnvironmentWithDefaults) {
     }
     ScopedEnv c("ACP_DB_ENCRYPT", "off");
     TdsSettings s;
-    EXPECT_NE(utf8(readTdsSettings(s)).find("ACP_DB_ENCRYPT"), std::string::npos);
+    EXPECT_NE(utf8(readTdsSettings(s)).str().find("ACP_DB_ENCRYPT"), std::string::npos);
 }
 
 TEST(TdsOpen, ABadUrlFailsBeforeAnyConnectionAndNeverEchoesThePassword) {
     ScopedEnv pw("ACP_DB_PASSWORD", "Pw-7f3e91-unique");
-    std::string error;
+    GbkText error;
     EXPECT_EQ(openTds("tds://sa:Pw-7f3e91-unique@127.0.0.1:1/acc", error), nullptr);
     EXPECT_EQ(utf8(error), "数据库地址中不能写密码：请用环境变量 ACP_DB_PASSWORD 提供密码");
     ScopedEnv bad("ACP_DB_LOGIN_TIMEOUT", "never");
     EXPECT_EQ(openTds("tds://sa@127.0.0.1:1/acc", error), nullptr);
-    EXPECT_NE(utf8(error).find("ACP_DB_LOGIN_TIMEOUT"), std::string::npos);
+    EXPECT_NE(utf8(error).str().find("ACP_DB_LOGIN_TIMEOUT"), std::string::npos);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ class TdsWire : public testing::Test {
     ScopedEnv encrypt_{"ACP_DB_ENCRYPT", "request"};  // the peer has no encryption
 
     std::unique_ptr<Transaction> open(Peer& peer) {
-        std::string error;
+        GbkText error;
         auto t = openTds(peer.url(), error);
         EXPECT_NE(t, nullptr) << utf8(error);
         return t;
@@ -206,12 +206,12 @@ TEST_F(TdsWire, ALostConnectionIsAClearErrorOnThisAndTheNextStatementNeverAHang)
     const auto start = Clock::now();
     EXPECT_EQ(t->call("pr_acr403_01", balanceArguments(), kBalanceTypes), nullptr);
     EXPECT_EQ(t->status().code, -1);
-    EXPECT_NE(utf8(t->status().text).find("连接已断开"), std::string::npos) << utf8(t->status().text);
+    EXPECT_NE(utf8(t->status().text).str().find("连接已断开"), std::string::npos) << utf8(t->status().text);
     EXPECT_EQ(t->lookup("select 1", {}, ValueType::Long), std::nullopt);
     EXPECT_EQ(t->status().code, -1);
-    EXPECT_NE(utf8(t->status().text).find("连接已断开"), std::string::npos) << utf8(t->status().text);
+    EXPECT_NE(utf8(t->status().text).str().find("连接已断开"), std::string::npos) << utf8(t->status().text);
     EXPECT_LT(Clock::now() - start, 3s);
-    EXPECT_EQ(utf8(t->status().text).find(kPassword), std::string::npos);
+    EXPECT_EQ(utf8(t->status().text).str().find(kPassword), std::string::npos);
 }
 
 TEST_F(TdsWire, AQueryThatTakesTooLongTimesOutAndTheConnectionGoesOnWhenTheServerTakesTheCancel) {
@@ -226,7 +226,7 @@ TEST_F(TdsWire, AQueryThatTakesTooLongTimesOutAndTheConnectionGoesOnWhenTheServe
     EXPECT_EQ(t->call("pr_acr403_01", balanceArguments(), kBalanceTypes), nullptr);
     const auto elapsed = Clock::now() - start;
     EXPECT_EQ(t->status().code, -1);
-    EXPECT_NE(utf8(t->status().text).find("超时"), std::string::npos) << utf8(t->status().text);
+    EXPECT_NE(utf8(t->status().text).str().find("超时"), std::string::npos) << utf8(t->status().text);
     EXPECT_GE(elapsed, 1500ms);
     EXPECT_LT(elapsed, 8s);
     auto v = t->lookup("select cgysmc from sysc12 where cgysdm = :code", {{"code", "1"}}, ValueType::Text);
@@ -239,12 +239,12 @@ TEST_F(TdsWire, AServerThatIgnoresEvenTheCancelLosesTheConnectionWithoutAHang) {
     ASSERT_NE(t, nullptr);
     const auto start = Clock::now();
     EXPECT_EQ(t->call("pr_acr403_01", balanceArguments(), kBalanceTypes), nullptr);
-    EXPECT_NE(utf8(t->status().text).find("超时"), std::string::npos) << utf8(t->status().text);
+    EXPECT_NE(utf8(t->status().text).str().find("超时"), std::string::npos) << utf8(t->status().text);
     EXPECT_LT(Clock::now() - start, 10s);
     const auto next = Clock::now();
     EXPECT_EQ(t->lookup("select 1", {}, ValueType::Long), std::nullopt);
     EXPECT_EQ(t->status().code, -1);
-    EXPECT_NE(utf8(t->status().text).find("连接已断开"), std::string::npos) << utf8(t->status().text);
+    EXPECT_NE(utf8(t->status().text).str().find("连接已断开"), std::string::npos) << utf8(t->status().text);
     EXPECT_LT(Clock::now() - next, 1s);
 }
 
@@ -266,10 +266,12 @@ TEST_F(TdsWire, AServerThatTricklesItsAnswerCannotHoldTheStatementOpen) {
         EXPECT_LT(Clock::now() - start, 10s) << atOnce;
         EXPECT_EQ(read, atOnce ? 1 : 0);
         EXPECT_EQ(t->status().code, -1);
-        EXPECT_NE(utf8(t->status().text).find("超时"), std::string::npos) << utf8(t->status().text);
-        EXPECT_NE(utf8(t->status().text).find("连接已断开"), std::string::npos) << utf8(t->status().text);
+        EXPECT_NE(utf8(t->status().text).str().find("超时"), std::string::npos) << utf8(t->status().text);
+        EXPECT_NE(utf8(t->status().text).str().find("连接已断开"), std::string::npos)
+            << utf8(t->status().text);
         EXPECT_EQ(t->lookup("select 1", {}, ValueType::Long), std::nullopt);
-        EXPECT_NE(utf8(t->status().text).find("连接已断开"), std::string::npos) << utf8(t->status().text);
+        EXPECT_NE(utf8(t->status().text).str().find("连接已断开"), std::string::npos)
+            << utf8(t->status().text);
     }
 }
 
@@ -322,7 +324,7 @@ TEST_F(TdsWire, AServerWithoutWhatTheModuleReadsIsRefusedAtLoginNamingIt) {
     peer.setCatalog(catalog);
     const std::string url = peer.url();
     const std::size_t colon = url.rfind(':');
-    std::string error;
+    GbkText error;
     EXPECT_EQ(openTds(url, error), nullptr);
     EXPECT_EQ(utf8(error),
               "无法连接数据库 acc @ 127.0.0.1:" + url.substr(colon + 1, url.rfind('/') - colon - 1) +

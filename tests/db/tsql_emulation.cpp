@@ -361,9 +361,9 @@ std::string TsqlEmulation::open(const std::string& path) {
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
     db_.reset(raw);
-    if (rc != SQLITE_OK) return db::errorText(raw);
+    if (rc != SQLITE_OK) return utf8(db::errorText(raw)).str();
     if (db::registerFunctions(raw) != SQLITE_OK || registerServerFunctions(raw) != SQLITE_OK)
-        return db::errorText(raw);
+        return utf8(db::errorText(raw)).str();
     return {};
 }
 
@@ -373,14 +373,14 @@ std::string TsqlEmulation::call(std::string_view name, const Params& args,
     const TsqlProcedure* proc = procedure(name);
     if (!proc) return "no procedure " + std::string(name) + " in the script";
     tds::RpcCall rpc;
-    if (std::string err = tds::buildProcedureCall(name, args, rpc); !err.empty()) return err;
+    if (GbkText err = tds::buildProcedureCall(name, args, rpc); !err.empty()) return utf8(err).str();
     Params bound;
     for (const auto& p : rpc.params) bound.push_back({p.name.substr(1), p.value});
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(db_.get(), proc->statement.c_str(), -1, &raw, nullptr) != SQLITE_OK)
-        return db::errorText(db_.get()) + "\n" + proc->statement;
+        return utf8(db::errorText(db_.get())).str() + "\n" + proc->statement;
     db::Statement stmt(raw);
-    if (std::string err = db::bindNamed(raw, bound); !err.empty()) return err;
+    if (GbkText err = db::bindNamed(raw, bound); !err.empty()) return utf8(err).str();
     if (sqlite3_column_count(raw) != static_cast<int>(types.size())) return "the result has other columns";
     int rc;
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
@@ -392,7 +392,7 @@ std::string TsqlEmulation::call(std::string_view name, const Params& args,
         }
         rows.push_back(std::move(row));
     }
-    return rc == SQLITE_DONE ? std::string() : db::errorText(db_.get());
+    return rc == SQLITE_DONE ? std::string() : utf8(db::errorText(db_.get())).str();
 }
 
 }  // namespace acp::test

@@ -54,13 +54,13 @@ class ServerEmulation : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         path_ = new std::string((tempDir() / "demo.sqlite").string());
-        std::string err;
+        GbkText err;
         ASSERT_TRUE(writeDemoDatabase(*path_, 1, err)) << utf8(err);
     }
     static void TearDownTestSuite() { delete path_; }
     void SetUp() override {
         ASSERT_EQ(emulation_.open(*path_), "");
-        std::string err;
+        GbkText err;
         embedded_ = openSqliteReadOnly(*path_, err);
         ASSERT_TRUE(embedded_) << utf8(err);
     }
@@ -151,7 +151,7 @@ TEST_F(ServerEmulation, EveryProcedureGivesTheEmbeddedRowsOverATableOfArguments)
 // stamped in the last second of the range's last day still belongs to it.
 TEST(ServerEmulationOfDays, TheLastInstantOfTheLastDayCounts) {
     const auto path = tempDir() / "instants.sqlite";
-    std::string err;
+    GbkText err;
     auto w = SqliteWriter::create(path.string(), err);
     ASSERT_TRUE(w) << utf8(err);
     for (auto [id, stamp] : {std::pair{1, "2026-01-31 23:59:59.997"}, {2, "2026-02-01 00:00:00"}}) {

@@ -30,7 +30,7 @@ class WaitProgress : public test::OnFixture {
         ASSERT_EQ(catalog.add(slowView()), "");
         ASSERT_TRUE(list.setDataObject("d_slow_sum"));
         list.setTransObject(t_.get());
-        list.onDbError = [this](const DbStatus& s) { errors.push_back(s.text); };
+        list.onDbError = [this](const DbStatus& s) { errors.push_back(utf8(s.text).str()); };
     }
     Catalog catalog;
     DataView list{catalog};

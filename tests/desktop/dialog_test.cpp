@@ -48,7 +48,7 @@ class TestDialog : public Window {
         };
         supplier.on("ue_code_name", [this](EventArgs&) {
             if (!f_code_name(session(), "sysc12", "cgysdm,cgysmc", gbk("供应商代码,供应商名称"), "cgysdm", "",
-                             gbk("所输【 供应商代码 】不存在"), "", supplier)) {
+                             "所输【 供应商代码 】不存在"_gbk_text, "", supplier)) {
                 supplier.setFocus();
                 return;
             }
@@ -89,7 +89,7 @@ class DialogTest : public QtTest {
         path_ =
             (dir / (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".sqlite"))
                 .string();
-        std::string error;
+        GbkText error;
         {
             auto writer = SqliteWriter::create(path_, error);
             ASSERT_TRUE(writer) << utf8(error);

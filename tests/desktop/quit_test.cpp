@@ -45,7 +45,7 @@ class Sheet : public w_large {
     }
     long ue_cus(int n) override {
         if (n == 1) session().open("w_quit_modal");
-        if (n == 2) session().messageBox(gbk("提示"), gbk("一条消息"));
+        if (n == 2) session().messageBox("提示"_gbk_text, "一条消息"_gbk_text);
         return 1;
     }
     void ue_preview() override {

@@ -26,7 +26,7 @@ class AgingReconciliation : public ::testing::TestWithParam<const char*> {
         std::filesystem::create_directories(dir);
         path_ = (dir / ("aging_demo_" + std::string(GetParam()).replace(4, 1, "_") + ".sqlite")).string();
         std::filesystem::remove(path_);
-        std::string error;
+        GbkText error;
         ASSERT_TRUE(writeDemoDatabase(path_, 1, error)) << utf8(error);
     }
     void TearDown() override { std::filesystem::remove(path_); }

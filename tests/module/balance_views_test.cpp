@@ -121,7 +121,7 @@ TEST_F(SettlementRecords, ListsTheValidReceivableRecordsOfOneDocumentByDate) {
         "('PO', 'R001', '1', '0', '2026-02-04 00:00:00', 'F5', 'FP', 'x', 1, 1),"
         "('RO', 'R002', '1', '0', '2026-02-05 00:00:00', 'F6', 'FP', 'x', 1, 1)");
     finish();
-    std::string error;
+    GbkText error;
     auto db = openSqliteReadOnly(path_, error);
     ASSERT_TRUE(db) << utf8(error);
     DataView view(catalog);

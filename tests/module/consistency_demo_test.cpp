@@ -22,7 +22,7 @@ std::string demoDatabase(const std::string& name, bool faults) {
     const auto dir = std::filesystem::path(ACP_BINARY_DIR) / "module_tests";
     std::filesystem::create_directories(dir);
     const std::string path = (dir / ("consistency_" + name + ".sqlite")).string();
-    std::string error;
+    GbkText error;
     EXPECT_TRUE(writeDemoDatabase(path, 1, error, {}, faults)) << utf8(error);
     return path;
 }

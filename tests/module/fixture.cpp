@@ -16,7 +16,7 @@ void ModuleDb::SetUp() {
     std::replace(stem.begin(), stem.end(), '/', '_');  // parameterised names
     path_ = (dir / (stem + ".sqlite")).string();
     std::filesystem::remove(path_);
-    std::string error;
+    GbkText error;
     writer_ = SqliteWriter::create(path_, error);
     ASSERT_TRUE(writer_) << utf8(error);
     populate();
@@ -77,8 +77,8 @@ void TestPresenter::runModal(Window& window) {
     if (!window.isClosed()) window.closeWindow();
 }
 
-int TestPresenter::messageBox(const std::string&, const std::string& text) {
-    messageTexts.push_back(text);
+int TestPresenter::messageBox(const GbkText&, const GbkText& text) {
+    messageTexts.push_back(text.str());
     return 1;
 }
 
@@ -89,8 +89,8 @@ bool TestPresenter::print(DataView& view, bool) {
 
 Session& InProcessHost::start(const std::string& dbPath, Presenter& presenter) {
     if (!prepared_) {
-        const std::string error = host_.prepare(dbPath);
-        if (!error.empty()) throw std::runtime_error(error);
+        const Utf8 error = host_.prepare(dbPath);
+        if (!error.empty()) throw std::runtime_error(error.str());
         prepared_ = true;
     }
     return host_.start(presenter);

@@ -60,7 +60,7 @@ class TestPresenter : public Presenter {
     void runModal(Window& window) override;
     void showSheet(Window&) override {}
     void windowClosed(Window&) override {}
-    int messageBox(const std::string& caption, const std::string& text) override;
+    int messageBox(const GbkText& caption, const GbkText& text) override;
     void focusChanged(Window&, Control&) override {}
     bool print(DataView& view, bool showCancelDialog) override;
 };

@@ -175,7 +175,7 @@ class LedgerViewRows : public LedgerDb {
     }
     void open() {
         finish();
-        std::string error;
+        GbkText error;
         db = openSqliteReadOnly(path_, error);
         ASSERT_TRUE(db) << utf8(error);
     }
@@ -210,7 +210,7 @@ TEST_F(LedgerViewRows, ThePrintLayoutPagesTheTitleMonthsPageNumberAndRuledLines)
     ASSERT_EQ(screen.shareData(print), 1);
     screen.retrieve(allSuppliers());
     ASSERT_EQ(print.rowCount(), 9);
-    ASSERT_EQ(print.modify(R"(rq1.text = "2026.01"  rq2.text = "2026.12"  ckhmc.text = "华北")"), "");
+    ASSERT_EQ(utf8(print.modify(R"(rq1.text = "2026.01"  rq2.text = "2026.12"  ckhmc.text = "华北")")), "");
 
     PageModel pages = print.pages(PageSetup{});
     ASSERT_EQ(pages.pageCount(), 1);

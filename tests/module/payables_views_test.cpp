@@ -28,7 +28,7 @@ class PayablesViews : public PayablesDb {
     // Opens the finished database the way the module reads it.
     void open() {
         finish();
-        std::string error;
+        GbkText error;
         db_ = openSqliteReadOnly(path_, error);
         ASSERT_TRUE(db_) << utf8(error);
     }

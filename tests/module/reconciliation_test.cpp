@@ -31,7 +31,7 @@ class Reconciliation : public ::testing::Test {
         const auto dir = std::filesystem::path(ACP_BINARY_DIR) / "module_tests";
         std::filesystem::create_directories(dir);
         path_ = new std::string((dir / "Reconciliation.demo.sqlite").string());
-        std::string error;
+        GbkText error;
         ASSERT_TRUE(writeDemoDatabase(*path_, 1, error)) << utf8(error);
     }
     static void TearDownTestSuite() {

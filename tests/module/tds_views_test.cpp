@@ -8,6 +8,7 @@
 #include "host/db/tds_statement.h"
 #include "host/runtime/dataview/catalog.h"
 #include "host/runtime/dataview/compiled_view.h"
+#include "host/runtime/text.h"
 #include "host/services/host_views.h"
 #include "module/dataviews/dataviews.h"
 
@@ -62,13 +63,13 @@ TEST_F(TdsViews, EveryRetrievalBuildsACallWithEachArgumentDeclared) {
             // Dates travel as "yyyy/mm/dd" texts.
             for (auto& a : args)
                 if (a.name.starts_with("as_djrq")) a.value = "2024/01/31";
-            ASSERT_EQ(tds::buildProcedureCall(def.retrieval, args, call), "");
+            ASSERT_EQ(utf8(tds::buildProcedureCall(def.retrieval, args, call)), "");
             EXPECT_EQ(call.procedure, "dbo." + def.retrieval);
             ASSERT_EQ(call.params.size(), def.args.size());
             for (std::size_t i = 0; i < def.args.size(); ++i)
                 EXPECT_EQ(call.params[i].name, "@" + def.args[i].name);
         } else {
-            ASSERT_EQ(tds::buildStatement(def.retrieval, args, call), "");
+            ASSERT_EQ(utf8(tds::buildStatement(def.retrieval, args, call)), "");
             EXPECT_EQ(call.procedure, "sp_executesql");
             const std::string& text = call.params[0].value.text();
             EXPECT_EQ(text.find(" :"), std::string::npos) << text;
@@ -90,7 +91,7 @@ TEST_F(TdsViews, EveryRetrievalBuildsACallWithEachArgumentDeclared) {
 TEST_F(TdsViews, TheDocumentDetailSelectsByTheBoundDocumentNumber) {
     const ViewDef& def = catalog_.find("d_acp401_02")->def;
     tds::RpcCall call;
-    ASSERT_EQ(tds::buildStatement(def.retrieval, {{"djh", Value("AP0001")}}, call), "");
+    ASSERT_EQ(utf8(tds::buildStatement(def.retrieval, {{"djh", Value("AP0001")}}, call)), "");
     const std::string& text = call.params[0].value.text();
     EXPECT_TRUE(text.ends_with("WHERE csfbs = '2' AND cdjh = @djh")) << text;
     EXPECT_EQ(call.params[1].value, Value("@djh varchar(8000)"));
@@ -102,7 +103,7 @@ TEST_F(TdsViews, TheStatusSelectionsDeclareAmountsAsDecimalsAndDatesAsDatetime) 
     Params args;
     for (const auto& a : def.args) args.push_back({a.name, sample(a.type)});
     tds::RpcCall call;
-    ASSERT_EQ(tds::buildStatement(def.retrieval, args, call), "");
+    ASSERT_EQ(utf8(tds::buildStatement(def.retrieval, args, call)), "");
     EXPECT_EQ(
         call.params[1].value,
         Value("@zdr varchar(8000), @dwdm1 varchar(8000), @dwdm2 varchar(8000), @djbhbegin varchar(8000), "

@@ -29,9 +29,9 @@ Value evaluate(const std::string& text) {
     names.column = [](std::string_view) { return -1; };
     names.compute = [](std::string_view) { return -1; };
     names.aggregate = [](AggregateKind, int, Expression) { return -1; };
-    std::string error;
+    GbkText error;
     auto e = parseExpression(text, names, error);
-    EXPECT_TRUE(e) << text << ": " << error;
+    EXPECT_TRUE(e) << text << ": " << utf8(error);
     return e ? e->evaluate(NoRows{}, 1) : Value();
 }
 
@@ -105,9 +105,9 @@ NameResolver resolver(std::vector<Aggregate>* aggregates = nullptr) {
 // The message a refused text gets (UTF-8), or "parsed".
 std::string refusal(const std::string& text, bool aggregates = false) {
     std::vector<Aggregate> slots;
-    std::string error;
+    GbkText error;
     auto e = parseExpression(gbk(text), resolver(aggregates ? &slots : nullptr), error);
-    return e ? "parsed" : utf8(error);
+    return e ? "parsed" : utf8(error).str();
 }
 
 TEST(ExpressionLimits, HostileTextsAreRefusedWithAChineseMessageThatQuotesThem) {
@@ -160,7 +160,7 @@ TEST(ExpressionLimits, NestingAndChainsUpToTheBoundStillWork) {
     };
     for (const auto& c : cases) {
         std::vector<Aggregate> slots;
-        std::string error;
+        GbkText error;
         auto e = parseExpression(c.text, resolver(&slots), error);
         ASSERT_TRUE(e) << c.text.substr(0, 60) << ": " << utf8(error);
         class Env : public OneRow {
@@ -175,7 +175,7 @@ TEST(ExpressionLimits, NestingAndChainsUpToTheBoundStillWork) {
 
 TEST(ExpressionLimits, AnAggregateIsReadInPlaceWithItsOwnArgumentAndGroup) {
     std::vector<Aggregate> slots;
-    std::string error;
+    GbkText error;
     auto e = parseExpression("sum(a * 2 for group 2) - cumulativeSum((a + 1) for all) + sum(a)",
                              resolver(&slots), error);
     ASSERT_TRUE(e) << utf8(error);
@@ -210,12 +210,12 @@ TEST(ExpressionLimits, ATextGrowingPastTheBoundIsAnErrorNotATruncation) {
         {"string(a, '0" + std::string(70000, 'x') + "')", false},
     };
     for (const auto& c : cases) {
-        std::string error;
+        GbkText error;
         auto e = parseExpression(c.text, resolver(), error);
         ASSERT_TRUE(e) << utf8(error);
         Value v = e->evaluate(OneRow{}, 1, &error);
         if (c.fits) {
-            EXPECT_EQ(error, "") << c.text.substr(0, 40);
+            EXPECT_EQ(utf8(error), "") << c.text.substr(0, 40);
             ASSERT_TRUE(v.isText());
             EXPECT_EQ(v.text().size(), 65000u);
         } else {
@@ -240,7 +240,7 @@ TEST(ExpressionLimits, AFilterRefusedAsHostileLeavesTheRowsAsTheyWere) {
     ASSERT_EQ(
         dv.retrieve({Value("1"), Value("001"), Value("999"), Value("202401"), Value("202412"), Value("0")}),
         3);
-    ASSERT_EQ(dv.setFilter("njzy <> 2"), "");
+    ASSERT_EQ(utf8(dv.setFilter("njzy <> 2")), "");
     ASSERT_EQ(dv.rowCount(), 2);
     const std::pair<std::string, std::string> cases[] = {
         {"sum(nqmye for group 99999999999) > 0", "筛选条件有误：分组号 99999999999 无效"},
@@ -257,8 +257,8 @@ TEST(ExpressionLimits, AFilterRefusedAsHostileLeavesTheRowsAsTheyWere) {
 
     // A filter that holds for these rows but cannot be evaluated on the next ones fails that retrieval.
     std::vector<std::string> errors;
-    dv.onDbError = [&](const DbStatus& status) { errors.push_back(utf8(status.text)); };
-    ASSERT_EQ(dv.setFilter("njzy <> 3 and cgysmc" + repeated(" + cgysmc", 40) + " <> ''"), "");
+    dv.onDbError = [&](const DbStatus& status) { errors.push_back(utf8(status.text).str()); };
+    ASSERT_EQ(utf8(dv.setFilter("njzy <> 3 and cgysmc" + repeated(" + cgysmc", 40) + " <> ''")), "");
     ASSERT_EQ(dv.rowCount(), 2);
     db.results["pr_ledger"][2][3] = Value(4);
     EXPECT_EQ(

@@ -23,7 +23,7 @@ class FaultyTransaction : public Transaction {
     long failAfterRows = -1;
     int failTimes = 1;
     int passTimes = 0;
-    std::string failText = "读取第 3 行时连接中断"_gbk;
+    GbkText failText = "读取第 3 行时连接中断"_gbk_text;
     int statements = 0;
 
     std::unique_ptr<Cursor> select(std::string_view sql, const Params& args,

@@ -25,10 +25,10 @@ using Wrap = std::function<Transaction*(Transaction& real)>;
 inline ScriptResult runWith(const std::string& script, const std::string& dbPath, const Wrap& wrap = {}) {
     ScriptRunner runner;
     Host host;
-    if (std::string error = host.prepare(dbPath); !error.empty()) {
+    if (Utf8 error = host.prepare(dbPath); !error.empty()) {
         ScriptResult failed;
         failed.exitCode = 2;
-        failed.message = error;
+        failed.message = error.str();
         return failed;
     }
     Session& session = host.start(runner.presenter());

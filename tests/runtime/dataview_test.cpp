@@ -301,15 +301,15 @@ TEST_F(LedgerTest, TextComparesAndSortsInGbkByteOrder) {
                                ledgerRow("1", 2024, 3, "001", "", "0", "1.00", "1.00")};
     db.results["pr_ledger"][2][5] = Value("\xFE\xA0");
     ASSERT_EQ(screen.retrieve(kArgs), 3);
-    ASSERT_EQ(screen.setSort("cgysmc A"), "");
+    ASSERT_EQ(utf8(screen.setSort("cgysmc A")), "");
     EXPECT_EQ(utf8(*screen.getItemString(1, "cgysmc")), "临时");
     EXPECT_EQ(utf8(*screen.getItemString(2, "cgysmc")), "一级");
-    ASSERT_EQ(screen.setSort("cgysmc d, njzy a"), "");
+    ASSERT_EQ(utf8(screen.setSort("cgysmc d, njzy a")), "");
     EXPECT_EQ(utf8(*screen.getItemString(3, "cgysmc")), "临时");
 
-    ASSERT_EQ(screen.setFilter("cgysmc >= '临时' and cgysmc <= '一级'"_gbk), "");
+    ASSERT_EQ(utf8(screen.setFilter("cgysmc >= '临时' and cgysmc <= '一级'"_gbk)), "");
     EXPECT_EQ(screen.rowCount(), 2);
-    ASSERT_EQ(screen.setFilter(""), "");
+    ASSERT_EQ(utf8(screen.setFilter("")), "");
     EXPECT_EQ(screen.rowCount(), 3);
 }
 
@@ -327,7 +327,7 @@ TEST_F(LedgerTest, DescendingKeysHoldForArrivingRowsAndEverySortStartsFromTheArr
     };
     // By the debit descending: rows arriving ascending are turned round, rows arriving in the order
     // stay, and rows of equal debit keep the order they came in.
-    ASSERT_EQ(screen.setSort("njfje D"), "");
+    ASSERT_EQ(utf8(screen.setSort("njfje D")), "");
     ASSERT_EQ(arriving({{"甲", 1, "1.00"}, {"乙", 2, "2.00"}, {"丙", 3, "3.00"}}), 3);
     EXPECT_EQ(names(), (std::vector<std::string>{"丙", "乙", "甲"}));
     ASSERT_EQ(arriving({{"丙", 1, "3.00"}, {"乙", 2, "2.00"}, {"甲", 3, "1.00"}}), 3);
@@ -338,9 +338,9 @@ TEST_F(LedgerTest, DescendingKeysHoldForArrivingRowsAndEverySortStartsFromTheArr
     // Each sort starts from the arrival order, not from the sort before it: after the names
     // descending (GBK: 乙 > 甲 > 丙), the months ascending keep 丙 before 甲 as they arrived.
     ASSERT_EQ(arriving({{"丙", 1, "1.00"}, {"乙", 2, "1.00"}, {"甲", 1, "1.00"}}), 3);
-    ASSERT_EQ(screen.setSort("cgysmc D"), "");
+    ASSERT_EQ(utf8(screen.setSort("cgysmc D")), "");
     EXPECT_EQ(names(), (std::vector<std::string>{"乙", "甲", "丙"}));
-    ASSERT_EQ(screen.setSort("njzy A"), "");
+    ASSERT_EQ(utf8(screen.setSort("njzy A")), "");
     EXPECT_EQ(names(), (std::vector<std::string>{"丙", "甲", "乙"}));
 }
 
@@ -348,13 +348,13 @@ TEST_F(LedgerTest, SortAndFilterErrorsKeepTheRows) {
     db.results["pr_ledger"] = {ledgerRow("1", 2024, 1, "001", "甲", "0", "1.00", "1.00"),
                                ledgerRow("1", 2024, 2, "002", "乙", "0", "1.00", "1.00")};
     ASSERT_EQ(screen.retrieve(kArgs), 2);
-    EXPECT_NE(screen.setSort("nosuch A"), "");
-    EXPECT_NE(screen.setSort("cdwdm X"), "");
-    EXPECT_NE(screen.setFilter("cdwdm = "), "");
-    EXPECT_NE(screen.setFilter("nosuch = 1"), "");
+    EXPECT_NE(utf8(screen.setSort("nosuch A")), "");
+    EXPECT_NE(utf8(screen.setSort("cdwdm X")), "");
+    EXPECT_NE(utf8(screen.setFilter("cdwdm = ")), "");
+    EXPECT_NE(utf8(screen.setFilter("nosuch = 1")), "");
     EXPECT_EQ(screen.rowCount(), 2);
     EXPECT_EQ(*screen.getItemString(1, "cdwdm"), "001");
-    ASSERT_EQ(screen.setFilter("cdwdm = '002'"), "");
+    ASSERT_EQ(utf8(screen.setFilter("cdwdm = '002'")), "");
     EXPECT_EQ(screen.rowCount(), 1);
     EXPECT_EQ(utf8(screen.grid().footer(0)), "记录数1/1（已筛选）");
     EXPECT_EQ(utf8(screen.grid().summary(column(screen, "njfje"))), "1.00");
@@ -364,7 +364,7 @@ TEST_F(LedgerTest, SortAndFilterErrorsKeepTheRows) {
     EXPECT_TRUE(screen.isFiltered());
     EXPECT_EQ(utf8(screen.grid().footer(0)), "记录数1/2（已筛选）");
     EXPECT_EQ(utf8(screen.grid().summary(column(screen, "njfje"))), "3.50");
-    ASSERT_EQ(screen.setFilter(""), "");
+    ASSERT_EQ(utf8(screen.setFilter("")), "");
     EXPECT_EQ(screen.rowCount(), 3);
     EXPECT_EQ(utf8(screen.grid().footer(0)), "记录数1/3");
 }
@@ -373,7 +373,7 @@ TEST_F(LedgerTest, AFailedRetrievalLeavesNoRowOfTheEarlierOneAndTheNextOneWorks)
     const std::vector<Row> earlier = {ledgerRow("1", 2024, 1, "001", "甲", "0", "1.00", "1.00"),
                                       ledgerRow("1", 2024, 2, "001", "甲", "0", "2.00", "1.00"),
                                       ledgerRow("1", 2024, 3, "001", "甲", "0", "4.00", "1.00")};
-    const DbStatus lost{-1, gbk("对象名 'pr_ledger' 无效。")};
+    const DbStatus lost{-1, "对象名 'pr_ledger' 无效。"_gbk_text};
     DataView print(catalog);
     ASSERT_TRUE(print.setDataObject("ledger"));
     // Refused at once, and broken off after some rows arrived: neither leaves an earlier row.
@@ -413,7 +413,7 @@ TEST(Retrieve, WithoutTransactionOrWithWrongArgumentsFailsWithAClearText) {
     ASSERT_EQ(catalog.add(testing::ledgerScreen()), "");
     DataView dv(catalog);
     std::vector<std::string> errors;
-    dv.onDbError = [&](const DbStatus& s) { errors.push_back(utf8(s.text)); };
+    dv.onDbError = [&](const DbStatus& s) { errors.push_back(utf8(s.text).str()); };
     EXPECT_EQ(dv.retrieve(kArgs), -1);  // no view yet
     ASSERT_TRUE(dv.setDataObject("ledger"));
     EXPECT_EQ(dv.retrieve(kArgs), -1);
@@ -491,7 +491,7 @@ TEST_F(LedgerTest, SelectedRowsFollowTheirRowsAndANewRetrievalClearsThem) {
     screen.selectRow(2, true);
     EXPECT_TRUE(screen.isRowSelected(2));
     EXPECT_FALSE(screen.isRowSelected(1));
-    ASSERT_EQ(screen.setSort("cdwdm D"), "");
+    ASSERT_EQ(utf8(screen.setSort("cdwdm D")), "");
     EXPECT_TRUE(screen.isRowSelected(1));  // the selected row moved to the top
     screen.selectRow(0, false);
     EXPECT_FALSE(screen.isRowSelected(1));
@@ -529,27 +529,27 @@ TEST(Retrieve, SortsRowsThatArriveOutOfOrderAnywhereInALargeResult) {
 TEST_F(LedgerTest, ModifySetsTextsAndZoomAndAppliesNothingOnError) {
     DataView print(catalog);
     ASSERT_TRUE(print.setDataObject("ledger_print"));
-    EXPECT_EQ(
-        print.modify("rq1.text = \"2024.01\"  rq2.text = \"2024.12\"  ckhmc.text = \"" + gbk("甲") + "\""),
-        "");
+    EXPECT_EQ(utf8(print.modify("rq1.text = \"2024.01\"  rq2.text = \"2024.12\"  ckhmc.text = \"" +
+                                gbk("甲") + "\"")),
+              "");
     EXPECT_EQ(print.objectText("rq1"), "2024.01");
     EXPECT_EQ(print.objectText("RQ2"), "2024.12");
-    EXPECT_EQ(print.modify("rq1.text = \"2023.01\"  rq2.text = \"2023.12\" "), "");
+    EXPECT_EQ(utf8(print.modify("rq1.text = \"2023.01\"  rq2.text = \"2023.12\" ")), "");
     EXPECT_EQ(print.objectText("rq1"), "2023.01");
-    EXPECT_EQ(print.modify("datawindow.zoom='80'"), "");
+    EXPECT_EQ(utf8(print.modify("datawindow.zoom='80'")), "");
     EXPECT_EQ(print.zoom(), 80);
 
-    const std::string unknownObject = utf8(print.modify("rq1.text = \"x\"  nosuch.text = \"y\""));
+    const std::string unknownObject = utf8(print.modify("rq1.text = \"x\"  nosuch.text = \"y\"")).str();
     EXPECT_NE(unknownObject.find("nosuch"), std::string::npos);
     EXPECT_EQ(print.objectText("rq1"), "2023.01");  // nothing applied
-    EXPECT_NE(utf8(print.modify("rq1.color = \"1\"")).find("color"), std::string::npos);
-    EXPECT_NE(utf8(print.modify("datawindow.zom='100'")).find("zom"), std::string::npos);
-    EXPECT_NE(print.modify("rq1.text = \"open"), "");
-    EXPECT_NE(print.modify("compute_1.text = 'x'"), "");
+    EXPECT_NE(utf8(print.modify("rq1.color = \"1\"")).str().find("color"), std::string::npos);
+    EXPECT_NE(utf8(print.modify("datawindow.zom='100'")).str().find("zom"), std::string::npos);
+    EXPECT_NE(utf8(print.modify("rq1.text = \"open")), "");
+    EXPECT_NE(utf8(print.modify("compute_1.text = 'x'")), "");
     EXPECT_EQ(print.zoom(), 80);
 
     // A detail item's heading is its name with _t.
-    EXPECT_EQ(print.modify("cgysmc_t.text='单位'"_gbk), "");
+    EXPECT_EQ(utf8(print.modify("cgysmc_t.text='单位'"_gbk)), "");
     EXPECT_EQ(utf8(print.grid().header(2)), "单位");
     EXPECT_TRUE(print.setObjectText("cgysmc_t", gbk("名称")));
     EXPECT_EQ(utf8(print.grid().header(2)), "名称");
@@ -573,8 +573,8 @@ TEST_F(LedgerTest, AQuotedModifyValueComesBackWholeWhateverItHolds) {
     };
     for (const std::string& v : values) {
         SCOPED_TRACE(v);
-        ASSERT_EQ(print.modify("rq1.text = \"2026.01\"  ckhmc.text = " + quotedModifyText(v) +
-                               "  rq2.text = \"2026.12\""),
+        ASSERT_EQ(utf8(print.modify("rq1.text = \"2026.01\"  ckhmc.text = " + quotedModifyText(v) +
+                                    "  rq2.text = \"2026.12\"")),
                   "");
         EXPECT_EQ(print.objectText("ckhmc"), v);
         EXPECT_EQ(print.objectText("rq1"), "2026.01");
@@ -664,13 +664,13 @@ TEST(Catalog, RejectsBadDefinitionsWithAClearMessage) {
         Catalog catalog;
         ViewDef v = testing::ledgerScreen();
         c.change(v);
-        const std::string error = catalog.add(v);
+        const std::string error = catalog.add(v).str();
         EXPECT_NE(error.find(c.mentions), std::string::npos) << c.what << ": " << error;
         EXPECT_EQ(catalog.find("ledger"), nullptr) << c.what;
     }
     Catalog catalog;
     EXPECT_EQ(catalog.add(testing::ledgerScreen()), "");
-    EXPECT_NE(catalog.add(testing::ledgerScreen()).find("already"), std::string::npos);
+    EXPECT_NE(catalog.add(testing::ledgerScreen()).str().find("already"), std::string::npos);
 }
 
 TEST(PageModel, EmptyViewStillPrintsOnePageWithHeaderLabelsAndSummary) {
@@ -678,7 +678,7 @@ TEST(PageModel, EmptyViewStillPrintsOnePageWithHeaderLabelsAndSummary) {
     ASSERT_EQ(catalog.add(testing::ledgerPrint()), "");
     DataView dv(catalog);
     ASSERT_TRUE(dv.setDataObject("ledger_print"));
-    ASSERT_EQ(dv.modify("rq1.text = \"2024.01\"  rq2.text = \"2024.12\" "), "");
+    ASSERT_EQ(utf8(dv.modify("rq1.text = \"2024.01\"  rq2.text = \"2024.12\" ")), "");
     PageModel pages = dv.pages(PageSetup{});
     ASSERT_EQ(pages.pageCount(), 1);
     Page p = pages.page(1);
@@ -742,7 +742,7 @@ TEST(PageModel, PaginatesByRowCountWithPageNumbersFooterAndSummaryOnTheLastPage)
     EXPECT_FALSE(has(second, "合计"));
     EXPECT_TRUE(has(second, "打印日期：2025/01/02 03:04"));
 
-    ASSERT_EQ(dv.modify("datawindow.zoom='50'"), "");
+    ASSERT_EQ(utf8(dv.modify("datawindow.zoom='50'")), "");
     EXPECT_LT(dv.pages(setup).pageCount(), n);
 }
 

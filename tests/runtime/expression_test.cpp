@@ -45,9 +45,9 @@ NameResolver names() {
 }
 
 std::string show(const char* utf8Text) {
-    std::string error;
+    GbkText error;
     auto e = parseExpression(gbk(utf8Text), names(), error);
-    if (!e) return "error: " + error;
+    if (!e) return "error: " + utf8(error).str();
     Value v = e->evaluate(Env(), 1);
     if (v.isNull()) return "null";
     return utf8(formatValue(v, {}));
@@ -99,7 +99,7 @@ TEST(Expression, ArbitraryTextEitherParsesOrExplainsWhyNot) {
             text += alphabet[(seed >> 16) % alphabet.size()];
         }
         seed = seed * 1103515245u + 12345u;
-        std::string error;
+        GbkText error;
         auto e = parseExpression(text, names(), error);
         if (e)
             (void)e->evaluate(Env(), 1);

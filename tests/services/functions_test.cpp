@@ -34,13 +34,13 @@ class FunctionsTest : public FrameTest {
         w->khdm.setText(code);
         w->khdm.uis_event_name = gesture;
         return f_code_name(*session, "sysc12", "cgysdm,cgysmc", "供应商代码,供应商名称"_gbk, "cgysdm", "",
-                           "所输【 供应商代码 】不存在"_gbk, "", w->khdm);
+                           "所输【 供应商代码 】不存在"_gbk_text, "", w->khdm);
     }
     bool preparer(const std::string& code) {
         w->zdr.setText(code);
         w->zdr.uis_event_name = "enter";
         return f_code_name(*session, "v_bm_gr_grlb", "cgrdm,cgrmc", "个人代码,个人名称"_gbk, "cgrdm,cgrmc",
-                           "", "所输【 个人代码 】不存在"_gbk, "cgrlbdm = '11'", w->zdr);
+                           "", "所输【 个人代码 】不存在"_gbk_text, "cgrlbdm = '11'", w->zdr);
     }
     LookupWindow* w = nullptr;
 };
@@ -72,7 +72,7 @@ TEST_F(FunctionsTest, ALookUpTheDatabaseFailsSaysSoInChineseWithTheDatabasesText
     w->khdm.setText("S002");
     w->khdm.uis_event_name = "enter";
     EXPECT_FALSE(f_code_name(*session, "sysc99", "cgysdm,cgysmc", "供应商代码,供应商名称"_gbk, "cgysdm", "",
-                             "所输【 供应商代码 】不存在"_gbk, "", w->khdm));
+                             "所输【 供应商代码 】不存在"_gbk_text, "", w->khdm));
     ASSERT_EQ(presenter.messages.size(), 1u);
     EXPECT_EQ(presenter.messages[0].text,
               "无法查找代码。请稍后再试；仍然失败时请联系系统管理员。\n数据库信息：no such table: sysc99");
@@ -115,7 +115,8 @@ TEST_F(FunctionsTest, NamesOutsideTheAllowListAndLooseConditionsAreRefused) {
     w->khdm.uis_event_name = "enter";
     for (const auto& c : cases) {
         presenter.messages.clear();
-        EXPECT_FALSE(f_code_name(*session, c.table, c.columns, "", c.keys, "", "x", c.where, w->khdm))
+        EXPECT_FALSE(
+            f_code_name(*session, c.table, c.columns, "", c.keys, "", "x"_gbk_text, c.where, w->khdm))
             << c.table;
         ASSERT_EQ(presenter.messages.size(), 1u);
         EXPECT_NE(presenter.messages[0].text.find("代码查询的参数无效"), std::string::npos);
@@ -170,7 +171,7 @@ TEST_F(FunctionsTest, TheBoxReceivesTheKeyColumnWhereverItIsListed) {
         SCOPED_TRACE(columns);
         w->khdm.setText(" S002 ");
         w->khdm.uis_event_name = "enter";
-        EXPECT_TRUE(f_code_name(*session, "sysc12", columns, "", "cgysdm", "", "x", "", w->khdm));
+        EXPECT_TRUE(f_code_name(*session, "sysc12", columns, "", "cgysdm", "", "x"_gbk_text, "", w->khdm));
         EXPECT_EQ(w->khdm.text(), " S002 ");  // a code already there is left as typed
 
         std::string shown;
@@ -180,7 +181,7 @@ TEST_F(FunctionsTest, TheBoxReceivesTheKeyColumnWhereverItIsListed) {
             dw.doubleClickRow(1);  // ordered by name: 东方电气 (S003) first
         });
         w->khdm.uis_event_name = "doubleclicked";
-        EXPECT_TRUE(f_code_name(*session, "sysc12", columns, "", "cgysdm", "", "x", "", w->khdm));
+        EXPECT_TRUE(f_code_name(*session, "sysc12", columns, "", "cgysdm", "", "x"_gbk_text, "", w->khdm));
         EXPECT_EQ(shown, "东方电气");
         EXPECT_EQ(w->khdm.text(), "S003");
     }
@@ -196,7 +197,7 @@ TEST_F(FunctionsTest, ThePickListKeepsTheConditionAndACancelLeavesTheBox) {
     w->zdr.setText("Z09");
     w->zdr.uis_event_name = "doubleclicked";
     EXPECT_FALSE(f_code_name(*session, "v_bm_gr_grlb", "cgrdm,cgrmc", "个人代码,个人名称"_gbk, "cgrdm,cgrmc",
-                             "", "x", "cgrlbdm = '11'", w->zdr));
+                             "", "x"_gbk_text, "cgrlbdm = '11'", w->zdr));
     EXPECT_EQ(rows, 1);
     EXPECT_EQ(w->zdr.text(), "Z09");
 }
@@ -204,9 +205,9 @@ TEST_F(FunctionsTest, ThePickListKeepsTheConditionAndACancelLeavesTheBox) {
 TEST_F(FunctionsTest, TheStatementCheckShowsItsTextOnlyAfterAFailure) {
     session->sqlca->lookup("select cgysmc from sysc12 where cgysdm = :c", {{"c", Value("S001")}},
                            ValueType::Text);
-    EXPECT_EQ(f_sqlca(*session, "查找crmc01c参数信息失败！"_gbk), 1);
+    EXPECT_EQ(f_sqlca(*session, "查找crmc01c参数信息失败！"_gbk_text), 1);
     session->sqlca->lookup("select nosuchcolumn from sysc12", {}, ValueType::Text);
-    EXPECT_EQ(f_sqlca(*session, "查找crmc01c参数信息失败！"_gbk), 0);
+    EXPECT_EQ(f_sqlca(*session, "查找crmc01c参数信息失败！"_gbk_text), 0);
     ASSERT_EQ(presenter.messages.size(), 1u);
     EXPECT_EQ(presenter.messages[0].text, "查找crmc01c参数信息失败！");
 }

@@ -174,7 +174,7 @@ TEST_F(SessionTest, ConstructorEventsRunBeforeTheOpenEvent) {
 }
 
 TEST_F(SessionTest, MessageBoxesAreTracedWithTheirTexts) {
-    session.messageBox(session.gs_tsxx, "此记录没有结算单！"_gbk);
+    session.messageBox(session.gs_tsxx, "此记录没有结算单！"_gbk_text);
     ASSERT_EQ(presenter.messages.size(), 1u);
     EXPECT_EQ(presenter.messages[0].caption, "提示");
     auto m = trace.of("message");

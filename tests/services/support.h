@@ -45,8 +45,8 @@ class TestPresenter : public Presenter {
     }
     void showSheet(Window& w) override { sheets.push_back(w.className()); }
     void windowClosed(Window& w) override { closed.push_back(w.className()); }
-    int messageBox(const std::string& caption, const std::string& text) override {
-        messages.push_back({utf8(caption), utf8(text)});
+    int messageBox(const GbkText& caption, const GbkText& text) override {
+        messages.push_back({utf8(caption).str(), utf8(text).str()});
         return 1;
     }
     void focusChanged(Window& w, Control& c) override { focus.push_back(w.className() + "." + c.name()); }
@@ -84,7 +84,7 @@ class ServicesTest : public ::testing::Test {
         auto dir = std::filesystem::path(ACP_BINARY_DIR) / "services_tests";
         std::filesystem::create_directories(dir);
         path_ = (dir / (std::string(info->test_suite_name()) + "." + info->name() + ".sqlite")).string();
-        std::string error;
+        GbkText error;
         writer_ = SqliteWriter::create(path_, error);
         ASSERT_TRUE(writer_) << utf8(error);
         session = std::make_unique<Session>(catalog, presenter);
@@ -105,14 +105,14 @@ class ServicesTest : public ::testing::Test {
     }
     // Opens the database read-only as sqlca, after the rows went in.
     void connect() {
-        std::string error;
+        GbkText error;
         db_ = openSqliteReadOnly(path_, error);
         ASSERT_TRUE(db_) << utf8(error);
         session->sqlca = db_.get();
     }
     // Rows of a table, read through a fresh connection.
     long count(const std::string& table) {
-        std::string error;
+        GbkText error;
         auto t = openSqliteReadOnly(path_, error);
         auto v = t->lookup("select count(*) from " + table, {}, ValueType::Long);
         return v && v->isLong() ? static_cast<long>(v->integer()) : -1;

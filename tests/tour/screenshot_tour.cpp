@@ -228,7 +228,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     acp::Host host;
-    if (std::string e = host.prepare(path); !e.empty()) {
+    if (acp::Utf8 e = host.prepare(path); !e.empty()) {
         std::cerr << "acp_screenshot_tour: " << e << std::endl;
         return 2;
     }

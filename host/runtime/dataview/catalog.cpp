@@ -52,13 +52,14 @@ NameResolver CompiledView::plainResolver() const {
     return r;
 }
 
-std::optional<Expression> CompiledView::parsePlain(std::string_view text, std::string& error) const {
+std::optional<Expression> CompiledView::parsePlain(std::string_view text, GbkText& error) const {
     return parseExpression(text, plainResolver(), error);
 }
 
 namespace {
 
-// Builds a CompiledView from a definition, or fails with a message naming the view and object.
+// Builds a CompiledView from a definition, or fails with a message naming the view and object (in
+// UTF-8, as the definition's names and texts are written).
 class Compiler {
   public:
     explicit Compiler(ViewDef def) { v_.def = std::move(def); }
@@ -186,10 +187,10 @@ class Compiler {
     }
 
     bool parseCompute(int index, const std::string& text) {
-        std::string error;
+        GbkText error;
         auto e = parseExpression(text, resolver(), error);
         if (!e) {
-            fail(v_.computeNames[static_cast<std::size_t>(index)] + ": " + utf8(error) + " in \"" +
+            fail(v_.computeNames[static_cast<std::size_t>(index)] + ": " + utf8(error).str() + " in \"" +
                  utf8(text) + "\"");
             return false;
         }
@@ -199,10 +200,10 @@ class Compiler {
 
     bool parseVisible(const std::string& object, const std::string& text, int& index) {
         if (text.empty()) return true;
-        std::string error;
+        GbkText error;
         auto e = parseExpression(text, resolver(), error);
         if (!e) {
-            fail(object + " visibility: " + utf8(error) + " in \"" + utf8(text) + "\"");
+            fail(object + " visibility: " + utf8(error).str() + " in \"" + utf8(text) + "\"");
             return false;
         }
         v_.visibles.push_back(std::move(*e));
@@ -293,10 +294,10 @@ class Compiler {
 Catalog::Catalog() = default;
 Catalog::~Catalog() = default;
 
-std::string Catalog::add(ViewDef def) {
-    if (views_.count(def.name)) return def.name + ": a data view of this name is registered already";
+Utf8 Catalog::add(ViewDef def) {
+    if (views_.count(def.name)) return Utf8(def.name + ": a data view of this name is registered already");
     Compiler compiler(std::move(def));
-    if (std::string error = compiler.run(); !error.empty()) return error;
+    if (std::string error = compiler.run(); !error.empty()) return Utf8(error);
     auto view = std::make_shared<CompiledView>(compiler.take());
     std::string name = view->name();
     views_.emplace(std::move(name), std::move(view));

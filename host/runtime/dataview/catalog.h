@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "host/runtime/dataview/definition.h"
+#include "host/runtime/encoded_text.h"
 
 namespace acp {
 
@@ -19,9 +20,8 @@ class Catalog {
     Catalog(const Catalog&) = delete;
     Catalog& operator=(const Catalog&) = delete;
 
-    // "" on success, otherwise the error (unknown column, bad expression, duplicate name), in UTF-8:
-    // convert it before it joins a GBK message.
-    std::string add(ViewDef def);
+    // "" on success, otherwise the error (unknown column, bad expression, duplicate name).
+    Utf8 add(ViewDef def);
     // nullptr when no view has this name.
     std::shared_ptr<const CompiledView> find(std::string_view name) const;
 

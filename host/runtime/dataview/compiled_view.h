@@ -7,6 +7,7 @@
 
 #include "host/runtime/dataview/definition.h"
 #include "host/runtime/dataview/expression.h"
+#include "host/runtime/encoded_text.h"
 
 namespace acp {
 
@@ -53,7 +54,7 @@ class CompiledView {
     // Names of columns and computed fields, no aggregates (filters).
     NameResolver plainResolver() const;
     // Parses an expression over this view without aggregates (filters); nullopt and `error` on failure.
-    std::optional<Expression> parsePlain(std::string_view text, std::string& error) const;
+    std::optional<Expression> parsePlain(std::string_view text, GbkText& error) const;
 };
 
 std::string lowerAscii(std::string_view s);

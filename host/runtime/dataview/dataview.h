@@ -72,7 +72,7 @@ class DataView {
 
     // "name.text = \"...\"  name2.text = \"...\"" and "datawindow.zoom='100'". "" on success, else
     // a clear error text naming the unknown object or property.
-    std::string modify(std::string_view text);
+    GbkText modify(std::string_view text);
 
     // object properties. readOnly blocks the user's edits only (a front end asks it before editing a
     // cell); setItem, the window's own writes, works either way.
@@ -87,8 +87,8 @@ class DataView {
     // both return "" or a clear error text and keep the rows as they were on error.
     void selectRow(long row, bool selected);
     bool isRowSelected(long row) const;
-    std::string setFilter(std::string_view expression);
-    std::string setSort(std::string_view sortKeys);
+    GbkText setFilter(std::string_view expression);
+    GbkText setSort(std::string_view sortKeys);
 
     // What the rows are short of answering the criteria, for every control that shows them: only the
     // rows read before the retrieval was cancelled, or only those a filter holds for. stateNote()

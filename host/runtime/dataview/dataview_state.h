@@ -63,9 +63,9 @@ struct DataView::State {
     // The rows of `all` the filter holds for go to `keep`, the others to `drop`, both in `all`'s
     // order. The filter reads the rows of `s` by position in `all`. Returns why it could not be
     // evaluated on some row (GBK; `keep` and `drop` are then incomplete), else empty.
-    static std::string splitByFilter(const State& s, const Expression& filter,
-                                     const std::vector<std::uint32_t>& all, std::vector<std::uint32_t>& keep,
-                                     std::vector<std::uint32_t>& drop);
+    static GbkText splitByFilter(const State& s, const Expression& filter,
+                                 const std::vector<std::uint32_t>& all, std::vector<std::uint32_t>& keep,
+                                 std::vector<std::uint32_t>& drop);
     // The first row of the group of `row` in `starts` and the group's index.
     static std::size_t groupOf(const std::vector<long>& starts, long row) {
         return static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), row) -

@@ -23,12 +23,12 @@ struct Expression::Run {
     }
 };
 
-Value Expression::evaluate(const EvalEnv& env, long row, std::string* error) const {
+Value Expression::evaluate(const EvalEnv& env, long row, GbkText* error) const {
     if (root_ < 0) return {};
     Run run{env, row};
     Value v = eval(root_, run);
     if (!run.tooLong) return v;
-    if (error) *error = "文本超过 "_gbk + std::to_string(kMaxExpressionText) + " 字节"_gbk;
+    if (error) *error = GbkText("文本超过 "_gbk + std::to_string(kMaxExpressionText) + " 字节"_gbk);
     return {};
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/runtime/encoded_text.h"
 #include "host/runtime/value.h"
 
 namespace acp {
@@ -74,7 +75,7 @@ class Expression {
     bool empty() const { return nodes_.empty(); }
     // The value at `row`. Null when a text would grow past kMaxExpressionText; then `error`, when
     // given, says so (GBK).
-    Value evaluate(const EvalEnv& env, long row, std::string* error = nullptr) const;
+    Value evaluate(const EvalEnv& env, long row, GbkText* error = nullptr) const;
     // A single column reference (the fast path of aggregates); -1 otherwise.
     int plainColumn() const;
     const std::vector<Node>& nodes() const { return nodes_; }
@@ -96,8 +97,7 @@ struct NameResolver {
 
 // Parses `text` (GBK bytes). On failure returns nullopt and sets `error` to a Chinese message (GBK)
 // that quotes the offending text.
-std::optional<Expression> parseExpression(std::string_view text, const NameResolver& names,
-                                          std::string& error);
+std::optional<Expression> parseExpression(std::string_view text, const NameResolver& names, GbkText& error);
 
 // Comparison and truth of values as expressions use them.
 // -1, 0, 1, or nullopt when either side is null or the kinds do not compare.

@@ -85,7 +85,7 @@ class ExpressionParser {
   public:
     ExpressionParser(std::string_view text, const NameResolver& names) : text_(text), names_(names) {}
 
-    std::optional<Expression> run(std::string& error) {
+    std::optional<Expression> run(GbkText& error) {
         if (!tokenize()) {
             error = error_;
             return std::nullopt;
@@ -157,9 +157,10 @@ class ExpressionParser {
         return true;
     }
 
-    // Reports the first failure only: later ones follow from it.
+    // Reports the first failure only: later ones follow from it. `message` is made of the texts
+    // here and the expression's own, all GBK.
     int fail(std::string message) {
-        if (error_.empty()) error_ = std::move(message);
+        if (error_.empty()) error_ = GbkText(std::move(message));
         return -1;
     }
     const Token& peek() const { return tokens_[pos_]; }
@@ -449,16 +450,15 @@ class ExpressionParser {
     const NameResolver& names_;
     std::vector<Token> tokens_;
     std::size_t pos_ = 0;
-    std::string error_;
+    GbkText error_;
     Expression expr_;
     std::vector<int> depths_;  // of each node of expr_
     int nesting_ = 0;
     bool inAggregate_ = false;
 };
 
-std::optional<Expression> parseExpression(std::string_view text, const NameResolver& names,
-                                          std::string& error) {
-    error.clear();
+std::optional<Expression> parseExpression(std::string_view text, const NameResolver& names, GbkText& error) {
+    error = {};
     return ExpressionParser(text, names).run(error);
 }
 

@@ -15,13 +15,12 @@ void sortRows(const RowSet& rows, std::vector<std::uint32_t>& order,
     std::stable_sort(order.begin(), order.end(), less);
 }
 
-std::string DataView::State::splitByFilter(const State& s, const Expression& filter,
-                                           const std::vector<std::uint32_t>& all,
-                                           std::vector<std::uint32_t>& keep,
-                                           std::vector<std::uint32_t>& drop) {
+GbkText DataView::State::splitByFilter(const State& s, const Expression& filter,
+                                       const std::vector<std::uint32_t>& all,
+                                       std::vector<std::uint32_t>& keep, std::vector<std::uint32_t>& drop) {
     const PageContext page;
     Env env(s, all, page);
-    std::string error;
+    GbkText error;
     for (std::size_t i = 0; i < all.size(); ++i) {
         const bool kept = truthy(filter.evaluate(env, static_cast<long>(i + 1), &error));
         if (!error.empty()) return error;
@@ -70,14 +69,14 @@ std::string DataView::stateNote() const {
     return note.empty() ? note : "（"_gbk + note + "）"_gbk;
 }
 
-std::string DataView::setFilter(std::string_view expression) {
+GbkText DataView::setFilter(std::string_view expression) {
     State& s = *s_;
-    if (!s.view) return "数据窗口没有指定数据对象"_gbk;
+    if (!s.view) return "数据窗口没有指定数据对象"_gbk_text;
     std::optional<Expression> filter;
     if (!trim(expression).empty()) {
-        std::string error;
+        GbkText error;
         filter = s.view->parsePlain(expression, error);
-        if (!filter) return "筛选条件有误："_gbk + error;
+        if (!filter) return "筛选条件有误："_gbk_text + error;
     }
     RowSet& rows = *s.rows;
     std::vector<std::uint32_t> all = rows.primary;
@@ -86,8 +85,8 @@ std::string DataView::setFilter(std::string_view expression) {
     std::vector<std::uint32_t> keep, drop;
     if (filter) {
         // the rows stay as they were
-        if (std::string error = State::splitByFilter(s, *filter, all, keep, drop); !error.empty())
-            return "筛选条件有误："_gbk + error;
+        if (GbkText error = State::splitByFilter(s, *filter, all, keep, drop); !error.empty())
+            return "筛选条件有误："_gbk_text + error;
     } else {
         keep = std::move(all);
     }
@@ -101,9 +100,9 @@ std::string DataView::setFilter(std::string_view expression) {
     return {};
 }
 
-std::string DataView::setSort(std::string_view sortKeys) {
+GbkText DataView::setSort(std::string_view sortKeys) {
     State& s = *s_;
-    if (!s.view) return "数据窗口没有指定数据对象"_gbk;
+    if (!s.view) return "数据窗口没有指定数据对象"_gbk_text;
     std::vector<std::pair<int, bool>> keys;
     if (trim(sortKeys).empty()) {
         keys = s.view->sort;
@@ -115,14 +114,14 @@ std::string DataView::setSort(std::string_view sortKeys) {
             std::string part =
                 trim(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
             start = comma == std::string::npos ? text.size() + 1 : comma + 1;
-            if (part.empty()) return "排序条件有误：缺少列名"_gbk;
+            if (part.empty()) return "排序条件有误：缺少列名"_gbk_text;
             std::size_t blank = part.find_first_of(" \t");
             std::string col = part.substr(0, blank);
             std::string dir = blank == std::string::npos ? "a" : lowerAscii(trim(part.substr(blank)));
             int c = s.view->findColumn(col);
-            if (c < 0) return "排序条件有误：没有列 "_gbk + col;
+            if (c < 0) return GbkText("排序条件有误：没有列 "_gbk + col);
             if (dir != "a" && dir != "d" && dir != "asc" && dir != "desc")
-                return "排序条件有误：“"_gbk + dir + "”应为 A 或 D"_gbk;
+                return GbkText("排序条件有误：“"_gbk + dir + "”应为 A 或 D"_gbk);
             keys.emplace_back(c, dir[0] == 'a');
         }
     }

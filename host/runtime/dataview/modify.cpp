@@ -19,7 +19,7 @@ struct Assignment {
 };
 
 // Parses "obj.prop = value  obj2.prop = 'value'" with ~ as the escape inside quotes.
-std::string parseAssignments(std::string_view text, std::vector<Assignment>& out) {
+GbkText parseAssignments(std::string_view text, std::vector<Assignment>& out) {
     std::size_t i = 0;
     auto skip = [&] {
         while (i < text.size() && isBlank(text[i])) ++i;
@@ -33,7 +33,7 @@ std::string parseAssignments(std::string_view text, std::vector<Assignment>& out
         Assignment a;
         a.object = ident();
         if (a.object.empty() || i >= text.size() || text[i] != '.')
-            return "修改语法错误：第 "_gbk + std::to_string(i + 1) + " 个字符处应为“对象.属性”"_gbk;
+            return GbkText("修改语法错误：第 "_gbk + std::to_string(i + 1) + " 个字符处应为“对象.属性”"_gbk);
         ++i;
         a.property = ident();
         while (i < text.size() && text[i] == '.') {
@@ -42,12 +42,13 @@ std::string parseAssignments(std::string_view text, std::vector<Assignment>& out
         }
         skip();
         if (a.property.empty() || i >= text.size() || text[i] != '=')
-            return "修改语法错误：“"_gbk + a.object + "."_gbk + a.property + "”之后应为“=”"_gbk;
+            return GbkText("修改语法错误：“"_gbk + a.object + "."_gbk + a.property + "”之后应为“=”"_gbk);
         ++i;
         skip();
         if (i < text.size() && (text[i] == '"' || text[i] == '\'')) {
             if (!readQuotedText(text, i, a.value))
-                return "修改语法错误：“"_gbk + a.object + "."_gbk + a.property + "”的值缺少结束引号"_gbk;
+                return GbkText("修改语法错误：“"_gbk + a.object + "."_gbk + a.property +
+                               "”的值缺少结束引号"_gbk);
         } else {
             std::size_t b = i;
             while (i < text.size() && !isBlank(text[i])) ++i;
@@ -79,26 +80,26 @@ bool isObjectName(const CompiledView& v, std::string_view object) {
 
 }  // namespace
 
-std::string DataView::modify(std::string_view text) {
+GbkText DataView::modify(std::string_view text) {
     State& s = *s_;
-    if (!s.view) return "数据窗口没有指定数据对象"_gbk;
+    if (!s.view) return "数据窗口没有指定数据对象"_gbk_text;
     std::vector<Assignment> list;
-    if (std::string error = parseAssignments(text, list); !error.empty()) return error;
+    if (GbkText error = parseAssignments(text, list); !error.empty()) return error;
     for (const auto& a : list) {
         if (a.object == "datawindow") {
             if (a.property == "zoom") {
                 auto z = Decimal::parse(a.value);
                 if (!z || z->rescaled(0).units() < 10 || z->rescaled(0).units() > 1000)
-                    return "缩放比例无效："_gbk + a.value;
+                    return GbkText("缩放比例无效："_gbk + a.value);
                 continue;
             }
-            return "数据窗口没有属性 "_gbk + a.property;
+            return GbkText("数据窗口没有属性 "_gbk + a.property);
         }
-        if (!isObjectName(*s.view, a.object)) return "数据窗口中没有对象 "_gbk + a.object;
-        if (a.property != "text") return "对象 "_gbk + a.object + " 没有属性 "_gbk + a.property;
+        if (!isObjectName(*s.view, a.object)) return GbkText("数据窗口中没有对象 "_gbk + a.object);
+        if (a.property != "text") return GbkText("对象 "_gbk + a.object + " 没有属性 "_gbk + a.property);
         if (textTarget(*s.view, a.object) != TextTarget::BandText &&
             textTarget(*s.view, a.object) != TextTarget::ItemLabel)
-            return "对象 "_gbk + a.object + " 的文本不能修改"_gbk;
+            return GbkText("对象 "_gbk + a.object + " 的文本不能修改"_gbk);
     }
     for (const auto& a : list) {
         if (a.object == "datawindow")

@@ -27,14 +27,14 @@ long DataView::retrieve(const std::vector<Value>& args) {
         if (onDbError) onDbError(s.lastError);
         return -1;
     };
-    if (!s.view) return failWith({-1, "数据窗口没有指定数据对象"_gbk});
+    if (!s.view) return failWith({-1, "数据窗口没有指定数据对象"_gbk_text});
     const ViewDef& def = s.view->def;
     if (def.retrievalKind == RetrievalKind::None)
-        return failWith({-1, ("数据窗口 "_gbk + def.name + " 没有检索语句"_gbk)});
-    if (!s.transaction) return failWith({-1, "数据窗口没有设置事务对象"_gbk});
+        return failWith({-1, GbkText("数据窗口 "_gbk + def.name + " 没有检索语句"_gbk)});
+    if (!s.transaction) return failWith({-1, "数据窗口没有设置事务对象"_gbk_text});
     if (args.size() != def.args.size())
-        return failWith({-1, "检索参数个数不符：需要 "_gbk + std::to_string(def.args.size()) +
-                                 " 个，得到 "_gbk + std::to_string(args.size()) + " 个"_gbk});
+        return failWith({-1, GbkText("检索参数个数不符：需要 "_gbk + std::to_string(def.args.size()) +
+                                     " 个，得到 "_gbk + std::to_string(args.size()) + " 个"_gbk)});
     Params params;
     params.reserve(args.size());
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -75,7 +75,7 @@ long DataView::retrieve(const std::vector<Value>& args) {
     }
     if (!cursor) {
         DbStatus st = s.transaction->status();
-        if (st.ok()) st = {-1, "检索失败"_gbk};
+        if (st.ok()) st = {-1, "检索失败"_gbk_text};
         return failWith(st);
     }
     RowSet fresh(s.view->columnTypes);
@@ -107,9 +107,10 @@ long DataView::retrieve(const std::vector<Value>& args) {
         State probe(s.catalog);
         probe.view = s.view;
         probe.rows = std::shared_ptr<RowSet>(&fresh, [](RowSet*) {});
-        if (std::string error = State::splitByFilter(probe, *s.filter, all, fresh.primary, fresh.filtered);
+        if (GbkText error = State::splitByFilter(probe, *s.filter, all, fresh.primary, fresh.filtered);
             !error.empty())
-            return failWith({-1, "筛选条件不能用于检索到的行："_gbk + error + "。请修改或取消筛选条件"_gbk});
+            return failWith(
+                {-1, "筛选条件不能用于检索到的行："_gbk_text + error + "。请修改或取消筛选条件"_gbk_text});
     }
     if (!inOrder || s.filter) sortRows(fresh, fresh.primary, s.sort);
     fresh.partial = cancelled;
