@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "host/db/tds.h"
+#include "host/runtime/db_message.h"
 #include "host/runtime/text.h"
 #include "tests/db/tds_peer.h"
 #include "tests/db/tds_test_support.h"
@@ -177,18 +178,32 @@ TEST_F(TdsWire, NoRowsGivesStatusOneHundred) {
     EXPECT_EQ(t->status().code, 100) << "the look-up reads the first column only";
 }
 
-TEST_F(TdsWire, TheServersErrorTextBecomesTheStatusInGbk) {
-    Peer peer([](const Rpc&) { return Reply{Reply::Answer, errorAnswer(208, "对象名 'sysc12' 无效。")}; });
-    auto t = open(peer);
-    ASSERT_NE(t, nullptr);
-    testing::internal::CaptureStderr();
-    auto v =
-        t->lookup("select cgysmc from sysc12 where cgysdm = :code", {{"code", "000001"}}, ValueType::Text);
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(v, std::nullopt);
-    EXPECT_EQ(t->status().code, -1);
-    EXPECT_EQ(utf8(t->status().text), "对象名 'sysc12' 无效。（208）");
-    EXPECT_EQ(err, "") << "nothing is printed";
+TEST_F(TdsWire, TheServersErrorTextBecomesTheStatusInGbkAndReachesTheMessageAsTheSameCharacters) {
+    // The client library hands the server's text over in GB18030: GBK's characters are the same
+    // bytes there, one beyond GBK (four bytes) must not turn into stray bytes and digits.
+    struct Case {
+        const char* server;
+        const char* status;
+    } cases[] = {{"对象名 'sysc12' 无效。", "对象名 'sysc12' 无效。（208）"},
+                 {"对象名 '𠮷供应商' 无效。", "对象名 '?供应商' 无效。（208）"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.server);
+        Peer peer([&](const Rpc&) { return Reply{Reply::Answer, errorAnswer(208, c.server)}; });
+        auto t = open(peer);
+        ASSERT_NE(t, nullptr);
+        testing::internal::CaptureStderr();
+        auto v = t->lookup("select cgysmc from sysc12 where cgysdm = :code", {{"code", "000001"}},
+                           ValueType::Text);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(v, std::nullopt);
+        EXPECT_EQ(t->status().code, -1);
+        EXPECT_EQ(utf8(t->status().text), c.status);
+        EXPECT_EQ(
+            utf8(retrievalFailedMessage(t->status())),
+            std::string("读取数据失败，列表已清空。请重新查询；仍然失败时请联系系统管理员。\n数据库信息：") +
+                c.status);
+        EXPECT_EQ(err, "") << "nothing is printed";
+    }
 }
 
 TEST_F(TdsWire, AResultOfOtherColumnsThanDeclaredFailsClearly) {

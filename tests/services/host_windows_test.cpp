@@ -130,20 +130,27 @@ TEST_F(HostWindowsTest, AChangedCellTakesTheValueUnlessTheHandlerRejectsIt) {
 }
 
 TEST_F(HostWindowsTest, ADatabaseErrorIsShownWithTheGlobalCaptionAndTheDatabasesText) {
-    ViewDef bad = supplierList();
-    bad.name = "d_test_bad";
-    bad.retrieval = "select cgysdm, cgysmc from no_such_table";
-    bad.args.clear();
-    ASSERT_EQ(catalog.add(bad), "");
+    // SQLite's text is UTF-8: Chinese in it reaches the message box as the same characters.
     TestResult* w = openConfirmed();
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(w->dw_1.setDataObject("d_test_bad"));
-    EXPECT_EQ(w->dw_1.retrieve({}), -1);
-    ASSERT_EQ(presenter.messages.size(), 1u);
-    EXPECT_EQ(presenter.messages[0].caption, "提示");
-    EXPECT_EQ(presenter.messages[0].text,
-              "读取数据失败，列表已清空。请重新查询；仍然失败时请联系系统管理员。\n"
-              "数据库信息：no such table: no_such_table");
+    const char* tables[] = {"no_such_table", "供应商旧表"};
+    for (const char* table : tables) {
+        SCOPED_TRACE(table);
+        presenter.messages.clear();
+        ViewDef bad = supplierList();
+        bad.name = std::string("d_test_bad_") + hex(table);
+        bad.retrieval = std::string("select cgysdm, cgysmc from ") + table;
+        bad.args.clear();
+        ASSERT_EQ(catalog.add(bad), "");
+        ASSERT_TRUE(w->dw_1.setDataObject(bad.name));
+        EXPECT_EQ(w->dw_1.retrieve({}), -1);
+        ASSERT_EQ(presenter.messages.size(), 1u);
+        EXPECT_EQ(presenter.messages[0].caption, "提示");
+        EXPECT_EQ(presenter.messages[0].text,
+                  std::string("读取数据失败，列表已清空。请重新查询；仍然失败时请联系系统管理员。\n"
+                              "数据库信息：no such table: ") +
+                      table);
+    }
 }
 
 TEST_F(HostWindowsTest, PrintingGoesToThePresenterAndIsTraced) {
