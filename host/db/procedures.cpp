@@ -17,8 +17,8 @@ namespace {
 // credit notes and overpaid documents stay in an open range. @SUPPLIER@, @NUMBER@ and @DATE@ stand
 // for "" or "+": a unary plus keeps the planner off the index of that range, so each form reads
 // exactly one of them. @PREPARER@ is the preparer's pattern (kAcr401Preparer), or for the
-// documents alone the same without a LIKE call per row where the pattern is "%" (anything but
-// null). @NAMES@ and @JOINS@ stand for the joined columns and their joins (kAcr401Joins), or
+// documents alone where the pattern is "%" what it matches, anything but null, without a LIKE call
+// per row. @NAMES@ and @JOINS@ stand for the joined columns and their joins (kAcr401Joins), or
 // nothing for the documents alone.
 constexpr std::string_view kAcr401 = R"sql(
 SELECT a.id, a.cdjh, a.ddjrq, a.cdwdm, a.czymc, a.ckmdm, a.nje, a.nye, a.czdr, a.npzid, a.csfbs,
@@ -35,8 +35,7 @@ WHERE a.csfbs = :as_sfbs
 ORDER BY a.cdwdm, a.ddjrq, a.id
 )sql";
 constexpr std::string_view kAcr401Preparer = "a.czdr LIKE :as_zdr";
-constexpr std::string_view kAcr401AnyPreparer =
-    "CASE WHEN :as_zdr = '%' THEN a.czdr IS NOT NULL ELSE a.czdr LIKE :as_zdr END";
+constexpr std::string_view kAcr401AnyPreparer = "a.czdr IS NOT NULL";
 constexpr std::string_view kAcr401Names = ", s.cgysmc AS ckhmc, k.ckmmc, o.cczymc, p.dpzrq, p.cpzzdm, p.npzh";
 constexpr std::string_view kAcr401Joins = R"sql(
 LEFT JOIN sysc12 s ON s.cgysdm = a.cdwdm
@@ -198,11 +197,11 @@ std::string replaced(std::string_view sql, Marks marks) {
 }
 
 std::string form401(std::string_view supplier, std::string_view number, std::string_view date,
-                    bool joined = true) {
+                    bool joined = true, std::string_view preparer = kAcr401Preparer) {
     return replaced(kAcr401, {{"@SUPPLIER@", supplier},
                               {"@NUMBER@", number},
                               {"@DATE@", date},
-                              {"@PREPARER@", joined ? kAcr401Preparer : kAcr401AnyPreparer},
+                              {"@PREPARER@", preparer},
                               {"@NAMES@", joined ? kAcr401Names : ""},
                               {"@JOINS@", joined ? kAcr401Joins : ""}});
 }
@@ -247,8 +246,11 @@ std::unique_ptr<Cursor> plan401(Transaction& t, const Procedure& proc, const Par
                                 const std::vector<ValueType>& types) {
     if (choose401(bound) != 0 || !openRange(bound, "as_khdm1", "as_khdm2"))
         return t.select(proc.sqlFor(bound), bound, types);
-    static const std::string documents = form401("", "+", "+", false);
-    return joinDocumentList(t, documents, proc.sqlFor(bound), bound, types);
+    static const std::string byPattern = form401("", "+", "+", false);
+    static const std::string anyone = form401("", "+", "+", false, kAcr401AnyPreparer);
+    const Value* preparer = argument(bound, "as_zdr");
+    const bool any = preparer && preparer->isText() && preparer->text() == "%";
+    return joinDocumentList(t, any ? anyone : byPattern, proc.sqlFor(bound), bound, types);
 }
 
 // The settlements of a few units are found from their documents; those of an open unit range in

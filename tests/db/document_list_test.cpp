@@ -175,6 +175,7 @@ TEST(DocumentList, JoinedInMemoryGivesTheRowsOfTheSqlInItsOrder) {
         {"strays", {{"as_sfbs", "1"}}, 2},
         {"demo", {}, 15000},
         {"demo", {{"as_djje1", 100.0}, {"as_djye2", 0.0}}, 100},
+        {"demo", {{"as_zdr", "%3"}}, 1500},  // a preparer's pattern: a LIKE per row
         {"scale5", {}, 80000},
     };
     for (const auto& c : cases) {
