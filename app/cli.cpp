@@ -49,8 +49,8 @@ std::function<void(int)> progressLine(const std::string& what) {
 
 // The database named by --db as a SQLite file, the demo database being created when missing.
 bool databasePath(const std::string& url, std::string& path) {
-    if (std::string e = resolveDatabase(url, path, progressLine("creating the demo database")); !e.empty()) {
-        error(e);
+    if (Utf8 e = resolveDatabase(url, path, progressLine("creating the demo database")); !e.empty()) {
+        error(e.str());
         return false;
     }
     return true;
@@ -98,8 +98,8 @@ int runScriptFile(const std::string& scriptFile, const std::string& url, const s
 }
 
 int writeDemo(const std::string& path, int scale, bool faults) {
-    if (std::string e = createDemoDatabase(path, scale, progressLine("writing " + path), faults); !e.empty())
-        return error(e);
+    if (Utf8 e = createDemoDatabase(path, scale, progressLine("writing " + path), faults); !e.empty())
+        return error(e.str());
     return 0;
 }
 
@@ -110,19 +110,18 @@ int openDesktop([[maybe_unused]] int argc, [[maybe_unused]] char** argv,
     // and the demo database when that one cannot be opened any more (moved, deleted, unreachable).
     std::string named = url.empty() ? rememberedDatabase() : url;
     auto host = std::make_unique<Host>();
-    auto prepare = [&]() -> std::string {
+    auto prepare = [&]() -> Utf8 {
         std::string path;
-        if (std::string e = resolveDatabase(named, path, progressLine("creating the demo database"));
-            !e.empty())
+        if (Utf8 e = resolveDatabase(named, path, progressLine("creating the demo database")); !e.empty())
             return e;
-        return host->prepare(path).str();
+        return host->prepare(path);
     };
-    if (std::string e = prepare(); !e.empty()) {
-        if (!url.empty() || named.empty()) return error(e);
+    if (Utf8 e = prepare(); !e.empty()) {
+        if (!url.empty() || named.empty()) return error(e.str());
         std::cerr << "acp: " << e << "; the demo database opens instead\n";
         named.clear();
         host = std::make_unique<Host>();
-        if (std::string again = prepare(); !again.empty()) return error(again);
+        if (Utf8 again = prepare(); !again.empty()) return error(again.str());
     }
     return runDesktop(
         argc, argv, [&host](Presenter& presenter) -> Session& { return host->start(presenter); },
@@ -130,11 +129,11 @@ int openDesktop([[maybe_unused]] int argc, [[maybe_unused]] char** argv,
             main.database = named;
             // Another database: a new host over it, then the windows of the old one close and its
             // session goes.
-            main.onOpenDatabase = [&host, &presenter](const std::string& next) -> std::string {
+            main.onOpenDatabase = [&host, &presenter](const std::string& next) -> Utf8 {
                 std::string nextPath;
-                if (std::string e = resolveDatabase(next, nextPath); !e.empty()) return e;
+                if (Utf8 e = resolveDatabase(next, nextPath); !e.empty()) return e;
                 auto opened = std::make_unique<Host>();
-                if (Utf8 e = opened->prepare(nextPath); !e.empty()) return e.str();
+                if (Utf8 e = opened->prepare(nextPath); !e.empty()) return e;
                 presenter.closeAllWindows();
                 presenter.setSession(&opened->start(presenter));
                 host = std::move(opened);

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "host/runtime/encoded_text.h"
+
 namespace acp {
 
 // The demo database's place: $XDG_DATA_HOME/acp/demo.sqlite, else ~/.local/share/acp/demo.sqlite;
@@ -12,15 +14,15 @@ std::string defaultDemoPath();
 
 // Writes the demo database to `path` through a temporary file renamed into place, so a reader never
 // sees a half-written file. `progress` receives percentages; `faults` plants the faults the
-// consistency report finds. "" or a clear error (UTF-8).
-std::string createDemoDatabase(const std::string& path, int scale,
-                               const std::function<void(int percent)>& progress = {}, bool faults = false);
+// consistency report finds. "" or a clear error.
+Utf8 createDemoDatabase(const std::string& path, int scale,
+                        const std::function<void(int percent)>& progress = {}, bool faults = false);
 
 // Resolves the --db argument: "" means the demo database (created if missing), "PATH" and
 // "sqlite:PATH" name a SQLite file, tds://USER@HOST[:PORT]/DATABASE a server (checked, kept as the
 // URL; the password comes from ACP_DB_PASSWORD). Other kinds of URL are refused; an error never
-// repeats the URL, which may carry a password. "" or the error (UTF-8).
-std::string resolveDatabase(const std::string& url, std::string& path,
-                            const std::function<void(int percent)>& progress = {});
+// repeats the URL, which may carry a password. "" or the error.
+Utf8 resolveDatabase(const std::string& url, std::string& path,
+                     const std::function<void(int percent)>& progress = {});
 
 }  // namespace acp

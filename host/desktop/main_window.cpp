@@ -140,9 +140,9 @@ void MainWindow::openDatabase() {
             QStringLiteral("地址中不能写密码：请去掉密码，由环境变量 ACP_DB_PASSWORD 提供。"));
         return;
     }
-    if (const std::string error = onOpenDatabase(url); !error.empty()) {
+    if (const Utf8 error = onOpenDatabase(url); !error.empty()) {
         QMessageBox::warning(this, QStringLiteral("打开数据库"),
-                             QStringLiteral("无法打开数据库：") + QString::fromStdString(error));
+                             QStringLiteral("无法打开数据库：") + qtext(error));
         return;
     }
     database = url;

@@ -3,6 +3,8 @@
 #include <QMainWindow>
 #include <functional>
 
+#include "host/runtime/encoded_text.h"
+
 class QMdiArea;
 class QMdiSubWindow;
 
@@ -31,7 +33,7 @@ class MainWindow : public QMainWindow {
     QMdiSubWindow* sheetOf(const WindowView& view) const;
     // Opens the database named (UTF-8) in place of the current one, a new session over it; "" or a
     // clear error. Set by the program; without it the 打开数据库… command is not offered.
-    std::function<std::string(const std::string& url)> onOpenDatabase;
+    std::function<Utf8(const std::string& url)> onOpenDatabase;
     std::string database;  // the one open now, as the user named it ("" = the demo database)
     // The 关于 box's text: the program, its version and what it offers.
     static QString aboutText();

@@ -38,11 +38,11 @@ TEST(DatabaseUrl, NamesASqliteFileWithOrWithoutItsPrefix) {
 
 TEST(DatabaseUrl, RefusesServerUrlsWithoutRepeatingThem) {
     std::string path;
-    const std::string tds = resolveDatabase("tds://sa:s3cret@db.example:1433/acc", path);
+    const Utf8 tds = resolveDatabase("tds://sa:s3cret@db.example:1433/acc", path);
     EXPECT_EQ(tds, "数据库地址中不能写密码：请用环境变量 ACP_DB_PASSWORD 提供密码");
     EXPECT_EQ(resolveDatabase("tds://acp@db.example:1433/acc", path), "");
     EXPECT_EQ(path, "tds://acp@db.example:1433/acc");
-    const std::string other = resolveDatabase("odbc://u:s3cret@host/db", path);
+    const std::string other = resolveDatabase("odbc://u:s3cret@host/db", path).str();
     EXPECT_NE(other, "");
     EXPECT_EQ(other.find("s3cret"), std::string::npos);
 }

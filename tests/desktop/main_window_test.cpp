@@ -152,9 +152,9 @@ TEST_F(MainWindowTest, OpenDatabaseOpensTheChosenOneAndRemembersItButNeverAPassw
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                        QString::fromStdString(folder.string()));
     std::vector<std::string> opened;
-    main->onOpenDatabase = [&](const std::string& url) -> std::string {
+    main->onOpenDatabase = [&](const std::string& url) -> Utf8 {
         opened.push_back(url);
-        return url.ends_with("missing.sqlite") ? "cannot open missing.sqlite" : "";
+        return Utf8(url.ends_with("missing.sqlite") ? "cannot open missing.sqlite" : "");
     };
     auto answer = [&](const QString& url) {
         QTimer::singleShot(0, main.get(), [url] {

@@ -223,7 +223,7 @@ int main(int argc, char** argv) {
     const QString dir = QString::fromLocal8Bit(argv[1]);
     const std::string url = argc >= 4 && std::string(argv[2]) == "--db" ? argv[3] : "";
     std::string path;
-    if (std::string e = acp::resolveDatabase(url, path); !e.empty()) {
+    if (acp::Utf8 e = acp::resolveDatabase(url, path); !e.empty()) {
         std::cerr << "acp_screenshot_tour: " << e << std::endl;
         return 2;
     }
