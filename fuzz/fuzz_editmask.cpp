@@ -19,7 +19,7 @@ class NullPresenter : public Presenter {
     void runModal(Window&) override {}
     void showSheet(Window&) override {}
     void windowClosed(Window&) override {}
-    int messageBox(const std::string&, const std::string&) override { return 1; }
+    int messageBox(const GbkText&, const GbkText&) override { return 1; }
     void focusChanged(Window&, Control&) override {}
     bool print(DataView&, bool) override { return false; }
 };

@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     names.compute = [](std::string_view n) { return n == "compute_1" ? 0 : -1; };
     int slots = 0;
     names.aggregate = [&slots](AggregateKind, int, Expression) { return slots < 8 ? slots++ : -1; };
-    std::string error;
+    GbkText error;
     auto e = parseExpression(text, names, error);
     if (!e && error.empty()) std::abort();  // a refusal always says why
     if (e) {
