@@ -38,18 +38,19 @@ std::string ending(const std::string& path) {
 
 }  // namespace
 
-std::string exportView(DataView& view, const std::string& path) {
+// The file writers speak UTF-8, as their headers say.
+Utf8 exportView(DataView& view, const std::string& path) {
     const std::string ext = ending(path);
-    if (ext == ".csv" || ext == ".xlsx") return exportGrid(view, path);
-    if (ext != ".pdf") return "cannot export to " + path + ": the file must end in .csv, .xlsx or .pdf";
+    if (ext == ".csv" || ext == ".xlsx") return Utf8(exportGrid(view, path));
+    if (ext != ".pdf") return Utf8("cannot export to " + path + ": the file must end in .csv, .xlsx or .pdf");
 #ifndef ACP_HAVE_DESKTOP
-    return "PDF export needs the desktop, which is not built";
+    return Utf8("PDF export needs the desktop, which is not built");
 #else
-    return writeWhole(path, [&](const std::string& temp) {
-        std::string error;
-        if (!writePdf(view, temp, error) && error.empty()) error = "cannot write " + path;
-        return error;
-    });
+    return Utf8(writeWhole(path, [&](const std::string& temp) {
+        Utf8 error;
+        if (!writePdf(view, temp, error) && error.empty()) error = Utf8("cannot write " + path);
+        return error.str();
+    }));
 #endif
 }
 

@@ -2,6 +2,7 @@
 // The rows of a data-view control as the user sees them, for dump and export.
 #include <string>
 
+#include "host/runtime/encoded_text.h"
 #include "host/services/grid_export.h"
 
 namespace acp {
@@ -10,7 +11,7 @@ namespace acp {
 std::string tabSeparated(const Table& table);
 
 // Writes the displayed table to `path`, by the file's ending: .csv, .xlsx or .pdf (the print layout).
-// The file appears complete or not at all. "" on success, else a clear error (UTF-8).
-std::string exportView(DataView& view, const std::string& path);
+// The file appears complete or not at all. "" on success, else a clear error.
+Utf8 exportView(DataView& view, const std::string& path);
 
 }  // namespace acp

@@ -357,7 +357,7 @@ struct ScriptRunner::State : Presenter {
         if (output) *output << text << std::flush;
     }
     void exportTo(const Args& a) {
-        if (std::string error = exportView(dataView(a[0]), a[1]); !error.empty()) fail(error);
+        if (Utf8 error = exportView(dataView(a[0]), a[1]); !error.empty()) fail(error.str());
     }
 
     void expectFocus(const Args& a) {

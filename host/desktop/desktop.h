@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "host/runtime/encoded_text.h"
+
 namespace acp {
 
 class Session;
@@ -18,9 +20,9 @@ class MainWindow;
 int runDesktop(int argc, char** argv, const std::function<Session&(Presenter&)>& setUp,
                const std::function<void(MainWindow&, DesktopPresenter&)>& started = {});
 
-// The print layout of `view` as a PDF file; false and an error text (UTF-8) on failure. `progress`
+// The print layout of `view` as a PDF file; false and an error text on failure. `progress`
 // hears of every page (page, pages) and may stop the writing by answering false (`stopped` set).
-bool writePdf(DataView& view, const std::string& path, std::string& error,
+bool writePdf(DataView& view, const std::string& path, Utf8& error,
               const std::function<bool(int page, int pages)>& progress = {}, bool* stopped = nullptr);
 
 }  // namespace acp

@@ -7,6 +7,7 @@
 #include <QStatusBar>
 
 #include "host/desktop/desktop.h"
+#include "host/desktop/qt_text.h"
 #include "host/desktop/task_progress.h"
 #include "host/runtime/dataview/dataview.h"
 #include "host/runtime/datetime.h"
@@ -40,7 +41,7 @@ void exportInteractively(QWidget& parent, DataView& view, ExportKind kind, const
 QString exportToFile(QWidget& parent, DataView& view, ExportKind kind, const QString& path) {
     const bool pdf = kind == ExportKind::Pdf;
     const QString unit = pdf ? QStringLiteral("页") : QStringLiteral("行");
-    std::string error;
+    Utf8 error;
     long written = 0;
     {
         TaskProgress progress(&parent, QStringLiteral("导出"), QStringLiteral("正在导出到 %1").arg(path),
@@ -49,14 +50,15 @@ QString exportToFile(QWidget& parent, DataView& view, ExportKind kind, const QSt
         bool cancelled = false;
         const std::string target = path.toStdString();
         if (pdf) {
-            error = writeWhole(target, [&](const std::string& temp) {
-                std::string e;
+            // The file writers speak UTF-8, as their headers say.
+            error = Utf8(writeWhole(target, [&](const std::string& temp) {
+                Utf8 e;
                 if (!writePdf(view, temp, e, step, &cancelled) && e.empty())
-                    e = cancelled ? kExportCancelled : "cannot write " + target;
-                return e;
-            });
+                    e = Utf8(cancelled ? kExportCancelled : "cannot write " + target);
+                return e.str();
+            }));
         } else {
-            error = exportGrid(view, target, step);
+            error = Utf8(exportGrid(view, target, step));
         }
         written = progress.done();
     }
@@ -66,8 +68,7 @@ QString exportToFile(QWidget& parent, DataView& view, ExportKind kind, const QSt
         return text;
     }
     if (!error.empty()) {
-        QMessageBox::warning(&parent, QStringLiteral("导出"),
-                             QStringLiteral("导出失败：") + QString::fromStdString(error));
+        QMessageBox::warning(&parent, QStringLiteral("导出"), QStringLiteral("导出失败：") + qtext(error));
         return {};
     }
     const QString text = QStringLiteral("已导出 %L1 %2到 %3").arg(written).arg(unit).arg(path);

@@ -122,7 +122,7 @@ void paintPage(QPainter& painter, const Page& page, double pxPerMm, double fontS
     painter.restore();
 }
 
-bool paintPages(QPagedPaintDevice& device, const DataView& view, const PageSetup& setup, std::string& error,
+bool paintPages(QPagedPaintDevice& device, const DataView& view, const PageSetup& setup, Utf8& error,
                 int from, int to, const PageProgress& progress, bool* stopped) {
     device.setPageLayout(layoutFor(setup));
     PageModel model = view.pages(setup);
@@ -131,14 +131,14 @@ bool paintPages(QPagedPaintDevice& device, const DataView& view, const PageSetup
     from = std::max(from, 1);
     QPainter painter;
     if (!painter.begin(&device)) {
-        error = "cannot open the page device for painting";
+        error = Utf8("cannot open the page device for painting");
         return false;
     }
     // The painter's origin is the paper's corner: the layout has no margins.
     const double pxPerMm = device.logicalDpiX() / 25.4;
     for (int p = from; p <= to; ++p) {
         if (p > from && !device.newPage()) {
-            error = "cannot start a new page";
+            error = Utf8("cannot start a new page");
             painter.end();
             return false;
         }
@@ -152,7 +152,7 @@ bool paintPages(QPagedPaintDevice& device, const DataView& view, const PageSetup
     return painter.end();
 }
 
-bool writePdf(DataView& view, const std::string& path, std::string& error, const PageProgress& progress,
+bool writePdf(DataView& view, const std::string& path, Utf8& error, const PageProgress& progress,
               bool* stopped) {
     // The script runner has no Qt application: fonts and painting need a GUI one, without a display.
     // It lives until the process ends (never destroyed: Qt's own statics may be gone by then).
@@ -164,7 +164,7 @@ bool writePdf(DataView& view, const std::string& path, std::string& error, const
         new QGuiApplication(argc, argv);
         installFonts();
     } else if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        error = "PDF needs a graphical Qt application";
+        error = Utf8("PDF needs a graphical Qt application");
         return false;
     }
     QPdfWriter writer(QString::fromStdString(path));

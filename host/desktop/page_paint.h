@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "host/runtime/encoded_text.h"
+
 class QPainter;
 class QPagedPaintDevice;
 
@@ -20,9 +22,9 @@ void paintPage(QPainter& painter, const Page& page, double pxPerMm, double fontS
 using PageProgress = std::function<bool(int page, int pages)>;
 
 // Sets the device's page size to `setup` and paints every page of `view` on it; pages `from`..`to`
-// (1-based, 0 = the last). False and an error text (UTF-8) when the device cannot be painted, or
+// (1-based, 0 = the last). False and an error text when the device cannot be painted, or
 // when `progress` stopped it (`error` then empty and `stopped` set).
-bool paintPages(QPagedPaintDevice& device, const DataView& view, const PageSetup& setup, std::string& error,
+bool paintPages(QPagedPaintDevice& device, const DataView& view, const PageSetup& setup, Utf8& error,
                 int from = 1, int to = 0, const PageProgress& progress = {}, bool* stopped = nullptr);
 
 }  // namespace acp

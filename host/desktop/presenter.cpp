@@ -244,7 +244,7 @@ bool DesktopPresenter::print(DataView& view, bool) {
         from = printer.fromPage();
         to = printer.toPage();
     }
-    std::string error;
+    Utf8 error;
     bool stopped = false;
     {
         TaskProgress progress(activeWidget(), QStringLiteral("打印"), QStringLiteral("正在打印"),
@@ -257,7 +257,7 @@ bool DesktopPresenter::print(DataView& view, bool) {
     if (stopped) return false;
     if (!error.empty()) {
         QMessageBox::warning(activeWidget(), QStringLiteral("打印"),
-                             QStringLiteral("打印失败：") + QString::fromStdString(error));
+                             QStringLiteral("打印失败：") + qtext(error));
         return false;
     }
     return true;

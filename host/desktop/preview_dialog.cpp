@@ -200,10 +200,9 @@ void PreviewDialog::exportPdf() {
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出 PDF"), suggested,
                                                       QStringLiteral("PDF 文件 (*.pdf)"));
     if (path.isEmpty()) return;
-    std::string error;
+    Utf8 error;
     if (!writePdf(view, path.toStdString(), error))
-        QMessageBox::warning(this, QStringLiteral("导出"),
-                             QStringLiteral("导出失败：") + QString::fromStdString(error));
+        QMessageBox::warning(this, QStringLiteral("导出"), QStringLiteral("导出失败：") + qtext(error));
 }
 
 bool PreviewDialog::turnPage(int key) {

@@ -221,7 +221,7 @@ TEST_F(GridTest, LockedColumnsStayInAFrozenViewOverTheGrid) {
 TEST_F(GridTest, PdfExportWritesACompleteFileAndOtherEndingsAreRefused) {
     fill(*view, 40);
     const auto pdf = temp("grid.pdf");
-    std::string error;
+    Utf8 error;
     ASSERT_TRUE(writePdf(*view, pdf.string(), error)) << error;
     auto head = [](const std::filesystem::path& p) {
         std::ifstream in(p, std::ios::binary);

@@ -48,9 +48,9 @@ class Tour : public QObject {
         presenter_.onModalShown = [this](Window& w, QDialog& d) { answer(w, d); };
         presenter_.onPrintRequested = [this](DataView& view) {
             const QString path = dir_ + "/" + QString::number(++shot_).rightJustified(2, '0') + "_print.pdf";
-            std::string error;
+            acp::Utf8 error;
             const bool ok = writePdf(view, path.toStdString(), error);
-            std::cout << (ok ? "printed " + path.toStdString() : "print failed: " + error) << std::endl;
+            std::cout << (ok ? "printed " + path.toStdString() : "print failed: " + error.str()) << std::endl;
             savePage(view, 1, "printed_page1");
             return ok;
         };
