@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/db/text_map.h"
 
@@ -79,16 +80,14 @@ bool readNames(Transaction& t, std::string_view sql, ValueType type, Names& out)
     return t.status().ok();
 }
 
-enum class Read { Ok, Failed, Sparse };
-
-// The vouchers with a positive id in a table by id; Sparse when their ids lie too far apart for one
-// or they name too many groups.
-Read readVouchers(Transaction& t, Tables& out) {
+// The vouchers with a positive id in a table by id; false when their ids lie too far apart for one,
+// they name too many groups or the statement failed.
+bool readVouchers(Transaction& t, Tables& out) {
     // In id order (the table's key): the table grows with the ids read, and gives up once they lie
     // further apart than one voucher in two ids.
     auto c = t.select("SELECT npzid, dpzrq, cpzzdm, npzh FROM gl_pz WHERE npzid > 0 ORDER BY npzid", {},
                       {ValueType::Long, ValueType::DateTime, ValueType::Text, ValueType::Long});
-    if (!c) return Read::Failed;
+    if (!c) return false;
     Value held;
     std::size_t read = 0;
     while (c->next()) {
@@ -97,7 +96,7 @@ Read readVouchers(Transaction& t, Tables& out) {
         if (read++ == 0) out.firstVoucher = id.integer();
         const std::int64_t at = id.integer() - out.firstVoucher;
         if (at < static_cast<std::int64_t>(out.vouchers.size())) continue;  // not in id order
-        if (static_cast<std::uint64_t>(at) > 2 * read + 4096) return Read::Sparse;
+        if (static_cast<std::uint64_t>(at) > 2 * read + 4096) return false;
         Voucher& v = out.vouchers.add(static_cast<std::size_t>(at));
         v.flags = kPresent;
         if (const Value d = c->get(1); d.isDateTime()) {
@@ -117,13 +116,13 @@ Read readVouchers(Transaction& t, Tables& out) {
         if (const LentText group = readText(*c, 2, held); group.state == LentText::Text) {
             std::size_t g = out.groups.indexOf(group.bytes);
             if (g == Names::npos) {
-                if (out.groups.size() >= kMaxGroups) return Read::Sparse;
+                if (out.groups.size() >= kMaxGroups) return false;
                 g = out.groups.add(group.bytes, std::string(group.bytes));
             }
             v.group = static_cast<std::uint16_t>(g);
         }
     }
-    return t.status().ok() ? Read::Ok : Read::Failed;
+    return t.status().ok();
 }
 
 class JoinedCursor final : public Cursor {
@@ -246,19 +245,14 @@ std::unique_ptr<Cursor> joinDocumentList(Transaction& t, std::string_view docume
                          types[kVoucher] == VT::Long && types[kVoucherDate] == VT::DateTime &&
                          types[kVoucherGroup] == VT::Text && types[kVoucherNumber] == VT::Long;
     if (!keysFit) return t.select(joinedSql, bound, types);
+    // A table that fails to read (a voucher's date that is none, say) leaves the list to the SQL,
+    // which reads only what its documents join, and fails, if at all, where it fails.
     Tables tables;
     if (!readNames(t, "SELECT cgysdm, cgysmc FROM sysc12", types[kSupplierName], tables.suppliers) ||
         !readNames(t, "SELECT ckmdm, ckmmc FROM gl_km", types[kAccountName], tables.accounts) ||
-        !readNames(t, "SELECT czdr, cczymc FROM sys_czy", types[kOperatorName], tables.operators))
-        return nullptr;
-    switch (readVouchers(t, tables)) {
-        case Read::Failed:
-            return nullptr;
-        case Read::Sparse:
-            return t.select(joinedSql, bound, types);
-        case Read::Ok:
-            break;
-    }
+        !readNames(t, "SELECT czdr, cczymc FROM sys_czy", types[kOperatorName], tables.operators) ||
+        !readVouchers(t, tables))
+        return t.select(joinedSql, bound, types);
     auto documents =
         t.select(documentsSql, bound, std::vector<VT>(types.begin(), types.begin() + kDocumentColumns));
     if (!documents) return nullptr;

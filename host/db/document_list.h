@@ -14,7 +14,8 @@ namespace acp::db {
 // The rows of `joinedSql` (documents with cgysmc, ckmmc, cczymc, dpzrq, cpzzdm, npzh appended, from
 // LEFT JOINs on sysc12, gl_km, sys_czy and gl_pz by their keys) read as `documentsSql` (the same
 // documents without the joins) joined in memory. Runs `joinedSql` itself where the in-memory form
-// cannot hold the vouchers compactly (ids far apart, other column types).
+// cannot hold the vouchers compactly (ids far apart, other column types) or a look-up table fails to
+// read.
 std::unique_ptr<Cursor> joinDocumentList(Transaction& t, std::string_view documentsSql,
                                          std::string_view joinedSql, const Params& bound,
                                          const std::vector<ValueType>& types);

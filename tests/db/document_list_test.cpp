@@ -205,7 +205,7 @@ TEST(DocumentList, StraysGetNullNamesAndVouchers) {
         << byNumber["YF0000000022"];
 }
 
-TEST(DocumentList, NarrowRangesAndFarApartVouchersKeepTheJoins) {
+TEST(DocumentList, NarrowRangesKeepTheJoins) {
     auto t = openFixture(database("demo"));
     ASSERT_TRUE(t);
     for (const Params& narrow : {Params{{"as_khdm1", "000010"}, {"as_khdm2", "000012"}},
@@ -214,13 +214,38 @@ TEST(DocumentList, NarrowRangesAndFarApartVouchersKeepTheJoins) {
         EXPECT_FALSE(b.inMemory) << narrow[0].name;
         EXPECT_FALSE(b.called.empty()) << narrow[0].name;
     }
-    const auto sparse = fixtureWithStrays();
-    executeAll(sparse, "INSERT INTO gl_pz (npzid, dpzrq) VALUES (900000000, '2026-01-05 00:00:00')");
-    auto s = openFixture(sparse);
-    ASSERT_TRUE(s);
-    const Both b = runBoth(*s, open401());
-    EXPECT_FALSE(b.inMemory);
-    expectSameRows(b, "far-apart vouchers");
+}
+
+// Vouchers the in-memory join cannot hold leave the list to the SQL: ids too far apart for a table
+// by id, and a voucher whose date is none, which fails the join's sweep over every voucher while the
+// SQL reads only the vouchers its documents join. The SQL then fails where a document joins it.
+TEST(DocumentList, VouchersTheJoinCannotHoldLeaveTheListToTheSql) {
+    std::filesystem::path path;
+    for (const char* voucher : {"(900000000, '2026-01-05 00:00:00')", "(95, 'no date')"}) {
+        path = fixtureWithStrays();
+        executeAll(path, ("INSERT INTO gl_pz (npzid, dpzrq) VALUES " + std::string(voucher)).c_str());
+        auto t = openFixture(path);
+        ASSERT_TRUE(t);
+        const Both b = runBoth(*t, open401());
+        EXPECT_FALSE(b.inMemory) << voucher;
+        EXPECT_GE(b.called.size(), 10u) << voucher;
+        expectSameRows(b, voucher);
+    }
+    executeAll(path, "UPDATE acpb11c SET npzid = 95 WHERE id = 22");
+    auto t = openFixture(path);
+    ASSERT_TRUE(t);
+    const db::Procedure* proc = db::findProcedure("pr_acr401_01");
+    Params bound;
+    ASSERT_EQ(utf8(db::prepareArguments(*proc, open401(), bound)), "");
+    auto failure = [&](std::unique_ptr<Cursor> c) {
+        rows(std::move(c));
+        return t->status();
+    };
+    const DbStatus planned = failure(proc->plan(*t, *proc, bound, k401Types));
+    const DbStatus stepped = failure(t->select(proc->sqlFor(bound), bound, k401Types));
+    EXPECT_FALSE(stepped.ok());
+    EXPECT_EQ(planned.code, stepped.code);
+    EXPECT_EQ(utf8(planned.text), utf8(stepped.text));
 }
 
 }  // namespace
