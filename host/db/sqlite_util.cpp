@@ -73,7 +73,7 @@ GbkText bindNamed(sqlite3_stmt* stmt, const Params& params, bool copy) {
                 break;
             }
         }
-        if (!found) return "缺少参数："_gbk_text + GbkText(std::string(bare));
+        if (!found) return "缺少参数："_gbk_text + gbk(Utf8(std::string(bare)));  // SQLite names it in UTF-8
         if (int rc = bindValue(stmt, i, found->value, copy); rc != SQLITE_OK)
             return gbk(Utf8(sqlite3_errstr(rc)));
     }

@@ -6,7 +6,6 @@
 // hands the bytes to an interface that expects exactly this encoding.
 #include <ostream>
 #include <string>
-#include <string_view>
 #include <utility>
 
 namespace acp {
@@ -38,8 +37,9 @@ class EncodedText {
 using GbkText = EncodedText<struct GbkEncoding>;
 using Utf8 = EncodedText<struct Utf8Encoding>;
 
-// A UTF-8 text equals a literal of the source (UTF-8 too) and prints to a UTF-8 stream.
-inline bool operator==(const Utf8& text, std::string_view literal) {
+// A UTF-8 text equals a literal of the source, UTF-8 too (a std::string says nothing of its
+// encoding: it compares through str()), and prints to a UTF-8 stream.
+inline bool operator==(const Utf8& text, const char* literal) {
     return text.str() == literal;
 }
 inline std::ostream& operator<<(std::ostream& out, const Utf8& text) {

@@ -41,12 +41,12 @@ TEST_F(Cells, ACellThatIsNoValueOfItsTypeFailsTheRetrievalNamingRowColumnAndValu
         ASSERT_TRUE(cursor->next());
         EXPECT_TRUE(cursor->get(0).isNull()) << c.stored;
         EXPECT_EQ(t_->status().code, -1) << c.stored;
-        EXPECT_EQ(utf8(t_->status().text), std::string("检索结果第 2 行的列 v ") + c.message);
+        EXPECT_EQ(utf8(t_->status().text), Utf8(std::string("检索结果第 2 行的列 v ") + c.message));
         EXPECT_FALSE(cursor->next()) << "the rows after it are not read";
         EXPECT_EQ(t_->status().code, -1);
 
         EXPECT_FALSE(t_->lookup("SELECT " + gbk(c.stored) + " AS v", {}, c.type)) << c.stored;
-        EXPECT_EQ(utf8(t_->status().text), std::string("检索结果第 1 行的列 v ") + c.message);
+        EXPECT_EQ(utf8(t_->status().text), Utf8(std::string("检索结果第 1 行的列 v ") + c.message));
     }
 }
 

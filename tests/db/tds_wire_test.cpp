@@ -200,8 +200,9 @@ TEST_F(TdsWire, TheServersErrorTextBecomesTheStatusInGbkAndReachesTheMessageAsTh
         EXPECT_EQ(utf8(t->status().text), c.status);
         EXPECT_EQ(
             utf8(retrievalFailedMessage(t->status())),
-            std::string("读取数据失败，列表已清空。请重新查询；仍然失败时请联系系统管理员。\n数据库信息：") +
-                c.status);
+            Utf8(std::string(
+                     "读取数据失败，列表已清空。请重新查询；仍然失败时请联系系统管理员。\n数据库信息：") +
+                 c.status));
         EXPECT_EQ(err, "") << "nothing is printed";
     }
 }
@@ -321,7 +322,7 @@ TEST_F(TdsWire, ACellThatIsNoValueOfItsTypeFailsTheRetrievalNamingItAndTheConnec
         EXPECT_FALSE(cursor->get(0).isNull());
         EXPECT_FALSE(cursor->next()) << c.bad;
         EXPECT_EQ(t->status().code, -1);
-        EXPECT_EQ(utf8(t->status().text), std::string("检索结果第 2 行的列 nje ") + c.message);
+        EXPECT_EQ(utf8(t->status().text), Utf8(std::string("检索结果第 2 行的列 nje ") + c.message));
         EXPECT_EQ(t->lookup("SELECT count(*) FROM sysc12", {}, ValueType::Long),
                   std::optional<Value>(Value(std::int64_t{99})))
             << utf8(t->status().text);
@@ -342,8 +343,8 @@ TEST_F(TdsWire, AServerWithoutWhatTheModuleReadsIsRefusedAtLoginNamingIt) {
     GbkText error;
     EXPECT_EQ(openTds(url, error), nullptr);
     EXPECT_EQ(utf8(error),
-              "无法连接数据库 acc @ 127.0.0.1:" + url.substr(colon + 1, url.rfind('/') - colon - 1) +
-                  "：缺少表或视图：gl_km；缺少列：acpb11c.nje；缺少存储过程：pr_acr404_01");
+              Utf8("无法连接数据库 acc @ 127.0.0.1:" + url.substr(colon + 1, url.rfind('/') - colon - 1) +
+                   "：缺少表或视图：gl_km；缺少列：acpb11c.nje；缺少存储过程：pr_acr404_01"));
     EXPECT_TRUE(peer.calls().empty()) << "nothing but the catalog was asked";
 }
 

@@ -250,7 +250,7 @@ TEST(ExpressionLimits, AFilterRefusedAsHostileLeavesTheRowsAsTheyWere) {
         {"cgysmc" + repeated(" + cgysmc", 40) + " <> ''", "筛选条件有误：文本超过 65536 字节"},
     };
     for (const auto& [filter, message] : cases) {
-        EXPECT_EQ(utf8(dv.setFilter(gbk(filter))), message) << filter.substr(0, 40);
+        EXPECT_EQ(utf8(dv.setFilter(gbk(filter))), Utf8(message)) << filter.substr(0, 40);
         EXPECT_EQ(dv.rowCount(), 2) << filter.substr(0, 40);
         EXPECT_EQ(dv.getItemNumber(2, "njzy"), 3.0) << filter.substr(0, 40);
     }
