@@ -12,7 +12,7 @@ ScriptResult runScript(std::string_view script, const std::string& dbPath, Crite
     if (Utf8 error = host.prepare(dbPath); !error.empty()) {
         ScriptResult result;
         result.exitCode = 2;
-        result.message = error.str();
+        result.message = error;
         return result;
     }
     Session& session = host.start(runner.presenter());

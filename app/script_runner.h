@@ -7,13 +7,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/runtime/encoded_text.h"
+
 namespace acp {
 
 class CriteriaMemory;
 
 struct ScriptResult {
     int exitCode = 0;                   // 0 when every line ran and every expect held
-    std::string message;                // the failure, one clear line (UTF-8); "" on success
+    Utf8 message;                       // the failure, one clear line; "" on success
     std::vector<nlohmann::json> trace;  // the trace events in order
     std::string output;                 // what dump printed (UTF-8)
 };

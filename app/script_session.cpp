@@ -27,7 +27,7 @@ namespace {
 // Unwinds the run from whatever depth of modal runs the failing line was at.
 struct ScriptFailure {
     int line;
-    std::string message;
+    Utf8 message;
 };
 
 std::optional<long> integer(std::string_view s) {
@@ -121,7 +121,8 @@ struct ScriptRunner::State : Presenter {
         }
     }
 
-    [[noreturn]] void fail(std::string message) { throw ScriptFailure{line, std::move(message)}; }
+    // `message` is made of the runner's words, the script's (UTF-8) and utf8() renderings.
+    [[noreturn]] void fail(std::string message) { throw ScriptFailure{line, Utf8(std::move(message))}; }
 
     // --- the presenter ---
 
@@ -357,7 +358,7 @@ struct ScriptRunner::State : Presenter {
         if (output) *output << text << std::flush;
     }
     void exportTo(const Args& a) {
-        if (Utf8 error = exportView(dataView(a[0]), a[1]); !error.empty()) fail(error.str());
+        if (Utf8 error = exportView(dataView(a[0]), a[1]); !error.empty()) throw ScriptFailure{line, error};
     }
 
     void expectFocus(const Args& a) {
@@ -426,14 +427,14 @@ struct ScriptRunner::State : Presenter {
                         {"version", std::string(versionNumber())},
                         {"commit", std::string(versionCommit())}});
         try {
-            if (parsed.errorLine) throw ScriptFailure{parsed.errorLine, parsed.error};
+            if (parsed.errorLine) throw ScriptFailure{parsed.errorLine, Utf8(parsed.error)};
             lines = std::move(parsed.lines);
             next = 0;
             while (next < lines.size()) execute(lines[next++]);
         } catch (const ScriptFailure& f) {
             result.exitCode = 1;
-            result.message = "line " + std::to_string(f.line) + ": " + f.message;
-            traceLog.event({{"event", "error"}, {"line", f.line}, {"message", f.message}});
+            result.message = Utf8("line " + std::to_string(f.line) + ": ") + f.message;
+            traceLog.event({{"event", "error"}, {"line", f.line}, {"message", f.message.str()}});
         }
         modals.clear();
         running = false;

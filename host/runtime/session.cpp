@@ -24,7 +24,7 @@ struct Session::State {
 };
 
 Session::Session(Catalog& catalog, Presenter& presenter)
-    : gs_tsxx("提示"_gbk),
+    : gs_tsxx("提示"_gbk_text),
       gs_title_ts("应付查询"_gbk),
       catalog_(catalog),
       presenter_(presenter),

@@ -289,8 +289,8 @@ TEST_F(ScriptRun, ExportsAPdfOnlyWhenTheDesktopIsBuilt) {
 TEST(RunScript, AMissingDatabaseGivesExitStatusTwoAndOneLine) {
     ScriptResult r = runScript("open w_acp401\n", "/nonexistent/acp/none.sqlite");
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.message.find("/nonexistent/acp/none.sqlite"), std::string::npos) << r.message;
-    EXPECT_EQ(r.message.find('\n'), std::string::npos);
+    EXPECT_NE(r.message.str().find("/nonexistent/acp/none.sqlite"), std::string::npos) << r.message;
+    EXPECT_EQ(r.message.str().find('\n'), std::string::npos);
 }
 
 }  // namespace

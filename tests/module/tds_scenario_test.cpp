@@ -73,7 +73,7 @@ TEST(TdsScenario, TheBalanceReportRetrievesThroughTheServerBackend) {
     EXPECT_NE(trace.find("d_acp403_01"), std::string::npos);
     // The run read the password from the environment and logged in with it, and nothing shows it.
     EXPECT_EQ(peer.loginPassword(), kPassword);
-    for (const std::string& out : {trace, r.output, r.message, peer.wire()})
+    for (const std::string& out : {trace, r.output, r.message.str(), peer.wire()})
         EXPECT_EQ(out.find(kPassword), std::string::npos);
 }
 

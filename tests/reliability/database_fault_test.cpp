@@ -142,8 +142,8 @@ TEST_F(DatabaseFaultTest, ADatabaseThatCannotBeOpenedIsNamedWithItsReason) {
     for (const auto& c : cases) {
         ScriptResult r = runScript("open w_acp401\n", c.path);
         EXPECT_EQ(r.exitCode, 2) << c.path;
-        EXPECT_NE(r.message.find("无法打开数据库"), std::string::npos) << r.message;
-        EXPECT_NE(r.message.find(c.reason), std::string::npos) << r.message;
+        EXPECT_NE(r.message.str().find("无法打开数据库"), std::string::npos) << r.message;
+        EXPECT_NE(r.message.str().find(c.reason), std::string::npos) << r.message;
         EXPECT_TRUE(r.trace.empty()) << c.path;
     }
     expectUnchanged();
@@ -209,8 +209,8 @@ TEST_F(DatabaseFaultTest, AFileLockedByAnotherConnectionIsReportedAndReadOnceRel
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     EXPECT_EQ(atStart.exitCode, 2);
-    EXPECT_NE(atStart.message.find("无法打开数据库"), std::string::npos) << atStart.message;
-    EXPECT_NE(atStart.message.find("locked"), std::string::npos) << atStart.message;
+    EXPECT_NE(atStart.message.str().find("无法打开数据库"), std::string::npos) << atStart.message;
+    EXPECT_NE(atStart.message.str().find("locked"), std::string::npos) << atStart.message;
     EXPECT_EQ(runScript(faultThenRequery(q), db.string()).exitCode, 0);
     expectUnchanged();
 }

@@ -28,7 +28,7 @@ inline ScriptResult runWith(const std::string& script, const std::string& dbPath
     if (Utf8 error = host.prepare(dbPath); !error.empty()) {
         ScriptResult failed;
         failed.exitCode = 2;
-        failed.message = error.str();
+        failed.message = error;
         return failed;
     }
     Session& session = host.start(runner.presenter());

@@ -65,7 +65,7 @@ TEST(Secrets, APasswordWrittenIntoTheDatabaseUrlIsRefusedWithoutBeingRepeated) {
         // In-process the runner takes a server URL as it is (anything else names a file).
         ScriptResult in = runScript("open w_acp401\n", url);
         EXPECT_EQ(in.exitCode, 2) << url;
-        EXPECT_EQ(in.message.find("Secr3t"), std::string::npos) << in.message;
+        EXPECT_EQ(in.message.str().find("Secr3t"), std::string::npos) << in.message;
         EXPECT_TRUE(in.trace.empty());
     }
     EXPECT_FALSE(anyFileHolds(dir, "Secr3t"));
@@ -89,7 +89,7 @@ TEST(Secrets, AFailedLoginShowsNoPartOfThePasswordAndLeavesNoFileWithIt) {
 
     ScriptResult in = runScript("open w_acp401\n", url);
     EXPECT_EQ(in.exitCode, 2);
-    EXPECT_EQ(in.message.find("Secr3t"), std::string::npos) << in.message;
+    EXPECT_EQ(in.message.str().find("Secr3t"), std::string::npos) << in.message;
     for (const auto& e : in.trace) EXPECT_EQ(e.dump().find("Secr3t"), std::string::npos);
 
     // The client library's settings file for the login is gone and nothing else holds the password.
