@@ -32,8 +32,8 @@ namespace {
 constexpr int kFailed = 1;     // a script line failed
 constexpr int kCannotRun = 2;  // bad arguments, no database, unreadable files
 
-int error(const std::string& message) {
-    std::cerr << "acp: " << printable(message) << '\n';
+int error(const Utf8& message) {
+    std::cerr << "acp: " << printable(message.str()) << '\n';
     return kCannotRun;
 }
 
@@ -50,7 +50,7 @@ std::function<void(int)> progressLine(const std::string& what) {
 // The database named by --db as a SQLite file, the demo database being created when missing.
 bool databasePath(const std::string& url, std::string& path) {
     if (Utf8 e = resolveDatabase(url, path, progressLine("creating the demo database")); !e.empty()) {
-        error(e.str());
+        error(e);
         return false;
     }
     return true;
@@ -59,7 +59,7 @@ bool databasePath(const std::string& url, std::string& path) {
 int runScriptFile(const std::string& scriptFile, const std::string& url, const std::string& traceFile,
                   const std::string& stateFile) {
     std::ifstream in(scriptFile, std::ios::binary);
-    if (!in) return error("cannot read the script " + scriptFile);
+    if (!in) return error(Utf8("cannot read the script " + scriptFile));
     std::stringstream script;
     script << in.rdbuf();
 
@@ -70,13 +70,13 @@ int runScriptFile(const std::string& scriptFile, const std::string& url, const s
     }
     CriteriaFile criteria;
     if (!stateFile.empty())
-        if (std::string e = criteria.load(stateFile); !e.empty()) return error(e);
+        if (Utf8 e = criteria.load(stateFile); !e.empty()) return error(e);
     std::string path;
     if (!databasePath(url, path)) return kCannotRun;
 
     ScriptRunner runner(&std::cout, trace.stream.get());
     Host host;
-    if (Utf8 e = host.prepare(path); !e.empty()) return error(e.str());
+    if (Utf8 e = host.prepare(path); !e.empty()) return error(e);
     Session& session = host.start(runner.presenter());
     if (!stateFile.empty()) session.criteriaMemory = &criteria;
     ScriptResult result = runner.run(script.str(), session);
@@ -99,7 +99,7 @@ int runScriptFile(const std::string& scriptFile, const std::string& url, const s
 
 int writeDemo(const std::string& path, int scale, bool faults) {
     if (Utf8 e = createDemoDatabase(path, scale, progressLine("writing " + path), faults); !e.empty())
-        return error(e.str());
+        return error(e);
     return 0;
 }
 
@@ -117,11 +117,11 @@ int openDesktop([[maybe_unused]] int argc, [[maybe_unused]] char** argv,
         return host->prepare(path);
     };
     if (Utf8 e = prepare(); !e.empty()) {
-        if (!url.empty() || named.empty()) return error(e.str());
+        if (!url.empty() || named.empty()) return error(e);
         std::cerr << "acp: " << e << "; the demo database opens instead\n";
         named.clear();
         host = std::make_unique<Host>();
-        if (Utf8 again = prepare(); !again.empty()) return error(again.str());
+        if (Utf8 again = prepare(); !again.empty()) return error(again);
     }
     return runDesktop(
         argc, argv, [&host](Presenter& presenter) -> Session& { return host->start(presenter); },
@@ -141,7 +141,7 @@ int openDesktop([[maybe_unused]] int argc, [[maybe_unused]] char** argv,
             };
         });
 #else
-    return error("the desktop is not built in this build; use acp run --script FILE");
+    return error(Utf8("the desktop is not built in this build; use acp run --script FILE"));
 #endif
 }
 
@@ -219,7 +219,7 @@ rowclick, dblclick, change, close, dump, export) or a check (expect focus|text|r
         app.parse(argc, argv);
     } catch (const CLI::ExtrasError&) {
         // Not repeated: an unexpected argument may be a password typed after an option that does not exist.
-        return error("unexpected arguments; run with --help for the options");
+        return error(Utf8("unexpected arguments; run with --help for the options"));
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? 0 : kCannotRun;
     }

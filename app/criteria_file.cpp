@@ -8,14 +8,15 @@
 
 namespace acp {
 
-std::string CriteriaFile::load(const std::string& path) {
+Utf8 CriteriaFile::load(const std::string& path) {
     path_ = path;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return {};
     std::ifstream in(path, std::ios::binary);
     nlohmann::json read = nlohmann::json::parse(in, nullptr, false);
-    if (!in.good() && !in.eof()) return "cannot read the state file " + path;
-    if (read.is_discarded() || !read.is_object()) return "the state file " + path + " is not a JSON object";
+    if (!in.good() && !in.eof()) return Utf8("cannot read the state file " + path);
+    if (read.is_discarded() || !read.is_object())
+        return Utf8("the state file " + path + " is not a JSON object");
     state_ = std::move(read);
     return {};
 }
@@ -34,12 +35,12 @@ void CriteriaFile::keep(const std::string& dialog, const Criteria& criteria) {
     for (const auto& [name, value] : criteria) kept[name] = utf8(value);
     state_[dialog] = std::move(kept);
     if (path_.empty()) return;
-    error_ = writeWhole(path_, [&](const std::string& temp) {
+    error_ = Utf8(writeWhole(path_, [&](const std::string& temp) {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         out << state_.dump(2) << '\n';
         out.close();
         return out ? std::string() : "cannot write the state file " + path_;
-    });
+    }));
 }
 
 }  // namespace acp

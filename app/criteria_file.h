@@ -6,22 +6,23 @@
 #include <nlohmann/json.hpp>
 
 #include "host/runtime/criteria_memory.h"
+#include "host/runtime/encoded_text.h"
 
 namespace acp {
 
 class CriteriaFile : public CriteriaMemory {
   public:
     // "" when `path` is missing (nothing kept yet) or read; else why it cannot be used.
-    std::string load(const std::string& path);
+    Utf8 load(const std::string& path);
     Criteria recall(const std::string& dialog) const override;
     void keep(const std::string& dialog, const Criteria& criteria) override;
     // The last write's failure, "" when every write went through.
-    const std::string& error() const { return error_; }
+    const Utf8& error() const { return error_; }
 
   private:
     std::string path_;
     nlohmann::json state_ = nlohmann::json::object();
-    std::string error_;
+    Utf8 error_;
 };
 
 }  // namespace acp

@@ -32,7 +32,7 @@ TraceFile openTraceFile(const std::string& path) {
         std::string reason = why == ELOOP   ? "it is a symbolic link"
                              : why == ENXIO ? "it is a pipe that nobody reads"
                                             : std::strerror(why);
-        return {nullptr, "cannot write the trace " + path + ": " + reason};
+        return {nullptr, Utf8("cannot write the trace " + path + ": " + reason)};
     }
     // Non-blocking was for the open alone (a FIFO without a reader); the writes may wait as usual.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);

@@ -5,11 +5,13 @@
 #include <ostream>
 #include <string>
 
+#include "host/runtime/encoded_text.h"
+
 namespace acp {
 
 struct TraceFile {
     std::unique_ptr<std::ostream> stream;  // null when the file could not be opened
-    std::string error;                     // why not (UTF-8)
+    Utf8 error;                            // why not
 };
 
 TraceFile openTraceFile(const std::string& path);
