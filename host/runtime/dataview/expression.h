@@ -95,7 +95,7 @@ struct NameResolver {
     std::function<int(AggregateKind, int group, Expression arg)> aggregate;
 };
 
-// Parses `text` (GBK bytes). On failure returns nullopt and sets `error` to a Chinese message (GBK)
+// Parses `text` (GBK bytes). On failure returns nullopt and sets `error` to a Chinese message
 // that quotes the offending text.
 std::optional<Expression> parseExpression(std::string_view text, const NameResolver& names, GbkText& error);
 
