@@ -9,7 +9,7 @@ bool isBlank(char c) {
 }
 
 // Splits one line into words; false and `error` when a quoted text is malformed.
-bool splitLine(std::string_view line, std::vector<std::string>& words, std::string& error) {
+bool splitLine(std::string_view line, std::vector<std::string>& words, Utf8& error) {
     std::size_t i = 0;
     while (i < line.size()) {
         while (i < line.size() && isBlank(line[i])) ++i;
@@ -28,11 +28,11 @@ bool splitLine(std::string_view line, std::vector<std::string>& words, std::stri
                 word += c;
             }
             if (!closed) {
-                error = "unterminated quoted text";
+                error = Utf8("unterminated quoted text");
                 return false;
             }
             if (i < line.size() && !isBlank(line[i])) {
-                error = "a blank must follow a quoted text";
+                error = Utf8("a blank must follow a quoted text");
                 return false;
             }
         } else {

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/runtime/encoded_text.h"
+
 namespace acp {
 
 struct ScriptLine {
@@ -15,7 +17,7 @@ struct ScriptLine {
 struct ParsedScript {
     std::vector<ScriptLine> lines;  // blank and comment-only lines are left out
     int errorLine = 0;              // 0 when the script parsed
-    std::string error;              // what is wrong with errorLine
+    Utf8 error;                     // what is wrong with errorLine
 };
 
 // Inside a quoted text, \" stands for a quote and \\ for a backslash.

@@ -427,7 +427,7 @@ struct ScriptRunner::State : Presenter {
                         {"version", std::string(versionNumber())},
                         {"commit", std::string(versionCommit())}});
         try {
-            if (parsed.errorLine) throw ScriptFailure{parsed.errorLine, Utf8(parsed.error)};
+            if (parsed.errorLine) throw ScriptFailure{parsed.errorLine, parsed.error};
             lines = std::move(parsed.lines);
             next = 0;
             while (next < lines.size()) execute(lines[next++]);

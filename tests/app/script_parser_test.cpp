@@ -55,7 +55,7 @@ TEST(ScriptParser, AnEmptyScriptHasNoLines) {
 TEST(ScriptParser, ReportsTheLineOfAMalformedQuotedText) {
     ParsedScript unterminated = parseScript("open w_acp401\ntype sle_1 \"abc\nclose\n");
     EXPECT_EQ(unterminated.errorLine, 2);
-    EXPECT_NE(unterminated.error.find("unterminated"), std::string::npos);
+    EXPECT_NE(unterminated.error.str().find("unterminated"), std::string::npos);
 
     ParsedScript glued = parseScript("type sle_1 \"abc\"def\n");
     EXPECT_EQ(glued.errorLine, 1);
