@@ -9,6 +9,7 @@
 #include "host/db/cells.h"
 #include "host/db/tds_link.h"
 #include "host/db/tds_statement.h"
+#include "host/db/tds_text.h"
 #include "host/db/tds_values.h"
 
 namespace acp::tds {
@@ -26,7 +27,7 @@ bool finishResults(Link& link) {
 
 GbkText unreadableCell(Link& link, long row, int column, ValueType want) {
     const char* name = dbcolname(link.proc, column);
-    return db::unreadableCellText(row, name ? name : std::to_string(column), {}, want,
+    return db::unreadableCellText(row, name ? gbkFromServer(name) : std::to_string(column), {}, want,
                                   heldCell(link.proc, column));
 }
 

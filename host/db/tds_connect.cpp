@@ -125,8 +125,9 @@ std::unique_ptr<Transaction> openTds(const TdsUrl& url, const TdsSettings& setti
     DBSETLPWD(login, password);
     DBSETLAPP(login, "acp");
     // The client character set is GB18030, the library's name for the Chinese code page of the
-    // server's columns: GBK bytes are valid GB18030 with the same meaning, so text passes both ways
-    // unchanged, and the open upper ends (0xFE 0xA0 ...), which a strict GBK decoder rejects, too.
+    // server's columns: GBK bytes are valid GB18030 with the same meaning, so text goes to the
+    // server unchanged, and the open upper ends (0xFE 0xA0 ...), which a strict GBK decoder rejects,
+    // too. What comes back is GBK but for the characters beyond it (tds_text.h).
     DBSETLCHARSET(login, "GB18030");
     DBSETLDBNAME(login, url.database.c_str());
     // Protocol 7.4 only: the older protocols send the password as plain text, and an automatic

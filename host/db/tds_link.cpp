@@ -3,6 +3,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "host/db/tds_text.h"
+
 namespace acp::tds {
 namespace {
 
@@ -81,33 +83,11 @@ int onMessage(DBPROCESS* proc, DBINT msgno, int, int severity, char* text, char*
     // Severity 10 and below are notices (changed database, language): not errors.
     if (!link || severity <= 10 || !text) return 0;
     if (link->serverError.empty())
-        link->serverError = serverText(text) + GbkText("（"_gbk + std::to_string(msgno) + "）"_gbk);
+        link->serverError = GbkText(gbkFromServer(text) + "（"_gbk + std::to_string(msgno) + "）"_gbk);
     return 0;
 }
 
 }  // namespace
-
-GbkText serverText(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size();) {
-        auto at = [&](std::size_t k) {
-            return i + k < bytes.size() ? static_cast<unsigned char>(bytes[i + k]) : 0;
-        };
-        const auto lead = at(0);
-        const bool fourBytes = lead >= 0x81 && lead <= 0xFE && at(1) >= 0x30 && at(1) <= 0x39 &&
-                               at(2) >= 0x81 && at(2) <= 0xFE && at(3) >= 0x30 && at(3) <= 0x39;
-        if (fourBytes) {
-            out += '?';
-            i += 4;
-        } else {
-            const std::size_t n = lead >= 0x81 && lead <= 0xFE && i + 1 < bytes.size() ? 2 : 1;
-            out.append(bytes.substr(i, n));
-            i += n;
-        }
-    }
-    return GbkText(std::move(out));
-}
 
 GbkText initClientLibrary() {
     static std::once_flag once;

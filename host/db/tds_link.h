@@ -74,10 +74,6 @@ class ServerWait {
     Watchdog::Clock::time_point start_;
 };
 
-// A message of the server, in the connection's character set GB18030, as GBK: GBK's characters
-// are the same bytes there; one outside GBK (four bytes) becomes '?'.
-GbkText serverText(std::string_view bytes);
-
 // Initialises db-lib and installs the handlers, once: "" or an error text.
 GbkText initClientLibrary();
 

@@ -7,6 +7,7 @@
 
 #include "host/db/cells.h"
 #include "host/db/tds_dates.h"
+#include "host/db/tds_text.h"
 #include "host/runtime/text.h"
 
 namespace acp::tds {
@@ -105,7 +106,7 @@ std::optional<Value> readColumn(DBPROCESS* proc, int column, ValueType want) {
     std::int64_t whole = 0;
     switch (want) {
         case ValueType::Text: {
-            if (chars) return Value(std::string(bytes));
+            if (chars) return Value(gbkFromServer(bytes));
             if (type == SYBDATETIME || type == SYBDATETIME4 || type == SYBMSDATE || type == SYBMSDATETIME2) {
                 if (auto t = asDateTime(proc, type, data, len)) return Value(t->iso());
                 return std::nullopt;
@@ -161,8 +162,8 @@ std::string heldCell(DBPROCESS* proc, int column) {
     if (!data || len < 0) return {};
     // Texts quoted, numbers as they are, the same as the SQLite backend shows them.
     if (isCharType(type))
-        return db::heldText(
-            std::string_view(reinterpret_cast<const char*>(data), static_cast<std::size_t>(len)));
+        return db::heldText(gbkFromServer(
+            std::string_view(reinterpret_cast<const char*>(data), static_cast<std::size_t>(len))));
     double d = 0;
     if ((type == SYBFLT8 || type == SYBREAL) &&
         dbconvert(proc, type, data, len, SYBFLT8, reinterpret_cast<BYTE*>(&d), sizeof d) >= 0)

@@ -198,7 +198,7 @@ inline Rpc parseRpc(std::string_view payload) {
 inline const std::string kCollation = std::string("\x04\x08\x00\x00\x00", 5);  // locale 0x0804: GBK
 
 struct Column {
-    enum Kind { VarChar, Int, Decimal, DateTime, Float } kind;
+    enum Kind { VarChar, NVarChar, Int, Decimal, DateTime, Float } kind;
     std::string name;
 };
 
@@ -212,6 +212,9 @@ inline std::string columnsToken(const std::vector<Column>& columns) {
         switch (c.kind) {
             case Column::VarChar:
                 u8(t, 0xA7), u16(t, 100), t += kCollation;
+                break;
+            case Column::NVarChar:
+                u8(t, 0xE7), u16(t, 200), t += kCollation;
                 break;
             case Column::Int:
                 u8(t, 0x26), u8(t, 4);
@@ -233,8 +236,9 @@ inline std::string columnsToken(const std::vector<Column>& columns) {
     return t;
 }
 
-// Cell values: nullopt is null; text as bytes, Int as decimal digits, Decimal as hundredths, DateTime
-// as "days,300ths", Float as the number's text.
+// Cell values: nullopt is null; VarChar as the bytes of the GBK column, NVarChar as UTF-8 (sent as
+// UTF-16, which the client library turns into GB18030), Int as decimal digits, Decimal as
+// hundredths, DateTime as "days,300ths", Float as the number's text.
 using Cell = std::optional<std::string>;
 
 inline std::string rowToken(const std::vector<Column>& columns, const std::vector<Cell>& cells) {
@@ -249,6 +253,15 @@ inline std::string rowToken(const std::vector<Column>& columns, const std::vecto
                 } else {
                     u16(t, static_cast<unsigned>(v->size()));
                     t += *v;
+                }
+                break;
+            case Column::NVarChar:
+                if (!v) {
+                    u16(t, 0xFFFF);
+                } else {
+                    const std::string wide = utf16(*v);
+                    u16(t, static_cast<unsigned>(wide.size()));
+                    t += wide;
                 }
                 break;
             case Column::Int:

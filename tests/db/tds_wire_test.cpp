@@ -207,6 +207,54 @@ TEST_F(TdsWire, TheServersErrorTextBecomesTheStatusInGbkAndReachesTheMessageAsTh
     }
 }
 
+TEST_F(TdsWire, TextCellsArriveAsGbkWithEachCharacterBeyondItAsAQuestionMark) {
+    // A varchar cell of the GBK column comes as the server holds it; an nvarchar one the client
+    // library converts to GB18030, with four bytes for a character beyond GBK. The rows share the
+    // library's buffer: a short value follows a longer one whose bytes are still behind it.
+    struct Case {
+        Cell narrow, wide;
+        std::string narrowGbk, wideGbk;
+    } cases[] = {
+        {std::string("A\x81\x30\x81\x30") + "北"_gbk, "𠮷供应商가", "A?北"_gbk, "?供应商?"_gbk},
+        {"北京供应商甲"_gbk, "北京供应商甲", "北京供应商甲"_gbk, "北京供应商甲"_gbk},
+        {"北0京"_gbk + repeat("\xFE\xA0", 2), "第3期", "北0京"_gbk + repeat("\xFE\xA0", 2), "第3期"_gbk},
+        {"A" + repeat("\x81\x30\x81\x30", 2), std::nullopt, "A??", ""},
+        {"A\x81", std::nullopt, "A\x81", ""},
+        {"A\x81\x30", std::nullopt, "A?", ""},
+        {"A\x81\x30\x81", std::nullopt, "A?", ""},
+        {std::string("A\x81\x30") + "北"_gbk, std::nullopt, "A?北"_gbk, ""},
+    };
+    std::vector<std::vector<Cell>> rows;
+    for (const Case& c : cases) rows.push_back({c.narrow, c.wide});
+    const std::vector<Column> columns{{Column::VarChar, "cdwmc"}, {Column::NVarChar, "𠮷备注"}};
+    Peer peer([&](const Rpc&) { return Reply{Reply::Answer, resultSet(columns, rows)}; });
+    auto t = open(peer);
+    ASSERT_NE(t, nullptr);
+    auto cursor = t->select("SELECT cdwmc, cbz FROM acpb11c WHERE cdwmc <> '北京' AND cbz = :bz"_gbk,
+                            {{"bz", "供应商"_gbk}}, {ValueType::Text, ValueType::Text});
+    ASSERT_NE(cursor, nullptr) << utf8(t->status().text);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(hex(*c.narrow));
+        ASSERT_TRUE(cursor->next());
+        EXPECT_EQ(hex(cursor->get(0).text()), hex(c.narrowGbk));
+        if (c.wide) {
+            EXPECT_EQ(hex(cursor->get(1).text()), hex(c.wideGbk));
+        }
+    }
+    EXPECT_FALSE(cursor->next());
+    EXPECT_EQ(t->status().code, 0) << utf8(t->status().text);
+    // The statement goes as Unicode the library makes from GB18030, which GBK's bytes already are.
+    EXPECT_EQ(peer.calls().at(0).params.at(0).text(),
+              "SELECT cdwmc, cbz FROM acpb11c WHERE cdwmc <> '北京' AND cbz = @bz");
+
+    EXPECT_EQ(t->lookup("SELECT cdwmc FROM acpb11c", {}, ValueType::Text),
+              std::optional<Value>(Value("A?北"_gbk)));
+    cursor = t->select("SELECT cdwmc, cbz FROM acpb11c", {}, {ValueType::Text, ValueType::Decimal});
+    ASSERT_NE(cursor, nullptr) << utf8(t->status().text);
+    EXPECT_FALSE(cursor->next());
+    EXPECT_EQ(utf8(t->status().text), Utf8("检索结果第 1 行的列 ?备注 的值 “?供应商?” 不是有效的金额"));
+}
+
 TEST_F(TdsWire, AResultOfOtherColumnsThanDeclaredFailsClearly) {
     Peer peer([](const Rpc&) { return Reply{Reply::Answer, resultSet({{Column::Int, "id"}}, {{"1"}})}; });
     auto t = open(peer);
