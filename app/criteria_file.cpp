@@ -35,12 +35,15 @@ void CriteriaFile::keep(const std::string& dialog, const Criteria& criteria) {
     for (const auto& [name, value] : criteria) kept[name] = utf8(value);
     state_[dialog] = std::move(kept);
     if (path_.empty()) return;
-    error_ = Utf8(writeWhole(path_, [&](const std::string& temp) {
+    const FileOutcome outcome = writeWhole(path_, [&](const std::string& temp) {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         out << state_.dump(2) << '\n';
         out.close();
-        return out ? std::string() : "cannot write the state file " + path_;
-    }));
+        return out ? FileOutcome{} : refusedBySystem();
+    });
+    // The console's text, for the administrator.
+    error_ = outcome.written() ? Utf8() : Utf8("cannot write the state file " + path_);
+    if (!outcome.detail.empty()) error_ += Utf8(": ") + outcome.detail;
 }
 
 }  // namespace acp

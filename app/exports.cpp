@@ -36,22 +36,21 @@ std::string ending(const std::string& path) {
     return ext;
 }
 
+FileOutcome exportOutcome(DataView& view, const std::string& path) {
+    const std::string ext = ending(path);
+    if (ext == ".csv" || ext == ".xlsx") return exportGrid(view, path);
+    if (ext != ".pdf") return {FileOutcome::Kind::WrongEnding, path, {}};
+#ifndef ACP_HAVE_DESKTOP
+    return {FileOutcome::Kind::NoPdf, path, {}};
+#else
+    return exportPdf(view, path);
+#endif
+}
+
 }  // namespace
 
-// The file writers speak UTF-8, as their headers say.
 Utf8 exportView(DataView& view, const std::string& path) {
-    const std::string ext = ending(path);
-    if (ext == ".csv" || ext == ".xlsx") return Utf8(exportGrid(view, path));
-    if (ext != ".pdf") return Utf8("cannot export to " + path + ": the file must end in .csv, .xlsx or .pdf");
-#ifndef ACP_HAVE_DESKTOP
-    return Utf8("PDF export needs the desktop, which is not built");
-#else
-    return Utf8(writeWhole(path, [&](const std::string& temp) {
-        Utf8 error;
-        if (!writePdf(view, temp, error) && error.empty()) error = Utf8("cannot write " + path);
-        return error.str();
-    }));
-#endif
+    return utf8(fileMessage(exportOutcome(view, path)));
 }
 
 }  // namespace acp

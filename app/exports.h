@@ -11,7 +11,8 @@ namespace acp {
 std::string tabSeparated(const Table& table);
 
 // Writes the displayed table to `path`, by the file's ending: .csv, .xlsx or .pdf (the print layout).
-// The file appears complete or not at all. "" on success, else a clear error.
+// The file appears complete or not at all. Empty when written, else what the user reads of the
+// failure (fileMessage).
 Utf8 exportView(DataView& view, const std::string& path);
 
 }  // namespace acp

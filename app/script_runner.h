@@ -15,7 +15,7 @@ class CriteriaMemory;
 
 struct ScriptResult {
     int exitCode = 0;                   // 0 when every line ran and every expect held
-    Utf8 message;                       // the failure, one clear line; "" on success
+    Utf8 message;                       // the failure; "" on success
     std::vector<nlohmann::json> trace;  // the trace events in order
     std::string output;                 // what dump printed (UTF-8)
 };

@@ -37,7 +37,7 @@ int main() {
             const std::string path = (dir / (std::string("list") + ending)).string();
             RssSampler sampler;
             const double start = cpuNow();
-            if (std::string e = exportGrid(list, path); !e.empty()) fail(e);
+            if (const FileOutcome e = exportGrid(list, path); !e.written()) fail(utf8(fileMessage(e)).str());
             const double seconds = cpuNow() - start;
             const long long peak = sampler.stop() + sampler.base() - base;
             (ending[1] == 'c' ? csv : xlsx).add(seconds);

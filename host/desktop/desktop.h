@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "host/runtime/encoded_text.h"
+#include "host/runtime/file_message.h"
 
 namespace acp {
 
@@ -24,5 +24,10 @@ int runDesktop(int argc, char** argv, const std::function<Session&(Presenter&)>&
 // hears of every page (page, pages) and may stop the writing by answering false (`stopped` set).
 bool writePdf(DataView& view, const std::string& path, Utf8& error,
               const std::function<bool(int page, int pages)>& progress = {}, bool* stopped = nullptr);
+
+// The export of the print layout: writePdf so that the file appears complete or not at all (stopped
+// by `progress`: Cancelled, nothing written).
+FileOutcome exportPdf(DataView& view, const std::string& path,
+                      const std::function<bool(int page, int pages)>& progress = {});
 
 }  // namespace acp

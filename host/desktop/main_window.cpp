@@ -16,6 +16,7 @@
 #include "host/desktop/presenter.h"
 #include "host/desktop/qt_text.h"
 #include "host/desktop/window_view.h"
+#include "host/runtime/db_message.h"
 #include "host/runtime/session.h"
 #include "host/runtime/version.h"
 #include "host/runtime/window.h"
@@ -135,14 +136,14 @@ void MainWindow::openDatabase() {
     const std::string url = askForDatabase(this, database);
     if (url.empty()) return;
     if (carriesPassword(url)) {
-        QMessageBox::warning(
-            this, QStringLiteral("打开数据库"),
-            QStringLiteral("地址中不能写密码：请去掉密码，由环境变量 ACP_DB_PASSWORD 提供。"));
+        presenter_.tell("地址中不能写密码：请去掉密码，由环境变量 ACP_DB_PASSWORD 提供。"_gbk_text);
         return;
     }
     if (const Utf8 error = onOpenDatabase(url); !error.empty()) {
-        QMessageBox::warning(this, QStringLiteral("打开数据库"),
-                             QStringLiteral("无法打开数据库：") + qtext(error));
+        presenter_.tell(
+            databaseMessage(gbk(Utf8("无法打开数据库 " + url +
+                                     "。请检查地址是否正确、数据库是否可用；仍然失败时请联系系统管理员。")),
+                            gbk(error)));
         return;
     }
     database = url;

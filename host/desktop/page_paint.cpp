@@ -20,6 +20,7 @@
 #include "host/desktop/qt_text.h"
 #include "host/runtime/dataview/dataview.h"
 #include "host/runtime/dataview/page_model.h"
+#include "host/services/grid_export.h"
 
 namespace acp {
 
@@ -174,6 +175,16 @@ bool writePdf(DataView& view, const std::string& path, Utf8& error, const PagePr
     PageSetup setup;
     setup.zoom = view.zoom();
     return paintPages(writer, view, setup, error, 1, 0, progress, stopped);
+}
+
+FileOutcome exportPdf(DataView& view, const std::string& path, const PageProgress& progress) {
+    return writeWhole(path, [&](const std::string& temp) {
+        Utf8 error;
+        bool stopped = false;
+        if (writePdf(view, temp, error, progress, &stopped)) return FileOutcome{};
+        return FileOutcome{
+            stopped ? FileOutcome::Kind::Cancelled : FileOutcome::Kind::CannotWrite, {}, error};
+    });
 }
 
 }  // namespace acp

@@ -22,6 +22,7 @@
 #include "host/desktop/window_view.h"
 #include "host/runtime/controls.h"
 #include "host/runtime/dataview/page_model.h"
+#include "host/runtime/file_message.h"
 #include "host/runtime/session.h"
 #include "host/services/host_window_classes.h"
 #include "host/services/w_large.h"
@@ -222,6 +223,14 @@ int DesktopPresenter::messageBox(const GbkText& caption, const GbkText& text) {
     return 1;
 }
 
+void DesktopPresenter::tell(const GbkText& text) {
+    if (session_) {
+        session_->messageBox(session_->gs_tsxx, text);
+        return;
+    }
+    messageBox("提示"_gbk_text, text);
+}
+
 void DesktopPresenter::focusChanged(Window& window, Control& control) {
     if (WindowView* v = viewOf(window)) v->focusControl(control);
 }
@@ -256,8 +265,7 @@ bool DesktopPresenter::print(DataView& view, bool) {
     // Cancelled: the pages painted before go to the printer, no more.
     if (stopped) return false;
     if (!error.empty()) {
-        QMessageBox::warning(activeWidget(), QStringLiteral("打印"),
-                             QStringLiteral("打印失败：") + qtext(error));
+        tell(printFailedMessage(error));
         return false;
     }
     return true;

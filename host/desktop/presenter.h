@@ -35,6 +35,9 @@ class DesktopPresenter : public Presenter {
     void showSheet(Window& window) override;
     void windowClosed(Window& window) override;
     int messageBox(const GbkText& caption, const GbkText& text) override;
+    // What the desktop's own commands (export, print, opening a database) tell the user: the
+    // runtime's message box, through the session (its caption, its trace) when there is one.
+    void tell(const GbkText& text);
     void focusChanged(Window& window, Control& control) override;
     bool print(DataView& view, bool showCancelDialog) override;
 

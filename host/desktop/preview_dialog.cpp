@@ -4,7 +4,6 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -16,6 +15,7 @@
 #include <optional>
 
 #include "host/desktop/desktop.h"
+#include "host/desktop/export_command.h"
 #include "host/desktop/page_paint.h"
 #include "host/desktop/presenter.h"
 #include "host/desktop/qt_text.h"
@@ -199,10 +199,7 @@ void PreviewDialog::exportPdf() {
         exportFileName(title.empty() ? view.dataObject() : utf8(title), DateTime::now(), ".pdf"));
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出 PDF"), suggested,
                                                       QStringLiteral("PDF 文件 (*.pdf)"));
-    if (path.isEmpty()) return;
-    Utf8 error;
-    if (!writePdf(view, path.toStdString(), error))
-        QMessageBox::warning(this, QStringLiteral("导出"), QStringLiteral("导出失败：") + qtext(error));
+    if (!path.isEmpty()) exportToFile(*this, presenter_, view, ExportKind::Pdf, path);
 }
 
 bool PreviewDialog::turnPage(int key) {

@@ -63,7 +63,7 @@ void WindowView::buildCommands() {
             connect(action, &QAction::triggered, this, [this, kind] {
                 GridView* grid = activeGrid();
                 if (grid && grid->model()->dataView())
-                    exportInteractively(*this, *grid->model()->dataView(), kind, exportSubject());
+                    exportInteractively(*this, presenter_, *grid->model()->dataView(), kind, exportSubject());
             });
             return action;
         };

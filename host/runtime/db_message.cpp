@@ -4,10 +4,18 @@
 
 namespace acp {
 
-GbkText databaseMessage(const GbkText& whatFailed, const DbStatus& status) {
-    GbkText text = whatFailed;
-    if (!status.text.empty()) text += "\n数据库信息："_gbk_text + status.text;
+GbkText explained(const GbkText& sentence, const GbkText& source, const GbkText& detail) {
+    GbkText text = sentence;
+    if (!detail.empty()) text += "\n"_gbk_text + source + detail;
     return text;
+}
+
+GbkText databaseMessage(const GbkText& whatFailed, const DbStatus& status) {
+    return databaseMessage(whatFailed, status.text);
+}
+
+GbkText databaseMessage(const GbkText& whatFailed, const GbkText& databaseText) {
+    return explained(whatFailed, "数据库信息："_gbk_text, databaseText);
 }
 
 GbkText retrievalFailedMessage(const DbStatus& status) {

@@ -6,7 +6,12 @@
 
 namespace acp {
 
+// The form of every failure a user reads: `sentence`, then on a line of its own `source` ("数据库信息：")
+// and `detail`, the other party's own text, when there is one.
+GbkText explained(const GbkText& sentence, const GbkText& source, const GbkText& detail);
+
 GbkText databaseMessage(const GbkText& whatFailed, const DbStatus& status);
+GbkText databaseMessage(const GbkText& whatFailed, const GbkText& databaseText);
 
 // The message of a data view's failed retrieval: the list is empty, query again.
 GbkText retrievalFailedMessage(const DbStatus& status);

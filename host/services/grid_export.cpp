@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -119,11 +118,11 @@ std::string csvNumber(const std::string& text) {
     return out;
 }
 
-// `file` is written; `path` is the file the user named, for the messages.
-std::string writeCsv(const GridModel& grid, const std::string& file, const std::string& path,
-                     const ExportProgress& progress) {
+using Kind = FileOutcome::Kind;
+
+FileOutcome writeCsv(const GridModel& grid, const std::string& file, const ExportProgress& progress) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) return "cannot write " + path;
+    if (!out) return refusedBySystem();
     // The byte-order mark lets spreadsheet programs read the Chinese texts as UTF-8.
     out << "\xEF\xBB\xBF";
     const bool whole = forEachLine(
@@ -137,9 +136,11 @@ std::string writeCsv(const GridModel& grid, const std::string& file, const std::
             out << "\r\n";
         },
         progress);
-    if (!whole) return kExportCancelled;
+    if (!whole) return {Kind::Cancelled, {}, {}};
+    if (!out) return refusedBySystem();
+    errno = 0;
     out.close();
-    return out ? std::string() : "cannot write " + path;
+    return out ? FileOutcome{} : refusedBySystem();
 }
 
 // A date pattern of the views ("YYYY/MM/DD", "yyyy/mm/dd hh:mm") as a spreadsheet date format.
@@ -149,14 +150,15 @@ std::string dateFormat(const std::string& pattern) {
     return f;
 }
 
-std::string writeXlsx(const GridModel& grid, const std::string& file, const std::string& path,
-                      const ExportProgress& progress) {
+FileOutcome writeXlsx(const GridModel& grid, const std::string& file, const ExportProgress& progress) {
     long columnCount = 0;
     for (int c = 0; c < grid.columnCount(); ++c) columnCount += !grid.hidden(c);
     const long lines = 1 + grid.rowCount() + (grid.hasSummary() ? 1 : 0);
     if (lines > kSheetRows || columnCount > kSheetColumns)
-        return "cannot write " + path + ": a worksheet holds at most " + std::to_string(kSheetRows) +
-               " lines of " + std::to_string(kSheetColumns) + " columns; export the list to .csv instead";
+        return {Kind::SheetTooLarge,
+                {},
+                Utf8("a worksheet holds at most " + std::to_string(kSheetRows) + " lines of " +
+                     std::to_string(kSheetColumns) + " columns")};
     XlsxWriter book(file);
     const int bold = book.style("", true);
     std::vector<int> dateStyles;  // by position, made when a column's first date comes
@@ -195,15 +197,89 @@ std::string writeXlsx(const GridModel& grid, const std::string& file, const std:
             ++row;
         },
         progress);
-    if (!whole) return kExportCancelled;
+    if (!whole) return {Kind::Cancelled, {}, {}};
     const std::string error = book.finish();
-    return error.empty() ? error : "cannot write " + path + ": " + error;
+    return error.empty() ? FileOutcome{} : FileOutcome{Kind::CannotWrite, {}, Utf8(error)};
 }
 
 std::string lowerEnding(const std::string& path) {
     std::string ext = std::filesystem::path(path).extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
     return ext;
+}
+
+// The file made beside `path` and renamed into place once written.
+FileOutcome writeBeside(const std::string& path, const FileWriter& write) {
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    // A private name beside the target, made here and never reused: nothing planted under a
+    // known name (a link, a FIFO) is followed, and the rename puts the file in place whole.
+    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return refusedBySystem();
+    struct stat made {};
+    fstat(fd, &made);
+    // mkstemp makes the file private; the export gets the permissions any new file of the user gets.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    close(fd);
+    FileOutcome outcome = write(temp);
+    struct stat now {};
+    if (outcome.written() &&
+        (lstat(temp.c_str(), &now) != 0 || now.st_ino != made.st_ino || now.st_dev != made.st_dev))
+        outcome = {Kind::CannotWrite, {}, Utf8("the temporary file was replaced while it was written")};
+    std::error_code ec;
+    if (outcome.written()) {
+        fs::rename(temp, path, ec);
+        if (ec) outcome = {Kind::CannotWrite, {}, Utf8(ec.message())};
+    }
+    if (!outcome.written()) fs::remove(temp, ec);
+    return outcome;
+}
+
+// Copies `from` to the open `fd`; false with errno set when a read or a write fails.
+bool copyInto(const std::string& from, int fd) {
+    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    char buffer[1 << 16];
+    ssize_t got = 0;
+    bool ok = true;
+    while (ok && (got = read(in, buffer, sizeof buffer)) != 0) {
+        if (got < 0) {
+            ok = errno == EINTR;
+            continue;
+        }
+        for (ssize_t done = 0; ok && done < got;) {
+            const ssize_t put = ::write(fd, buffer + done, static_cast<std::size_t>(got - done));
+            if (put >= 0) done += put;
+            ok = put >= 0 || errno == EINTR;
+        }
+    }
+    const int saved = errno;
+    close(in);
+    errno = saved;
+    return ok;
+}
+
+// A device is written in place: renaming a file over it would replace its node (the user may run
+// as root), and its folder is no place for a temporary file.
+FileOutcome writeToDevice(const std::string& path, const FileWriter& write) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::string temp = (fs::temp_directory_path(ec) / "acp-export.XXXXXX").string();
+    const int made = mkostemp(temp.data(), O_CLOEXEC);
+    if (made < 0) return refusedBySystem();
+    close(made);
+    FileOutcome outcome = write(temp);
+    if (outcome.written()) {
+        const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0 || !copyInto(temp, fd)) outcome = refusedBySystem();
+        if (fd >= 0 && close(fd) != 0 && outcome.written()) outcome = refusedBySystem();
+    }
+    fs::remove(temp, ec);
+    return outcome;
 }
 
 }  // namespace
@@ -217,13 +293,11 @@ Table displayedTable(const DataView& view) {
     return table;
 }
 
-std::string exportGrid(const DataView& view, const std::string& path, const ExportProgress& progress) {
+FileOutcome exportGrid(const DataView& view, const std::string& path, const ExportProgress& progress) {
     const std::string ext = lowerEnding(path);
-    if (ext != ".csv" && ext != ".xlsx")
-        return "cannot export to " + path + ": the file must end in .xlsx or .csv";
+    if (ext != ".csv" && ext != ".xlsx") return {Kind::WrongEnding, path, {}};
     return writeWhole(path, [&](const std::string& temp) {
-        return ext == ".csv" ? writeCsv(view.grid(), temp, path, progress)
-                             : writeXlsx(view.grid(), temp, path, progress);
+        return ext == ".csv" ? writeCsv(view.grid(), temp, progress) : writeXlsx(view.grid(), temp, progress);
     });
 }
 
@@ -240,34 +314,12 @@ std::string exportFileName(const std::string& subject, const DateTime& day, cons
     return name + date + ending;
 }
 
-std::string writeWhole(const std::string& path, const std::function<std::string(const std::string&)>& write) {
-    namespace fs = std::filesystem;
-    const fs::path target(path);
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    // A private name beside the target, made here and never reused: nothing planted under a
-    // known name (a link, a FIFO) is followed, and the rename puts the file in place whole.
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return "cannot write " + path + ": " + std::strerror(errno);
-    struct stat made {};
-    fstat(fd, &made);
-    // mkstemp makes the file private; the export gets the permissions any new file of the user gets.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    close(fd);
-    std::string error = write(temp);
-    struct stat now {};
-    if (error.empty() &&
-        (lstat(temp.c_str(), &now) != 0 || now.st_ino != made.st_ino || now.st_dev != made.st_dev))
-        error = "cannot write " + path + ": the temporary file was replaced while it was written";
-    std::error_code ec;
-    if (error.empty()) {
-        fs::rename(temp, path, ec);
-        if (ec) error = "cannot write " + path + ": " + ec.message();
-    }
-    if (!error.empty()) fs::remove(temp, ec);
-    return error;
+FileOutcome writeWhole(const std::string& path, const FileWriter& write) {
+    struct stat there {};
+    const bool device = lstat(path.c_str(), &there) == 0 && S_ISCHR(there.st_mode);
+    FileOutcome outcome = device ? writeToDevice(path, write) : writeBeside(path, write);
+    outcome.path = path;
+    return outcome;
 }
 
 }  // namespace acp

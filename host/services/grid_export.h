@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "host/runtime/file_message.h"
+
 namespace acp {
 
 class DataView;
@@ -18,18 +20,20 @@ using Table = std::vector<std::vector<std::string>>;
 // line when the view has them.
 Table displayedTable(const DataView& view);
 
-// Told how many of the rows are written so far, out of how many; false stops the export.
+// Told how many of the rows are written so far, out of how many; false stops the export (Cancelled,
+// nothing written).
 using ExportProgress = std::function<bool(long done, long total)>;
-// What an export stopped by its progress returns; nothing is written then.
-inline constexpr const char* kExportCancelled = "export cancelled";
 
-// "" on success, else a clear error (UTF-8). The file appears complete or not at all.
-std::string exportGrid(const DataView& view, const std::string& path, const ExportProgress& progress = {});
+// The file appears complete or not at all.
+FileOutcome exportGrid(const DataView& view, const std::string& path, const ExportProgress& progress = {});
 
 // Writes `path` through `write`, which fills a private temporary file beside it (its argument,
-// made afresh, never a name something else could have planted) and returns "" or an error; the
-// temporary file is renamed into place only on success, so the file appears complete or not at all.
-std::string writeWhole(const std::string& path, const std::function<std::string(const std::string&)>& write);
+// made afresh, never a name something else could have planted) and says what became of it; the
+// temporary file is renamed into place only when written, so the file appears complete or not at
+// all. A device (/dev/null, a terminal) is written in place, from a temporary file elsewhere: its
+// node stays. The outcome names `path`.
+using FileWriter = std::function<FileOutcome(const std::string& temp)>;
+FileOutcome writeWhole(const std::string& path, const FileWriter& write);
 
 // The name an export suggests: what the window shows and the day ("应付单据查询_2026-12-22.xlsx"),
 // with the characters a file name cannot hold replaced. `subject` is UTF-8, `ending` ".xlsx" etc.

@@ -198,7 +198,8 @@ TEST_F(ScriptRun, FailedActionsNameTheLineAndTheReason) {
         {"frobnicate", "line 2: unknown action \"frobnicate\""},
         {"type sle_code", "line 2: usage: type CONTROL TEXT"},
         {"export dw_list out.txt",
-         "line 2: cannot export to out.txt: the file must end in .csv, .xlsx or .pdf"},
+         "line 2: 无法导出为 out.txt：文件名须以 .xlsx 或 .csv 结尾（PDF 以 .pdf "
+         "结尾）。请改正文件名后重试。"},
     };
     for (const Case& c : cases) {
         ScriptResult r = runAlone(std::string("open w_test_sheet\n") + c.line + "\n");
@@ -267,6 +268,28 @@ TEST_F(ScriptRun, ExportWritesTheDisplayedTextsAsCsvAndXlsx) {
     std::filesystem::remove_all(dir);
 }
 
+// The script's failure is what the desktop's message box says: the Chinese sentence, then the
+// system's text.
+TEST_F(ScriptRun, AnExportTheSystemRefusesFailsWithTheUsersMessage) {
+    const auto dir = std::filesystem::temp_directory_path() / ("acp_refused_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "plain") << "a file, not a folder";
+    const std::pair<std::string, const char*> cases[] = {
+        {(dir / "no-such-folder" / "list.csv").string(), "No such file or directory"},
+        {(dir / "plain" / "list.xlsx").string(), "Not a directory"},
+    };
+    for (const auto& [path, reason] : cases) {
+        ScriptResult r = run("open w_test_sheet\nexport dw_list " + path + "\n");
+        EXPECT_EQ(r.exitCode, 1) << path;
+        EXPECT_EQ(r.message.str(),
+                  "line 2: 无法写入文件 " + path +
+                      "。请检查文件夹是否存在、是否有写入权限、磁盘是否已满，或换一个文件名后重试。\n"
+                      "系统信息：" +
+                      reason);
+    }
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(ScriptRun, ExportsAPdfOnlyWhenTheDesktopIsBuilt) {
     const auto dir = std::filesystem::temp_directory_path() / ("acp_pdf_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
@@ -280,7 +303,8 @@ TEST_F(ScriptRun, ExportsAPdfOnlyWhenTheDesktopIsBuilt) {
     EXPECT_EQ(std::string(magic, 4), "%PDF");
 #else
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.message, "line 2: PDF export needs the desktop, which is not built");
+    EXPECT_EQ(r.message,
+              "line 2: 无法导出 PDF：这个版本不含图形界面，不能生成 PDF。请导出为 .xlsx 或 .csv 文件。");
     EXPECT_FALSE(std::filesystem::exists(pdf));
 #endif
     std::filesystem::remove_all(dir);

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -230,7 +231,7 @@ TEST_F(GridTest, PdfExportWritesACompleteFileAndOtherEndingsAreRefused) {
         return s;
     };
     EXPECT_EQ(head(pdf), "%PDF-");
-    EXPECT_NE(exportGrid(*view, temp("grid.txt").string()), "");
+    EXPECT_EQ(exportGrid(*view, temp("grid.txt").string()).kind, FileOutcome::Kind::WrongEnding);
     EXPECT_FALSE(std::filesystem::exists(temp("grid.txt")));
 }
 
@@ -251,7 +252,8 @@ TEST_F(GridTest, ExportsShowProgressCanBeCancelledAndSayWhatWasWrittenWhere) {
         }
     });
     watch.start(0);
-    const QString done = exportToFile(main, *view, ExportKind::Table, QString::fromStdString(xlsx.string()));
+    const QString done =
+        exportToFile(main, presenter, *view, ExportKind::Table, QString::fromStdString(xlsx.string()));
     watch.stop();
     EXPECT_EQ(done, QStringLiteral("已导出 4,500 行到 %1").arg(QString::fromStdString(xlsx.string())));
     EXPECT_EQ(main.statusBar()->currentMessage(), done);
@@ -267,19 +269,56 @@ TEST_F(GridTest, ExportsShowProgressCanBeCancelledAndSayWhatWasWrittenWhere) {
     };
     fill(*view, 1000);
     cancelAtOnce();
-    EXPECT_EQ(exportToFile(main, *view, ExportKind::Table, QString::fromStdString(xlsx.string())),
-              QStringLiteral("导出已取消，没有写入 %1").arg(QString::fromStdString(xlsx.string())));
+    EXPECT_EQ(exportToFile(main, presenter, *view, ExportKind::Table, QString::fromStdString(xlsx.string())),
+              QStringLiteral("导出已取消，未写入文件 %1。").arg(QString::fromStdString(xlsx.string())));
     EXPECT_EQ(std::filesystem::file_size(xlsx), written);
     cancelAtOnce();
-    EXPECT_TRUE(exportToFile(main, *view, ExportKind::Pdf, QString::fromStdString(pdf.string()))
+    EXPECT_TRUE(exportToFile(main, presenter, *view, ExportKind::Pdf, QString::fromStdString(pdf.string()))
                     .startsWith("导出已取消"));
     EXPECT_FALSE(std::filesystem::exists(pdf));
-    const QString pages = exportToFile(main, *view, ExportKind::Pdf, QString::fromStdString(pdf.string()));
+    const QString pages =
+        exportToFile(main, presenter, *view, ExportKind::Pdf, QString::fromStdString(pdf.string()));
     EXPECT_TRUE(pages.startsWith("已导出 ") && pages.contains(QStringLiteral(" 页到 ")))
         << pages.toStdString();
     EXPECT_TRUE(std::filesystem::exists(pdf));
     for (const auto& entry : std::filesystem::directory_iterator(xlsx.parent_path()))
         EXPECT_EQ(entry.path().filename().string().find(".progress."), std::string::npos) << entry.path();
+}
+
+// A file that cannot be written is said in the runtime's message box (its caption, through the
+// session): what failed and what to do in Chinese, then the system's own text.
+TEST_F(GridTest, AFailedExportIsTheRuntimesMessageInChineseWithTheSystemsText) {
+    fill(*view, 3);
+    QMainWindow main;
+    main.show();
+    Session session(catalog, presenter);
+    presenter.setSession(&session);
+    session.gs_tsxx = "应付查询提示"_gbk_text;
+    std::ofstream(temp("plain")) << "a file, not a folder";
+    struct Case {
+        std::string path;
+        ExportKind kind;
+        const char* reason;
+    } cases[] = {
+        {temp("no-such-folder/list.xlsx").string(), ExportKind::Table, "No such file or directory"},
+        {temp("plain/list.pdf").string(), ExportKind::Pdf, "Not a directory"},
+        {"/dev/full", ExportKind::Pdf, "No space left on device"},
+    };
+    for (const Case& c : cases) {
+        QStringList shown;
+        presenter.onMessageShown = [&](QMessageBox& box) {
+            shown << box.objectName() << box.windowTitle() << box.text();
+            box.accept();
+        };
+        const QString path = QString::fromStdString(c.path);
+        EXPECT_EQ(exportToFile(main, presenter, *view, c.kind, path), QString()) << c.path;
+        EXPECT_EQ(shown, QStringList({"messagebox", QStringLiteral("应付查询提示"),
+                                      QStringLiteral("无法写入文件 %1。请检查文件夹是否存在、是否有写入权限、"
+                                                     "磁盘是否已满，或换一个文件名后重试。\n系统信息：%2")
+                                          .arg(path, QString::fromUtf8(c.reason))}));
+    }
+    presenter.onMessageShown = nullptr;
+    presenter.setSession(nullptr);
 }
 
 }  // namespace

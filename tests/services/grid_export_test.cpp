@@ -69,6 +69,10 @@ class GridExport : public ::testing::Test {
             view.setItem(row, "when", Value(DateTime{2026, 6, 30 - static_cast<int>(row), 0, 0, 0}));
         }
     }
+    static ::testing::AssertionResult written(const FileOutcome& outcome) {
+        if (outcome.written()) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << utf8(fileMessage(outcome));
+    }
     static std::string read(const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
         std::stringstream s;
@@ -83,7 +87,7 @@ class GridExport : public ::testing::Test {
 TEST_F(GridExport, CsvCarriesPlainAmountsShownColumnsTotalsAndNoCounterLine) {
     fill({{"A001", "上海\"华信\", 电子", "1234.50", 0.125}, {"B002", "北京", "-7", -0.5}});
     const fs::path csv = dir / "list.csv";
-    ASSERT_EQ(exportGrid(view, csv.string()), "");
+    ASSERT_TRUE(written(exportGrid(view, csv.string())));
     EXPECT_EQ(read(csv),
               "\xEF\xBB\xBF"
               "代码,名称,金额,比率,日期\r\n"
@@ -95,7 +99,7 @@ TEST_F(GridExport, CsvCarriesPlainAmountsShownColumnsTotalsAndNoCounterLine) {
 TEST_F(GridExport, CsvTextsThatWouldRunAsFormulasArePlainText) {
     fill({{"=1+2", "+cmd|' /C calc'!A0", "0", 0}, {"@SUM(A1)", "-2+3", "0", 0}, {"\tx", "\rname", "0", 0}});
     const fs::path csv = dir / "list.csv";
-    ASSERT_EQ(exportGrid(view, csv.string()), "");
+    ASSERT_TRUE(written(exportGrid(view, csv.string())));
     const std::string text = read(csv);
     for (const char* line : {"'=1+2,'+cmd|' /C calc'!A0,0.00,0.00%,", "'@SUM(A1),'-2+3,0.00,0.00%,",
                              "'\tx,\"'\rname\",0.00,0.00%,"})
@@ -105,7 +109,7 @@ TEST_F(GridExport, CsvTextsThatWouldRunAsFormulasArePlainText) {
 TEST_F(GridExport, XlsxCellsAreNumbersAndTextsAsTheGridShowsThem) {
     fill({{"A001", "上海<华信>&电子", "1234.50", 0.125}, {"B002", "北京", "-7", -0.5}});
     const fs::path xlsx = dir / "list.xlsx";
-    ASSERT_EQ(exportGrid(view, xlsx.string()), "");
+    ASSERT_TRUE(written(exportGrid(view, xlsx.string())));
     const auto cells = test_support::xlsxCells(xlsx.string());
     ASSERT_FALSE(cells.empty()) << "the workbook cannot be read back";
     EXPECT_EQ(cells.at("A1").value, "代码");
@@ -147,7 +151,7 @@ TEST_F(GridExport, XlsxTextsArriveAsTheyAreWhateverCharactersTheyHold) {
     const char* texts[] = {"a\x01b\x1F", "line\r\nnext\tcell", "_x0041_ stays", "  spaced  ", "R&D <\"q\">"};
     fill({{texts[0], texts[1], "0", 0}, {texts[2], texts[3], "0", 0}, {texts[4], "x", "0", 0}});
     const fs::path xlsx = dir / "texts.xlsx";
-    ASSERT_EQ(exportGrid(view, xlsx.string()), "");
+    ASSERT_TRUE(written(exportGrid(view, xlsx.string())));
     const auto cells = test_support::xlsxCells(xlsx.string());
     ASSERT_FALSE(cells.empty());
     EXPECT_EQ(cells.at("A2").value, texts[0]);
@@ -164,7 +168,7 @@ TEST_F(GridExport, XlsxTextsArriveAsTheyAreWhateverCharactersTheyHold) {
 
 TEST_F(GridExport, AnEmptyListIsAWorkbookOfItsHeaderAndTotals) {
     const fs::path xlsx = dir / "empty.xlsx";
-    ASSERT_EQ(exportGrid(view, xlsx.string()), "");
+    ASSERT_TRUE(written(exportGrid(view, xlsx.string())));
     const auto cells = test_support::xlsxCells(xlsx.string());
     ASSERT_FALSE(cells.empty());
     EXPECT_EQ(cells.at("B1").value, "名称");
@@ -181,11 +185,9 @@ TEST_F(GridExport, ACancelledOrFailedExportLeavesNoFile) {
             seen = total;
             return done < total;
         };
-        EXPECT_EQ(exportGrid(view, (dir / name).string(), stop), kExportCancelled) << name;
+        EXPECT_EQ(exportGrid(view, (dir / name).string(), stop).kind, FileOutcome::Kind::Cancelled) << name;
         EXPECT_EQ(seen, 2);
     }
-    const std::string missing = (dir / "no-such-folder" / "list.xlsx").string();
-    EXPECT_NE(exportGrid(view, missing).find("cannot write " + missing), std::string::npos);
     // A workbook that cannot be made, or whose disk fills while it is written, says so.
     for (const std::string& file :
          {(dir / "no-such-folder" / "direct.xlsx").string(), std::string("/dev/full")}) {
@@ -216,18 +218,18 @@ TEST_F(GridExport, AFileIsWrittenOnlyWhereTheUserSaid) {
     // Names a careless writer would use for its temporary file: a link and a FIFO planted there.
     fs::create_symlink(victim, csv.string() + ".part");
     ASSERT_EQ(::mkfifo((dir / "list.xlsx.part").c_str(), 0600), 0);
-    ASSERT_EQ(exportGrid(view, csv.string()), "");
-    ASSERT_EQ(exportGrid(view, (dir / "list.xlsx").string()), "");
+    ASSERT_TRUE(written(exportGrid(view, csv.string())));
+    ASSERT_TRUE(written(exportGrid(view, (dir / "list.xlsx").string())));
     EXPECT_EQ(read(victim), "keep");
     // A link standing where the file goes is replaced by the file, its target left alone.
     const fs::path linked = dir / "linked.csv";
     fs::create_symlink(victim, linked);
-    ASSERT_EQ(exportGrid(view, linked.string()), "");
+    ASSERT_TRUE(written(exportGrid(view, linked.string())));
     EXPECT_FALSE(fs::is_symlink(linked));
     EXPECT_EQ(read(victim), "keep");
     // The file gets the permissions of any new file of the user, not the temporary file's.
     const mode_t mask = ::umask(022);
-    ASSERT_EQ(exportGrid(view, (dir / "shared.csv").string()), "");
+    ASSERT_TRUE(written(exportGrid(view, (dir / "shared.csv").string())));
     ::umask(mask);
     EXPECT_EQ(fs::status(dir / "shared.csv").permissions(), fs::perms::owner_read | fs::perms::owner_write |
                                                                 fs::perms::group_read |
@@ -242,16 +244,49 @@ TEST_F(GridExport, AFailedWriteKeepsTheEarlierFileAndLeavesNoTemporaryOne) {
     const fs::path file = dir / "report.pdf";
     std::ofstream(file) << "earlier";
     std::string seen;
-    const std::string error = writeWhole(file.string(), [&](const std::string& temp) {
+    const FileOutcome outcome = writeWhole(file.string(), [&](const std::string& temp) {
         seen = temp;
         std::ofstream(temp) << "half";
-        return std::string("disk full");
+        return FileOutcome{FileOutcome::Kind::CannotWrite, {}, Utf8("disk full")};
     });
-    EXPECT_EQ(error, "disk full");
+    EXPECT_EQ(outcome.kind, FileOutcome::Kind::CannotWrite);
+    EXPECT_EQ(outcome.path, file.string()) << "the outcome names the file the user named";
+    EXPECT_EQ(outcome.detail, "disk full");
     EXPECT_EQ(read(file), "earlier");
     EXPECT_FALSE(fs::exists(seen));
     EXPECT_EQ(fs::path(seen).parent_path(), dir) << "the temporary file is made beside the target";
-    EXPECT_NE(exportGrid(view, (dir / "no-such-folder" / "list.csv").string()), "");
+}
+
+// What the system said reaches the outcome, and a device stays a device: a file renamed over it
+// would replace its node (the tests may run as root).
+TEST_F(GridExport, AFolderOrDiskThatRefusesTheFileGivesTheSystemsReason) {
+    fill({{"A001", "上海", "1", 0}});
+    std::ofstream(dir / "plain") << "a file, not a folder";
+    const std::pair<std::string, const char*> cases[] = {
+        {(dir / "no-such-folder" / "list.csv").string(), "No such file or directory"},
+        {(dir / "no-such-folder" / "list.xlsx").string(), "No such file or directory"},
+        {(dir / "plain" / "list.xlsx").string(), "Not a directory"},
+    };
+    for (const auto& [path, reason] : cases) {
+        const FileOutcome outcome = exportGrid(view, path);
+        EXPECT_EQ(outcome.kind, FileOutcome::Kind::CannotWrite) << path;
+        EXPECT_EQ(outcome.path, path);
+        EXPECT_EQ(outcome.detail, reason) << path;
+    }
+    const auto some = [](const std::string& temp) {
+        std::ofstream(temp) << "some bytes";
+        return FileOutcome{};
+    };
+    const FileOutcome full = writeWhole("/dev/full", some);
+    EXPECT_EQ(full.kind, FileOutcome::Kind::CannotWrite);
+    EXPECT_EQ(full.detail, "No space left on device");
+    EXPECT_TRUE(writeWhole("/dev/null", some).written()) << "a device that takes the bytes";
+    for (const char* device : {"/dev/full", "/dev/null"}) {
+        struct stat node {};
+        ASSERT_EQ(::stat(device, &node), 0);
+        EXPECT_TRUE(S_ISCHR(node.st_mode)) << device << " is still the device";
+    }
+    EXPECT_EQ(exportGrid(view, (dir / "list.txt").string()).kind, FileOutcome::Kind::WrongEnding);
 }
 
 TEST(ExportFileName, SaysWhatAndWhenAndHoldsOnlyWhatAFileNameCan) {

@@ -197,7 +197,8 @@ class Tour : public QObject {
                 }
         });
         watch.start(200);
-        exportToFile(view, *grid->model()->dataView(), ExportKind::Pdf, dir_ + "/cancelled_export.pdf");
+        exportToFile(view, presenter_, *grid->model()->dataView(), ExportKind::Pdf,
+                     dir_ + "/cancelled_export.pdf");
         watch.stop();
         QCoreApplication::processEvents();
         save(main_.grab(), "export_cancelled");
