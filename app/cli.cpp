@@ -81,7 +81,7 @@ int runScriptFile(const std::string& scriptFile, const std::string& url, const s
     if (!stateFile.empty()) session.criteriaMemory = &criteria;
     ScriptResult result = runner.run(script.str(), session);
     if (result.exitCode != 0) {
-        std::cerr << "acp: " << printable(scriptFile + ": " + result.message.str()) << '\n';
+        std::cerr << "acp: " << printableLines(scriptFile + ": " + result.message.str()) << '\n';
         return kFailed;
     }
     if (!criteria.error().empty()) {

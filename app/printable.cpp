@@ -24,4 +24,11 @@ std::string printable(std::string_view utf8) {
     return out;
 }
 
+std::string printableLines(std::string_view utf8) {
+    std::string out;
+    for (std::size_t at; (at = utf8.find('\n')) != std::string_view::npos; utf8.remove_prefix(at + 1))
+        out += printable(utf8.substr(0, at)) + "\n  ";
+    return out + printable(utf8);
+}
+
 }  // namespace acp

@@ -11,4 +11,8 @@ namespace acp {
 // \u00HH. Everything else is kept byte for byte, malformed UTF-8 included.
 std::string printable(std::string_view utf8);
 
+// The same for a text of several lines (a message, then the system's text): each line printable,
+// the lines after the first indented.
+std::string printableLines(std::string_view utf8);
+
 }  // namespace acp

@@ -58,6 +58,17 @@ class Cli : public testing::Test {
     std::string db, out, err;
 };
 
+TEST_F(Cli, AFailureOfSeveralLinesReachesTheConsoleLineByLine) {
+    const std::string target = (dir / "no-such-folder" / "list.csv").string();
+    const std::string script = file("export.acp", "open w_acp401\nclick cb_1\nexport dw_1 " + target + "\n");
+    const std::string demo = (dir / "demo.sqlite").string();
+    ASSERT_EQ(run({"demo-db", demo, "--scale", "1"}), 0) << err;
+    EXPECT_EQ(run({"run", "--script", script, "--db", "sqlite:" + demo}), 1);
+    EXPECT_EQ(err, "acp: " + script + ": line 3: 无法写入文件 " + target +
+                       "。请检查文件夹是否存在、是否有写入权限、磁盘是否已满，或换一个文件名后重试。\n"
+                       "  系统信息：No such file or directory\n");
+}
+
 TEST_F(Cli, AFailingScriptLineGivesStatusOneAndOneMessageNamingTheLine) {
     const std::string script = file("bad.acp", "# nothing open yet\nclose\n");
     const std::string trace = (dir / "trace.jsonl").string();

@@ -291,8 +291,13 @@ TEST_F(GridTest, AFailedExportIsTheRuntimesMessageInChineseWithTheSystemsText) {
     fill(*view, 3);
     QMainWindow main;
     main.show();
+    struct Events : Trace {
+        void event(const nlohmann::json& e) override { seen.push_back(e); }
+        std::vector<nlohmann::json> seen;
+    } trace;
     Session session(catalog, presenter);
     presenter.setSession(&session);
+    session.trace = &trace;
     session.gs_tsxx = "应付查询提示"_gbk_text;
     std::ofstream(temp("plain")) << "a file, not a folder";
     struct Case {
@@ -316,6 +321,10 @@ TEST_F(GridTest, AFailedExportIsTheRuntimesMessageInChineseWithTheSystemsText) {
                                       QStringLiteral("无法写入文件 %1。请检查文件夹是否存在、是否有写入权限、"
                                                      "磁盘是否已满，或换一个文件名后重试。\n系统信息：%2")
                                           .arg(path, QString::fromUtf8(c.reason))}));
+        ASSERT_FALSE(trace.seen.empty());
+        EXPECT_EQ(trace.seen.back()["event"], "message") << "the message is traced as the module's are";
+        EXPECT_EQ(QString::fromStdString(trace.seen.back()["text"]["text"].get<std::string>()),
+                  shown.value(2));
     }
     presenter.onMessageShown = nullptr;
     presenter.setSession(nullptr);

@@ -190,7 +190,9 @@ TEST_F(MainWindowTest, OpenDatabaseOpensTheChosenOneAndRemembersItButNeverAPassw
     ASSERT_EQ(warnings.size(), 2);
     EXPECT_TRUE(warnings[0].contains("ACP_DB_PASSWORD"));
     EXPECT_FALSE(warnings[0].contains("secret"));
-    EXPECT_TRUE(warnings[1].startsWith(QStringLiteral("无法打开数据库"))) << warnings[1].toStdString();
+    EXPECT_EQ(warnings[1],
+              QStringLiteral("无法打开数据库 /data/missing.sqlite。请检查地址是否正确、数据库是否可用；"
+                             "仍然失败时请联系系统管理员。\n数据库信息：cannot open missing.sqlite"));
     rememberDatabase("tds://clerk:secret@db.example/ledger");
     EXPECT_EQ(rememberedDatabase(), "/data/other.sqlite");
 }
