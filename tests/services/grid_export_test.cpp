@@ -289,6 +289,31 @@ TEST_F(GridExport, AFolderOrDiskThatRefusesTheFileGivesTheSystemsReason) {
     EXPECT_EQ(exportGrid(view, (dir / "list.txt").string()).kind, FileOutcome::Kind::WrongEnding);
 }
 
+// A list wider than a worksheet is refused before anything is written, with CSV as the way out;
+// the same list goes to CSV whole.
+TEST(SheetLimit, AListWiderThanAWorksheetIsRefusedAndGoesToCsv) {
+    ViewDef wide;
+    wide.name = "d_wide";
+    for (long c = 0; c <= kSheetColumns; ++c) {
+        const std::string name = "c" + std::to_string(c);
+        wide.columns.push_back(text(name, 2));
+        wide.detail.push_back(item(name, name));
+    }
+    Catalog catalog;
+    ASSERT_EQ(catalog.add(wide), "");
+    DataView view(catalog);
+    ASSERT_TRUE(view.setDataObject("d_wide"));
+    view.insertRow(0);
+    const fs::path dir = fs::temp_directory_path() / ("acp_sheet_limit_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const FileOutcome refused = exportGrid(view, (dir / "wide.xlsx").string());
+    EXPECT_EQ(refused.kind, FileOutcome::Kind::SheetTooLarge);
+    EXPECT_NE(utf8(fileMessage(refused)).str().find("请改为导出 CSV 文件"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "wide.xlsx"));
+    EXPECT_TRUE(exportGrid(view, (dir / "wide.csv").string()).written());
+    fs::remove_all(dir);
+}
+
 TEST(ExportFileName, SaysWhatAndWhenAndHoldsOnlyWhatAFileNameCan) {
     const DateTime day{2026, 12, 22, 15, 4, 5};
     const std::pair<const char*, const char*> cases[] = {
