@@ -1,10 +1,5 @@
 #include "app/exports.h"
 
-#include <algorithm>
-#include <cctype>
-#include <filesystem>
-#include <system_error>
-
 #include "host/runtime/dataview/dataview.h"
 #include "host/runtime/dataview/grid_model.h"
 #include "host/runtime/text.h"
@@ -30,14 +25,8 @@ std::string tabSeparated(const Table& table) {
 
 namespace {
 
-std::string ending(const std::string& path) {
-    std::string ext = std::filesystem::path(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ext;
-}
-
 FileOutcome exportOutcome(DataView& view, const std::string& path) {
-    const std::string ext = ending(path);
+    const std::string ext = fileEnding(path);
     if (ext == ".csv" || ext == ".xlsx") return exportGrid(view, path);
     if (ext != ".pdf") return {FileOutcome::Kind::WrongEnding, path, {}};
 #ifndef ACP_HAVE_DESKTOP

@@ -202,12 +202,6 @@ FileOutcome writeXlsx(const GridModel& grid, const std::string& file, const Expo
     return error.empty() ? FileOutcome{} : FileOutcome{Kind::CannotWrite, {}, Utf8(error)};
 }
 
-std::string lowerEnding(const std::string& path) {
-    std::string ext = std::filesystem::path(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ext;
-}
-
 // The file made beside `path` and renamed into place once written.
 FileOutcome writeBeside(const std::string& path, const FileWriter& write) {
     namespace fs = std::filesystem;
@@ -284,6 +278,12 @@ FileOutcome writeToDevice(const std::string& path, const FileWriter& write) {
 
 }  // namespace
 
+std::string fileEnding(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext;
+}
+
 Table displayedTable(const DataView& view) {
     Table table;
     forEachLine(view.grid(), Lines::AsDisplayed,
@@ -294,7 +294,7 @@ Table displayedTable(const DataView& view) {
 }
 
 FileOutcome exportGrid(const DataView& view, const std::string& path, const ExportProgress& progress) {
-    const std::string ext = lowerEnding(path);
+    const std::string ext = fileEnding(path);
     if (ext != ".csv" && ext != ".xlsx") return {Kind::WrongEnding, path, {}};
     return writeWhole(path, [&](const std::string& temp) {
         return ext == ".csv" ? writeCsv(view.grid(), temp, progress) : writeXlsx(view.grid(), temp, progress);

@@ -16,6 +16,9 @@ struct DateTime;
 
 using Table = std::vector<std::vector<std::string>>;
 
+// The ending of a file name in lower case, with its dot (".xlsx"), or "" when it has none.
+std::string fileEnding(const std::string& path);
+
 // The displayed texts (UTF-8): the header line, one line per row, then the footer and the summary
 // line when the view has them.
 Table displayedTable(const DataView& view);
