@@ -103,25 +103,32 @@ int writeDemo(const std::string& path, int scale, bool faults) {
     return 0;
 }
 
+#ifdef ACP_HAVE_DESKTOP
+// A host over the database `url` names, resolved as --db is; null and `error` when it cannot open.
+std::unique_ptr<Host> openHost(const std::string& url, Utf8& error,
+                               const std::function<void(int percent)>& progress = {}) {
+    std::string path;
+    if (error = resolveDatabase(url, path, progress); !error.empty()) return nullptr;
+    auto host = std::make_unique<Host>();
+    if (error = host->prepare(path); !error.empty()) return nullptr;
+    return host;
+}
+#endif
+
 int openDesktop([[maybe_unused]] int argc, [[maybe_unused]] char** argv,
                 [[maybe_unused]] const std::string& url) {
 #ifdef ACP_HAVE_DESKTOP
     // --db names the database for this run; otherwise the one the user last opened on the desktop,
     // and the demo database when that one cannot be opened any more (moved, deleted, unreachable).
     std::string named = url.empty() ? rememberedDatabase() : url;
-    auto host = std::make_unique<Host>();
-    auto prepare = [&]() -> Utf8 {
-        std::string path;
-        if (Utf8 e = resolveDatabase(named, path, progressLine("creating the demo database")); !e.empty())
-            return e;
-        return host->prepare(path);
-    };
-    if (Utf8 e = prepare(); !e.empty()) {
+    Utf8 e;
+    std::unique_ptr<Host> host = openHost(named, e, progressLine("creating the demo database"));
+    if (!host) {
         if (!url.empty() || named.empty()) return error(e);
         std::cerr << "acp: " << e << "; the demo database opens instead\n";
         named.clear();
-        host = std::make_unique<Host>();
-        if (Utf8 again = prepare(); !again.empty()) return error(again);
+        host = openHost(named, e, progressLine("creating the demo database"));
+        if (!host) return error(e);
     }
     return runDesktop(
         argc, argv, [&host](Presenter& presenter) -> Session& { return host->start(presenter); },
@@ -130,10 +137,9 @@ int openDesktop([[maybe_unused]] int argc, [[maybe_unused]] char** argv,
             // Another database: a new host over it, then the windows of the old one close and its
             // session goes.
             main.onOpenDatabase = [&host, &presenter](const std::string& next) -> Utf8 {
-                std::string nextPath;
-                if (Utf8 e = resolveDatabase(next, nextPath); !e.empty()) return e;
-                auto opened = std::make_unique<Host>();
-                if (Utf8 e = opened->prepare(nextPath); !e.empty()) return e;
+                Utf8 failure;
+                std::unique_ptr<Host> opened = openHost(next, failure);
+                if (!opened) return failure;
                 presenter.closeAllWindows();
                 presenter.setSession(&opened->start(presenter));
                 host = std::move(opened);
