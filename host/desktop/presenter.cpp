@@ -34,6 +34,11 @@ namespace {
 // Retrievals shorter than this show no progress dialog.
 constexpr qint64 kProgressAfterMs = 333;
 
+// The progress dialog's text once rows have come.
+QString rowsRead(long rows) {
+    return QStringLiteral("正在读取数据…  已读取 %L1 行").arg(rows);
+}
+
 // A response window as a modal dialog. Enter and Esc belong to the window model, not to QDialog.
 class ModalDialog : public QDialog {
   public:
@@ -339,7 +344,7 @@ void DesktopPresenter::watchRetrievals() {
                 if (!progress_ && retrievalClock_.isValid() && retrievalClock_.elapsed() > kProgressAfterMs)
                     showProgress(rows);
                 if (progress_) {
-                    progress_->setLabelText(QStringLiteral("正在读取数据…  已读取 %L1 行").arg(rows));
+                    progress_->setLabelText(rowsRead(rows));
                     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
                     if (progress_ && progress_->wasCanceled()) goOn = false;
                 }
@@ -359,7 +364,7 @@ void DesktopPresenter::showProgress(long rows) {
     progress_->setMinimumDuration(0);
     progress_->setAutoClose(false);
     progress_->setAutoReset(false);
-    if (rows > 0) progress_->setLabelText(QStringLiteral("正在读取数据…  已读取 %L1 行").arg(rows));
+    if (rows > 0) progress_->setLabelText(rowsRead(rows));
     progress_->show();
     // Painted before the database is asked, which may keep the program busy a while.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
