@@ -98,7 +98,6 @@ class w_sys_query : public Window {
 // of its own; the longest heading is tried first.
 std::string namesForHeadings(const DataView& view, const std::string& text);
 
-// The pick list of a look-up box: a choice closes with its code as the text parameter.
 // A search box that hands over every keystroke, so a list can narrow as the user types.
 class uo_sle_find : public uo_singleedit {
   public:
@@ -110,6 +109,7 @@ class uo_sle_find : public uo_singleedit {
     std::function<void()> typed_;
 };
 
+// The pick list of a look-up box: a choice closes with its code as the text parameter.
 class w_sys_codelist : public Window {
   public:
     explicit w_sys_codelist(Session& session);
