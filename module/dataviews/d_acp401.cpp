@@ -6,20 +6,18 @@
 
 #include "host/runtime/dataview/builders.h"
 #include "module/dataviews/dataviews.h"
+#include "module/dataviews/view_patterns.h"
 
 namespace acp {
 namespace {
 
 using namespace viewdef;
 
-constexpr const char* kMoney = "###,###,###,##0.00";
-constexpr const char* kDate = "YYYY/MM/DD";
-
 // The summary line of a list with totals of nje and nye.
 std::vector<BandObject> totals(const std::string& njeName, const std::string& njeExpr,
                                const std::string& nyeName, const std::string& nyeExpr) {
-    return {label("t_total", "合计"), compute(njeName, njeExpr, "nje", Align::Right, kMoney),
-            compute(nyeName, nyeExpr, "nye", Align::Right, kMoney)};
+    return {label("t_total", "合计"), compute(njeName, njeExpr, "nje", Align::Right, kScreenAmount),
+            compute(nyeName, nyeExpr, "nye", Align::Right, kScreenAmount)};
 }
 
 // The document list's result columns, in the order the procedure returns them.
@@ -38,8 +36,8 @@ std::vector<DetailItem> documentItems() {
             item("供应商名称", "ckhmc"),
             item("科目代码", "ckmdm"),
             item("科目名称", "ckmmc"),
-            item("金额", "nje", Align::Right, kMoney),
-            item("余额", "nye", Align::Right, kMoney),
+            item("金额", "nje", Align::Right, kScreenAmount),
+            item("余额", "nye", Align::Right, kScreenAmount),
             item("摘要", "czymc"),
             item("制单人", "czdr"),
             item("凭证日期", "dpzrq", Align::Left, kDate),
@@ -119,8 +117,8 @@ ViewDef documentDetail() {
                 item("单位代码", "cdwdm"),
                 item("科目代码", "ckmdm"),
                 item("摘要名称", "czymc"),
-                item("金额", "nje", Align::Right, kMoney),
-                item("余额", "nye", Align::Right, kMoney),
+                item("金额", "nje", Align::Right, kScreenAmount),
+                item("余额", "nye", Align::Right, kScreenAmount),
                 item("制单人", "czdr"),
                 hiddenItem("凭证号", "npzid")};
     v.summary = totals("compute_1", "sum(  nje  for all )", "compute_2", "sum(  nye  for all )");

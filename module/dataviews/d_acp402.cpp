@@ -6,14 +6,13 @@
 
 #include "host/runtime/dataview/builders.h"
 #include "module/dataviews/dataviews.h"
+#include "module/dataviews/view_patterns.h"
 
 namespace acp {
 namespace {
 
 using namespace viewdef;
 
-constexpr const char* kScreenMoney = "###,###,###,##0.00";
-constexpr const char* kPrintMoney = "###,###,###.00";
 constexpr const char* kNewMoney = "#,##0.00";
 constexpr const char* kRate = "0.00%";
 
@@ -74,9 +73,9 @@ ViewDef d_acp402_01() {
         month,
         item("单位代码", "cdwdm"),
         item("供应商名称", "cgysmc"),
-        item("借方金额", "njfje", Align::Right, kScreenMoney),
-        item("贷方金额", "ndfje", Align::Right, kScreenMoney),
-        item("期末余额", "nqmye", Align::Right, kScreenMoney),
+        item("借方金额", "njfje", Align::Right, kScreenAmount),
+        item("贷方金额", "ndfje", Align::Right, kScreenAmount),
+        item("期末余额", "nqmye", Align::Right, kScreenAmount),
         computed("月回收率", "compute_2", kMonthlyRate, kRate),
         // Shown where its value means something: month rows with a non-zero rate, as in print.
         computed("年回收率", "compute_3", kYearlyRate, kRate, "if( compute_3= 0  or csx <> '1' ,0,1)"),
@@ -89,8 +88,8 @@ ViewDef d_acp402_01() {
     v.footer = {compute("compute_1", "'记录数'+currentrow()+'/'+rowcount()")};
     v.summary = {
         label("t_hj", "合计"),
-        compute("compute_5", "sum(  njfje  for all )", "njfje", Align::Right, kScreenMoney),
-        compute("compute_4", "sum(  ndfje  for all )", "ndfje", Align::Right, kScreenMoney),
+        compute("compute_5", "sum(  njfje  for all )", "njfje", Align::Right, kScreenAmount),
+        compute("compute_4", "sum(  ndfje  for all )", "ndfje", Align::Right, kScreenAmount),
     };
     return v;
 }
@@ -118,9 +117,9 @@ ViewDef d_acp402_01_print() {
         item("年", "nkjn1"),
         month,
         item("供应商名称", "cgysmc"),
-        item("借方金额", "njfje", Align::Right, kPrintMoney),
-        item("贷方金额", "ndfje", Align::Right, kPrintMoney),
-        item("期末余额", "nqmye", Align::Right, kPrintMoney),
+        item("借方金额", "njfje", Align::Right, kPrintAmount),
+        item("贷方金额", "ndfje", Align::Right, kPrintAmount),
+        item("期末余额", "nqmye", Align::Right, kPrintAmount),
         // The screen's rates under the screen's labels, so paper and screen agree.
         computed("月回收率", "compute_5", kMonthlyRate, kRate),
         computed("年回收率", "compute_6", kYearlyRate, kRate, "if( compute_6= 0  or csx <> '1' ,0,1)"),
@@ -129,8 +128,8 @@ ViewDef d_acp402_01_print() {
     };
     v.summary = {
         label("t_hj", "合计"),
-        compute("compute_2", "sum(  njfje  for all )", "njfje", Align::Right, kPrintMoney),
-        compute("compute_3", "sum(  ndfje  for all )", "ndfje", Align::Right, kPrintMoney),
+        compute("compute_2", "sum(  njfje  for all )", "njfje", Align::Right, kPrintAmount),
+        compute("compute_3", "sum(  ndfje  for all )", "ndfje", Align::Right, kPrintAmount),
         // No total under the closing balance: a sum of balances means nothing.
     };
     v.ruled = true;

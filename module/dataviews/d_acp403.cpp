@@ -2,15 +2,13 @@
 // pr_acr403_01), and the settlement records of one receivable document.
 #include "host/runtime/dataview/builders.h"
 #include "module/dataviews/dataviews.h"
+#include "module/dataviews/view_patterns.h"
 
 namespace acp {
 
 namespace {
 
 using namespace viewdef;
-
-constexpr const char* kScreenAmount = "###,###,###,##0.00";
-constexpr const char* kPrintAmount = "###,###,###.00";
 
 // Both balance views take the procedure's six columns in its order, so they can share rows.
 std::vector<ColumnDef> balanceColumns() {
@@ -113,7 +111,7 @@ ViewDef d_acr400_02_02() {
     };
     constexpr const char* kAmount = "###,###.00";
     v.detail = {
-        item("截止跟踪日期", "djzrq", Align::Left, "YYYY/MM/DD"),
+        item("截止跟踪日期", "djzrq", Align::Left, kDate),
         item("摘要名称", "czymc"),
         item("借方金额", "njfje", Align::Right, kAmount),
         item("贷方金额", "ndfje", Align::Right, kAmount),

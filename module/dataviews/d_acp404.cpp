@@ -8,15 +8,13 @@
 #include "host/runtime/dataview/builders.h"
 #include "module/dataviews/dataviews.h"
 #include "module/dataviews/open_amount.h"
+#include "module/dataviews/view_patterns.h"
 
 namespace acp {
 
 namespace {
 
 using namespace viewdef;
-
-constexpr const char* kScreenAmount = "###,###,###,##0.00";
-constexpr const char* kPrintAmount = "###,###,###.00";
 
 // The payable documents dated up to the as-of date of the suppliers that `condition` keeps.
 std::string documentsOf(const std::string& columns, const std::string& condition) {
@@ -201,7 +199,7 @@ ViewDef d_acp404_03() {
     v.columns = {whole("id"),       text("cdjh", 13),  date("ddjrq"), text("cdwdm", 18), text("ckhmc", 50),
                  text("ckmdm", 15), text("czymc", 40), money("nje"),  money("nye"),      whole("nts")};
     v.detail = {item("单据号", "cdjh"),
-                item("单据日期", "ddjrq", Align::Left, "YYYY/MM/DD"),
+                item("单据日期", "ddjrq", Align::Left, kDate),
                 item("单位代码", "cdwdm"),
                 item("供应商名称", "ckhmc"),
                 item("科目代码", "ckmdm"),

@@ -7,15 +7,12 @@
 #include "host/runtime/dataview/builders.h"
 #include "module/dataviews/dataviews.h"
 #include "module/dataviews/open_amount.h"
+#include "module/dataviews/view_patterns.h"
 
 namespace acp {
 namespace {
 
 using namespace viewdef;
-
-constexpr const char* kScreenAmount = "###,###,###,##0.00";
-constexpr const char* kPrintAmount = "###,###,###.00";
-constexpr const char* kDate = "YYYY/MM/DD";
 
 // The payable documents of the supplier range dated within the period; a null :as_rq2 leaves the
 // period open at its end.
