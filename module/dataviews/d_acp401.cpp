@@ -6,6 +6,7 @@
 
 #include "host/runtime/dataview/builders.h"
 #include "module/dataviews/dataviews.h"
+#include "module/dataviews/report_heading.h"
 #include "module/dataviews/view_patterns.h"
 
 namespace acp {
@@ -75,12 +76,7 @@ ViewDef documentReport() {
     v.name = "d_acp401_01_print";
     v.columns = documentColumns();
     v.detail = documentItems();
-    BandObject title = label("t_title", "应付单据查询", {}, Align::Center);
-    title.fontSize = 18;
-    v.header = {
-        title, textObject("t_period", "cdjh", Align::Left, 1),
-        compute("t_printed", "'打印日期：' + string(today(), 'yyyy/mm/dd')", "ckmmc", Align::Left, {}, 1),
-        compute("t_page", "'第 ' + page() + ' 页 / 共 ' + pageCount() + ' 页'", "npzh", Align::Right, {}, 1)};
+    v.header = periodHeading("应付单据查询", "cdjh", "ckmmc", "npzh");
     v.summary = totals("compute_2", "sum(nje for all)", "compute_3", "sum(nye for all)");
     v.ruled = true;
     v.widthsFromContent = true;

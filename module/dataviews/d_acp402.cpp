@@ -6,6 +6,7 @@
 
 #include "host/runtime/dataview/builders.h"
 #include "module/dataviews/dataviews.h"
+#include "module/dataviews/report_heading.h"
 #include "module/dataviews/view_patterns.h"
 
 namespace acp {
@@ -96,14 +97,12 @@ ViewDef d_acp402_01() {
 
 ViewDef d_acp402_01_print() {
     ViewDef v = ledgerView("d_acp402_01_print", nineColumns("nkjn1", "nkjn", "nkjy"));
-    BandObject title = label("t_title", "应付业务总账", {}, Align::Center);
-    title.fontSize = 20;
     BandObject unitLabel = label("t_gysmc", "供应商名称：", "nkjn1", Align::Right, 1);
     unitLabel.hidden = true;
     BandObject unitName = textObject("ckhmc", "cgysmc", Align::Left, 1);
     unitName.hidden = true;
     v.header = {
-        title,
+        reportTitle("应付业务总账", 20),
         textObject("rq1", "njfje", Align::Right, 1),
         textObject("rq2", "ndfje", Align::Left, 1),
         unitLabel,

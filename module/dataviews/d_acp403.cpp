@@ -2,6 +2,7 @@
 // pr_acr403_01), and the settlement records of one receivable document.
 #include "host/runtime/dataview/builders.h"
 #include "module/dataviews/dataviews.h"
+#include "module/dataviews/report_heading.h"
 #include "module/dataviews/view_patterns.h"
 
 namespace acp {
@@ -68,16 +69,11 @@ ViewDef d_acp403_01() {
 
 ViewDef d_acp403_01_print() {
     ViewDef v = balanceView("d_acp403_01_print");
-    BandObject title = label("t_title", "应付业务余额表");
-    title.align = Align::Center;
-    title.fontSize = 20;
-    BandObject pageLabel = label("t_page", "页号：", "ndfje", Align::Left, 1);
-    pageLabel.align = Align::Right;
     v.header = {
-        title,
+        reportTitle("应付业务余额表", 20),
         textObject("rq1", "cdwmc", Align::Right, 1),
         textObject("rq2", "nqcye", Align::Center, 1),
-        pageLabel,
+        label("t_page", "页号：", "ndfje", Align::Right, 1),
         compute("compute_1", "page()+'/'+pageCount()", "nqmye", Align::Left, {}, 1),
         label("t_gys", "供应商", "cdwdm", Align::Left, 2),
     };

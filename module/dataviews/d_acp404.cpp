@@ -8,6 +8,7 @@
 #include "host/runtime/dataview/builders.h"
 #include "module/dataviews/dataviews.h"
 #include "module/dataviews/open_amount.h"
+#include "module/dataviews/report_heading.h"
 #include "module/dataviews/view_patterns.h"
 
 namespace acp {
@@ -159,16 +160,11 @@ ViewDef d_acp404_01_print() {
     ViewDef v;
     v.name = "d_acp404_01_print";
     v.columns = agingColumns();
-    BandObject title = label("t_title", "应付账款账龄分析表");
-    title.align = Align::Center;
-    title.fontSize = 20;
-    BandObject pageLabel = label("t_page", "页号：", "nye5", Align::Left, 1);
-    pageLabel.align = Align::Right;
     v.header = {
-        title,
+        reportTitle("应付账款账龄分析表", 20),
         label("t_rq", "截止日期：", "cdwdm", Align::Left, 1),
         textObject("rq", "cdwmc", Align::Left, 1),
-        pageLabel,
+        label("t_page", "页号：", "nye5", Align::Right, 1),
         compute("compute_9", "page()+'/'+pageCount()", "nye6", Align::Left, {}, 1),
     };
     v.detail = agingDetail(kPrintAmount);

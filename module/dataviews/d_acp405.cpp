@@ -7,6 +7,7 @@
 #include "host/runtime/dataview/builders.h"
 #include "module/dataviews/dataviews.h"
 #include "module/dataviews/open_amount.h"
+#include "module/dataviews/report_heading.h"
 #include "module/dataviews/view_patterns.h"
 
 namespace acp {
@@ -103,12 +104,7 @@ ViewDef d_acp405_01_print() {
     v.name = "d_acp405_01_print";
     v.columns = consistencyColumns();
     v.detail = consistencyDetail(kPrintAmount);
-    BandObject title = label("t_title", "应付数据核对表", {}, Align::Center);
-    title.fontSize = 18;
-    v.header = {
-        title, textObject("t_period", "cgzmc", Align::Left, 1),
-        compute("t_printed", "'打印日期：' + string(today(), 'yyyy/mm/dd')", "nje", Align::Left, {}, 1),
-        compute("t_page", "'第 ' + page() + ' 页 / 共 ' + pageCount() + ' 页'", "ndjs", Align::Right, {}, 1)};
+    v.header = periodHeading("应付数据核对表", "cgzmc", "nje", "ndjs");
     v.summary = consistencyTotals(kPrintAmount);
     v.ruled = true;
     v.widthsFromContent = true;

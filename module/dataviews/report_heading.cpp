@@ -1,0 +1,26 @@
+#include "module/dataviews/report_heading.h"
+
+#include <utility>
+
+#include "host/runtime/dataview/builders.h"
+
+namespace acp {
+
+using namespace viewdef;
+
+BandObject reportTitle(std::string text, int fontSize) {
+    BandObject title = label("t_title", std::move(text), {}, Align::Center);
+    title.fontSize = fontSize;
+    return title;
+}
+
+std::vector<BandObject> periodHeading(std::string title, std::string periodUnder, std::string printedUnder,
+                                      std::string pageUnder) {
+    return {reportTitle(std::move(title), 18), textObject("t_period", std::move(periodUnder), Align::Left, 1),
+            compute("t_printed", "'打印日期：' + string(today(), 'yyyy/mm/dd')", std::move(printedUnder),
+                    Align::Left, {}, 1),
+            compute("t_page", "'第 ' + page() + ' 页 / 共 ' + pageCount() + ' 页'", std::move(pageUnder),
+                    Align::Right, {}, 1)};
+}
+
+}  // namespace acp
