@@ -8,7 +8,6 @@
 #include <QTest>
 #include <algorithm>
 #include <cstdlib>
-#include <optional>
 
 #include "host/desktop/desktop.h"
 #include "host/desktop/grid.h"
@@ -17,36 +16,15 @@
 #include "host/runtime/controls.h"
 #include "host/services/w_large.h"
 #include "qt_fixture.h"
+#include "tests/scoped_env.h"
 
 namespace acp::desktop_testing {
 namespace {
 
-// Sets or clears an environment variable for one scope.
-class EnvOverride {
-  public:
-    EnvOverride(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~EnvOverride() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using test::ScopedEnv;
 
 TEST(DesktopStart, WithoutADisplayNamesTheScriptRunnerInOneLine) {
-    EnvOverride display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr),
+    ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr),
         qpa("QT_QPA_PLATFORM", nullptr);
     bool setUpRan = false;
     char name[] = "acp";
