@@ -56,18 +56,18 @@ int main() {
     std::vector<DetailLine> plain = walked;
     volatile long sink = 0;
 
-    Samples walk, loop, ratio;
+    Samples walk, loop;
     for (int r = 0; r < kRuns; ++r) {
         walk.add(cpuSeconds([&] { sink = sink + acp::walkRunningBalance(walked); }));
         loop.add(cpuSeconds([&] { sink = sink + plainLoop(plain); }));
-        ratio.add(walk.values.back() / loop.values.back());
     }
     for (std::size_t i = 0; i < kLines; ++i)
         if (walked[i].nqmye != plain[i].nqmye) {
             std::fprintf(stderr, "running balance: line %zu differs from the plain loop\n", i + 1);
             return 1;
         }
-    acp::bench::result("supplier detail running balance / plain loop (1M lines)", ratio, 2,
+    acp::bench::result("supplier detail running balance / plain loop (1M lines)",
+                       acp::bench::ratios(walk, loop), 2,
                        "walk " + walk.text(1e3) + " ms, plain loop " + loop.text(1e3) + " ms");
     return 0;
 }

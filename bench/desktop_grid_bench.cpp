@@ -77,13 +77,6 @@ Figures measure(const Catalog& catalog, long rows, int runs) {
     return f;
 }
 
-bench::Samples ratios(const bench::Samples& a, const bench::Samples& b) {
-    bench::Samples out;
-    for (std::size_t i = 0; i < a.values.size() && i < b.values.size(); ++i)
-        out.add(a.values[i] / b.values[i]);
-    return out;
-}
-
 }  // namespace
 }  // namespace acp
 
@@ -99,11 +92,12 @@ int main(int argc, char** argv) {
     const acp::Figures small = acp::measure(catalog, 1000, 15);
     const acp::Figures large = acp::measure(catalog, 1000000, 15);
     acp::bench::result(
-        "desktop grid: first screen 1M rows / 1k rows", acp::ratios(large.firstScreen, small.firstScreen),
-        1.5, "first painted grid " + small.firstScreen.text() + " ms / " + large.firstScreen.text() + " ms");
+        "desktop grid: first screen 1M rows / 1k rows",
+        acp::bench::ratios(large.firstScreen, small.firstScreen), 1.5,
+        "first painted grid " + small.firstScreen.text() + " ms / " + large.firstScreen.text() + " ms");
     acp::bench::result(
         "desktop grid: Ctrl+End to the last row painted / first screen (1M rows)",
-        acp::ratios(large.ctrlEnd, large.firstScreen), 2,
+        acp::bench::ratios(large.ctrlEnd, large.firstScreen), 2,
         "Ctrl+End " + large.ctrlEnd.text() + " ms, first screen " + large.firstScreen.text() + " ms");
     return 0;
 }

@@ -56,6 +56,14 @@ struct Samples {
     }
 };
 
+// Per round, a / b: the rounds of two figures taken side by side.
+inline Samples ratios(const Samples& a, const Samples& b) {
+    Samples out;
+    for (std::size_t i = 0; i < a.values.size() && i < b.values.size(); ++i)
+        out.add(a.values[i] / b.values[i]);
+    return out;
+}
+
 inline void result(const std::string& label, const Samples& s, double goal, const std::string& details) {
     const char* verdict = s.high() <= goal ? "ok" : s.low() > goal ? "MISS" : "CROSSES";
     std::printf("RESULT\t%s\t%.4g\t%.4g\t%.4g\t%.2f\t%s\t%s\n", label.c_str(), s.median(), s.low(), s.high(),

@@ -49,9 +49,8 @@ int main() {
             malloc_trim(0);
         }
     std::filesystem::remove_all(dir);
-    Samples ratio;
-    for (std::size_t i = 0; i < xlsx.values.size(); ++i) ratio.add(xlsx.values[i] / csv.values[i]);
-    result("document list export: XLSX / CSV time (" + std::to_string(t.rows) + " rows)", ratio, 2,
+    result("document list export: XLSX / CSV time (" + std::to_string(t.rows) + " rows)", ratios(xlsx, csv),
+           2,
            "CSV " + csv.text() + " s, " + std::to_string(csvBytes / 1000000) + " MB; XLSX " + xlsx.text() +
                " s, " + std::to_string(xlsxBytes / 1000000) + " MB");
     result("document list export: resident peak / the list's own", memory, 1.2,

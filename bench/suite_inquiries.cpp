@@ -68,14 +68,6 @@ std::pair<Measured, Measured> measure(const std::string& large, const std::strin
     return {l.m, s.m};
 }
 
-// Per round, a / b.
-Samples ratios(const Samples& a, const Samples& b) {
-    Samples out;
-    for (std::size_t i = 0; i < a.values.size() && i < b.values.size(); ++i)
-        out.add(a.values[i] / b.values[i]);
-    return out;
-}
-
 }  // namespace
 }  // namespace acp::bench
 

@@ -63,10 +63,7 @@ int main() {
     const int repeats = std::max(5, rounds());
     const Preview small = measure(db50, few, repeats);
     const Preview large = measure(db50, payablesAll(), repeats);
-    Samples ratio;
-    for (std::size_t i = 0; i < large.time.values.size(); ++i)
-        ratio.add(large.time.values[i] / small.time.values[i]);
-    result("preview first page 1M rows / 1k rows", ratio, 1.5,
+    result("preview first page 1M rows / 1k rows", ratios(large.time, small.time), 1.5,
            std::to_string(small.rows) + " rows (" + std::to_string(small.pages) + " pages) " +
                small.time.text(1e3) + " ms, " + std::to_string(large.rows) + " rows (" +
                std::to_string(large.pages) + " pages) " + large.time.text(1e3) + " ms");
