@@ -38,11 +38,16 @@ Reply answer(const Rpc& rpc) {
     return {Reply::Answer, errorAnswer(50000, "unexpected statement: " + stmt)};
 }
 
-TEST(TdsScenario, TheBalanceReportRetrievesThroughTheServerBackend) {
-    ScopedEnv password("ACP_DB_PASSWORD", kPassword);
-    ScopedEnv login("ACP_DB_LOGIN_TIMEOUT", "3");
-    ScopedEnv query("ACP_DB_QUERY_TIMEOUT", "3");
-    ScopedEnv encrypt("ACP_DB_ENCRYPT", "request");
+// The backend's settings for the peer: its password, short timeouts, and no encryption (it has none).
+class TdsScenario : public testing::Test {
+  protected:
+    ScopedEnv password_{"ACP_DB_PASSWORD", kPassword};
+    ScopedEnv login_{"ACP_DB_LOGIN_TIMEOUT", "3"};
+    ScopedEnv query_{"ACP_DB_QUERY_TIMEOUT", "3"};
+    ScopedEnv encrypt_{"ACP_DB_ENCRYPT", "request"};
+};
+
+TEST_F(TdsScenario, TheBalanceReportRetrievesThroughTheServerBackend) {
     Peer peer(answer);
     const ScriptResult r = runScript(
         "open w_acp403\n"
@@ -88,11 +93,7 @@ Reply agingAnswer(const Rpc& rpc) {
                                                 "0", "0", "105050"}})};
 }
 
-TEST(TdsScenario, TheAgedPayablesSendTheAsOfDateAndTheBandsAsDatetimeParameters) {
-    ScopedEnv password("ACP_DB_PASSWORD", kPassword);
-    ScopedEnv login("ACP_DB_LOGIN_TIMEOUT", "3");
-    ScopedEnv query("ACP_DB_QUERY_TIMEOUT", "3");
-    ScopedEnv encrypt("ACP_DB_ENCRYPT", "request");
+TEST_F(TdsScenario, TheAgedPayablesSendTheAsOfDateAndTheBandsAsDatetimeParameters) {
     Peer peer(agingAnswer);
     const ScriptResult r = runScript(
         "open w_acp404\n"
