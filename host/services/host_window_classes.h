@@ -2,6 +2,7 @@
 // The host's own windows, for the front ends that draw them and the tests that drive them.
 // Each is opened by class name through the session (registerHostWindows).
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -91,6 +92,8 @@ class w_sys_query : public Window {
   private:
     bool apply();
     void listColumns();
+    // The index of the view chosen in ddlb_dw, none when its text is no item.
+    std::optional<std::size_t> chosenView() const;
 };
 
 // `text` (a filter or a sort, GBK) with the column headings of `view` outside quotes replaced by the

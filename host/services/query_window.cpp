@@ -1,6 +1,7 @@
 // Filter and sort of a grid.
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -38,8 +39,7 @@ w_sys_query::w_sys_query(Session& session)
         if (a.key == kKeyEnter) cb_ok.setFocus();
     });
     ddlb_dw.on("modified", [this](EventArgs&) {
-        for (std::size_t i = 0; i < ddlb_dw.items.size(); ++i)
-            if (ddlb_dw.items[i] == ddlb_dw.text()) sle_filter.setText(record.qs_filter[i]);
+        if (auto i = chosenView()) sle_filter.setText(record.qs_filter[*i]);
         listColumns();
     });
     ddlb_column.on("modified", [this](EventArgs&) {
@@ -71,21 +71,24 @@ void w_sys_query::open() {
     sle_filter.setFocus();
 }
 
+std::optional<std::size_t> w_sys_query::chosenView() const {
+    // The items are numbered, so at most one is the text.
+    for (std::size_t i = 0; i < ddlb_dw.items.size(); ++i)
+        if (ddlb_dw.items[i] == ddlb_dw.text()) return i;
+    return std::nullopt;
+}
+
 void w_sys_query::listColumns() {
     ddlb_column.items.clear();
-    for (std::size_t i = 0; i < ddlb_dw.items.size(); ++i)
-        if (ddlb_dw.items[i] == ddlb_dw.text()) {
-            const GridModel& grid = record.qs_dw[i]->grid();
-            for (int c = 0; c < grid.columnCount(); ++c)
-                if (std::string h = trim(grid.header(c)); !h.empty()) ddlb_column.items.push_back(h);
-        }
+    const auto i = chosenView();
+    if (!i) return;
+    const GridModel& grid = record.qs_dw[*i]->grid();
+    for (int c = 0; c < grid.columnCount(); ++c)
+        if (std::string h = trim(grid.header(c)); !h.empty()) ddlb_column.items.push_back(h);
 }
 
 bool w_sys_query::apply() {
-    std::size_t index = 0;
-    for (std::size_t i = 0; i < ddlb_dw.items.size(); ++i)
-        if (ddlb_dw.items[i] == ddlb_dw.text()) index = i;
-    DataView& view = *record.qs_dw[index];
+    DataView& view = *record.qs_dw[chosenView().value_or(0)];
     Session& s = session();
     if (GbkText error = view.setFilter(trim(namesForHeadings(view, sle_filter.text()))); !error.empty()) {
         s.messageBox(s.gs_tsxx, error);  // the view's text names what was wrong
