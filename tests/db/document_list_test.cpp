@@ -1,7 +1,6 @@
 // The document list joined in memory against the procedure's SQL stepped as written: the same rows
 // in the same order, on the fixture with look-ups that find nothing, on the demo data and at scale 5.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <map>
 
@@ -41,20 +40,11 @@ class Recorder : public Transaction {
     Transaction& inner_;
 };
 
-void executeAll(const std::filesystem::path& path, const char* sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.string().c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-}
-
 // The fixture with documents whose supplier, account, preparer and voucher are nowhere, a negative
 // voucher id (never joined) and a voucher whose group and number are null.
 std::filesystem::path fixtureWithStrays() {
     const auto path = buildFixture();
-    executeAll(path, R"sql(
+    runSql(path, R"sql(
         INSERT INTO acpb11c (id, cdjh, ddjrq, cdwdm, ckmdm, czdr, npzid, csfbs)
         VALUES (20, 'YF0000000020', '2026-01-03 08:00:00', '999999', '999', 'ZZ99', 555, '2'),
                (21, 'YF0000000021', '2026-01-04 08:00:00', '000001', '212101', '1001', -12, '2'),
@@ -64,7 +54,7 @@ std::filesystem::path fixtureWithStrays() {
     )sql");
     // A voucher without group and number: the columns are NOT NULL in the schema, so it goes in
     // through a table rebuilt without the constraints.
-    executeAll(path, R"sql(
+    runSql(path, R"sql(
         DROP TABLE gl_pz;
         CREATE TABLE gl_pz (npzid INTEGER PRIMARY KEY, dpzrq TEXT, cpzzdm TEXT, npzh INTEGER, czdr TEXT);
         INSERT INTO gl_pz SELECT * FROM gl_pz_old;
@@ -223,7 +213,7 @@ TEST(DocumentList, VouchersTheJoinCannotHoldLeaveTheListToTheSql) {
     std::filesystem::path path;
     for (const char* voucher : {"(900000000, '2026-01-05 00:00:00')", "(95, 'no date')"}) {
         path = fixtureWithStrays();
-        executeAll(path, ("INSERT INTO gl_pz (npzid, dpzrq) VALUES " + std::string(voucher)).c_str());
+        runSql(path, ("INSERT INTO gl_pz (npzid, dpzrq) VALUES " + std::string(voucher)).c_str());
         auto t = openFixture(path);
         ASSERT_TRUE(t);
         const Both b = runBoth(*t, open401());
@@ -231,7 +221,7 @@ TEST(DocumentList, VouchersTheJoinCannotHoldLeaveTheListToTheSql) {
         EXPECT_GE(b.called.size(), 10u) << voucher;
         expectSameRows(b, voucher);
     }
-    executeAll(path, "UPDATE acpb11c SET npzid = 95 WHERE id = 22");
+    runSql(path, "UPDATE acpb11c SET npzid = 95 WHERE id = 22");
     auto t = openFixture(path);
     ASSERT_TRUE(t);
     const db::Procedure* proc = db::findProcedure("pr_acr401_01");

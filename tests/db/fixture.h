@@ -16,6 +16,7 @@
 //   Jan debit 0 credit 120 -> 120.00; Feb debit 65 credit -30 -> 25.00.
 // Receivable rows for 000001 (YS...) carry large amounts and must never show on the payable side.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -171,6 +172,15 @@ class OnFixture : public ::testing::Test {
 };
 
 // Every row of a cursor as values.
+// Runs `sql` (one statement or several) on the database file at `path` through the bare C API: a
+// test's own change to a fixture.
+inline void runSql(const std::filesystem::path& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.string().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
 inline std::vector<std::vector<Value>> rows(std::unique_ptr<Cursor> c) {
     std::vector<std::vector<Value>> out;
     if (!c) return out;

@@ -54,12 +54,7 @@ void overwrite(const std::filesystem::path& p, char fill) {
     out << std::string(size, fill);
 }
 
-void execOn(const std::filesystem::path& p, const char* sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(p.string().c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    sqlite3_close(db);
-}
+using test::runSql;
 
 class DatabaseFaultTest : public ReliabilityTest {
   protected:
@@ -104,18 +99,18 @@ TEST_F(DatabaseFaultTest, ADatabaseThatCannotBeOpenedIsNamedWithItsReason) {
     writeFile(headerOnly, original.substr(0, 100) + std::string(original.size() - 100, '\x5a'));
     const auto noView = dir / "noview.sqlite";
     std::filesystem::copy_file(db, noView);
-    execOn(noView, "DROP VIEW v_acr_gyslx");
+    runSql(noView, "DROP VIEW v_acr_gyslx");
     // The objects that only some windows read, and a column.
     const auto partial = dir / "partial.sqlite";
     std::filesystem::copy_file(db, partial);
-    execOn(
+    runSql(
         partial,
         "DROP TABLE gl_km; DROP TABLE gl_pz; DROP TABLE sys_czy; DROP VIEW v_bm_gr_grlb; DROP TABLE bm_gr; "
         "DROP VIEW v_acr_gyslx; DROP TABLE acr_gyslx; DROP TABLE acr_kjqj; ALTER TABLE gl_pzmx DROP COLUMN "
         "czymc");
     const auto brokenView = dir / "brokenview.sqlite";
     std::filesystem::copy_file(db, brokenView);
-    execOn(brokenView, "DROP TABLE acr_gyslx");
+    runSql(brokenView, "DROP TABLE acr_gyslx");
     const auto fifo = dir / "pipe.sqlite";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 
@@ -247,7 +242,7 @@ TEST_F(DatabaseFaultTest, ATableDroppedBehindARunningListIsReportedAndTheWindowS
         "open w_acp401\nclick cb_1\nexpect window w_acp401\nexpect rows dw_1 0\nmenu 1\nclick cb_2\n"
         "expect window w_acp401\nclose\nopen w_acp403\nclick st_6\nexpect rows dw_1 4\nclose\n";
     ScriptResult r = run(script, around(
-                                     "pr_acr401_01", [&] { execOn(db, "DROP TABLE gl_km"); }, [] {}));
+                                     "pr_acr401_01", [&] { runSql(db, "DROP TABLE gl_km"); }, [] {}));
     EXPECT_EQ(messages(r), std::vector<std::string>(2, listFailed("no such table: gl_km")));
 }
 
@@ -256,7 +251,7 @@ TEST_F(DatabaseFaultTest, AnAmountThatIsNoNumberFailsTheListNamingTheCellNeverSh
     for (const char* stored : {"'abc'", "'12,34x'", "1e300"}) {
         std::filesystem::remove(bad);
         std::filesystem::copy_file(db, bad);
-        execOn(bad, (std::string("UPDATE acpb11c SET nje = ") + stored + " WHERE csfbs = '2'").c_str());
+        runSql(bad, (std::string("UPDATE acpb11c SET nje = ") + stored + " WHERE csfbs = '2'").c_str());
         ScriptResult r = runScript(
             "open w_acp401\nclick cb_1\nexpect window w_acp401\nexpect rows dw_1 0\nclose\n", bad.string());
         EXPECT_EQ(r.exitCode, 0) << r.message;
