@@ -70,12 +70,6 @@ TEST(ExpressionLimits, ArithmeticWithinTheRangeStaysExact) {
     EXPECT_EQ(compareValues(evaluate("0.000001 * 0.5"), Value(Decimal(1, 6))), 0);  // half away from zero
 }
 
-std::string repeated(const std::string& unit, int count) {
-    std::string out;
-    for (int i = 0; i < count; ++i) out += unit;
-    return out;
-}
-
 // Column a is the decimal 1.10, column t a text of 1,000 bytes; aggregates are registered.
 class OneRow : public NoRows {
   public:
@@ -118,12 +112,12 @@ TEST(ExpressionLimits, HostileTextsAreRefusedWithAChineseMessageThatQuotesThem) 
         {"sum(a for group x)", "应为分组号"},
         {"sum(a for each)", "“for”之后应为"},
         {"sum(for all)", "合计函数 sum 缺少参数"},
-        {repeated("(", 20000) + "a" + repeated(")", 20000), nested},
-        {repeated("-", 100000) + "a", nested},
-        {repeated("not ", 100000) + "a", nested},
-        {repeated("if(", 5000) + "a", nested},
-        {"a" + repeated(" + a", 1001), nested},  // a chain is as deep as it is long
-        {repeated("sum(", 20000) + "a" + repeated(")", 20000), "合计函数 sum 不能套在另一个合计函数里"},
+        {repeat("(", 20000) + "a" + repeat(")", 20000), nested},
+        {repeat("-", 100000) + "a", nested},
+        {repeat("not ", 100000) + "a", nested},
+        {repeat("if(", 5000) + "a", nested},
+        {"a" + repeat(" + a", 1001), nested},  // a chain is as deep as it is long
+        {repeat("sum(", 20000) + "a" + repeat(")", 20000), "合计函数 sum 不能套在另一个合计函数里"},
         {"sum(a + cumulativeSum(a for all) for all)", "合计函数 cumulativeSum 不能套在另一个合计函数里"},
         {"NoSuch + 1", "未知的列名 NoSuch"},
         {"Bogus(1)", "未知的函数 Bogus"},
@@ -150,13 +144,13 @@ TEST(ExpressionLimits, NestingAndChainsUpToTheBoundStillWork) {
         std::string text;
         const char* value;
     } cases[] = {
-        {repeated("(", 1000) + "a" + repeated(")", 1000), "1.10"},
-        {repeated("-", 1000) + "a", "1.10"},
-        {repeated("- ", 999) + "a", "-1.10"},
-        {repeated("not ", 1000) + "a", "1"},
-        {repeated("if(1, ", 999) + "a" + repeated(", 0)", 999), "1.10"},
-        {"1" + repeated(" + 1", 1000), "1001"},
-        {"sum(" + repeated("(", 999) + "a" + repeated(")", 999) + " for all) + 1", "100.00"},
+        {repeat("(", 1000) + "a" + repeat(")", 1000), "1.10"},
+        {repeat("-", 1000) + "a", "1.10"},
+        {repeat("- ", 999) + "a", "-1.10"},
+        {repeat("not ", 1000) + "a", "1"},
+        {repeat("if(1, ", 999) + "a" + repeat(", 0)", 999), "1.10"},
+        {"1" + repeat(" + 1", 1000), "1001"},
+        {"sum(" + repeat("(", 999) + "a" + repeat(")", 999) + " for all) + 1", "100.00"},
     };
     for (const auto& c : cases) {
         std::vector<Aggregate> slots;
@@ -168,9 +162,9 @@ TEST(ExpressionLimits, NestingAndChainsUpToTheBoundStillWork) {
         } env;
         EXPECT_EQ(utf8(formatValue(e->evaluate(env, 1), {})), c.value) << c.text.substr(0, 60);
     }
-    EXPECT_NE(refusal(repeated("(", 1001) + "a" + repeated(")", 1001)), "parsed");
-    EXPECT_NE(refusal(repeated("-", 1001) + "a"), "parsed");
-    EXPECT_NE(refusal("1" + repeated(" + 1", 1001)), "parsed");
+    EXPECT_NE(refusal(repeat("(", 1001) + "a" + repeat(")", 1001)), "parsed");
+    EXPECT_NE(refusal(repeat("-", 1001) + "a"), "parsed");
+    EXPECT_NE(refusal("1" + repeat(" + 1", 1001)), "parsed");
 }
 
 TEST(ExpressionLimits, AnAggregateIsReadInPlaceWithItsOwnArgumentAndGroup) {
@@ -204,9 +198,9 @@ TEST(ExpressionLimits, ATextGrowingPastTheBoundIsAnErrorNotATruncation) {
         std::string text;
         bool fits;
     } cases[] = {
-        {"t" + repeated(" + t", 64), true},  // 65,000 bytes
-        {"t" + repeated(" + t", 65), false},
-        {"if(a > 1, " + std::string("t") + repeated(" + t", 65) + ", '') = ''", false},
+        {"t" + repeat(" + t", 64), true},  // 65,000 bytes
+        {"t" + repeat(" + t", 65), false},
+        {"if(a > 1, " + std::string("t") + repeat(" + t", 65) + ", '') = ''", false},
         {"string(a, '0" + std::string(70000, 'x') + "')", false},
     };
     for (const auto& c : cases) {
@@ -244,10 +238,10 @@ TEST(ExpressionLimits, AFilterRefusedAsHostileLeavesTheRowsAsTheyWere) {
     ASSERT_EQ(dv.rowCount(), 2);
     const std::pair<std::string, std::string> cases[] = {
         {"sum(nqmye for group 99999999999) > 0", "筛选条件有误：分组号 99999999999 无效"},
-        {repeated("(", 20000) + "njzy = 1" + repeated(")", 20000), "筛选条件有误：表达式嵌套超过 1000 层"},
+        {repeat("(", 20000) + "njzy = 1" + repeat(")", 20000), "筛选条件有误：表达式嵌套超过 1000 层"},
         {"NJZQ = 1", "筛选条件有误：未知的列名 NJZQ"},
         // fits for the short names, not for the long one: nothing is filtered part-way
-        {"cgysmc" + repeated(" + cgysmc", 40) + " <> ''", "筛选条件有误：文本超过 65536 字节"},
+        {"cgysmc" + repeat(" + cgysmc", 40) + " <> ''", "筛选条件有误：文本超过 65536 字节"},
     };
     for (const auto& [filter, message] : cases) {
         EXPECT_EQ(utf8(dv.setFilter(gbk(filter))), Utf8(message)) << filter.substr(0, 40);
@@ -258,7 +252,7 @@ TEST(ExpressionLimits, AFilterRefusedAsHostileLeavesTheRowsAsTheyWere) {
     // A filter that holds for these rows but cannot be evaluated on the next ones fails that retrieval.
     std::vector<std::string> errors;
     dv.onDbError = [&](const DbStatus& status) { errors.push_back(utf8(status.text).str()); };
-    ASSERT_EQ(utf8(dv.setFilter("njzy <> 3 and cgysmc" + repeated(" + cgysmc", 40) + " <> ''")), "");
+    ASSERT_EQ(utf8(dv.setFilter("njzy <> 3 and cgysmc" + repeat(" + cgysmc", 40) + " <> ''")), "");
     ASSERT_EQ(dv.rowCount(), 2);
     db.results["pr_ledger"][2][3] = Value(4);
     EXPECT_EQ(
