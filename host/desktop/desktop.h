@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "host/desktop/page_paint.h"
 #include "host/runtime/file_message.h"
 
 namespace acp {
@@ -22,12 +23,11 @@ int runDesktop(int argc, char** argv, const std::function<Session&(Presenter&)>&
 
 // The print layout of `view` as a PDF file; false and an error text on failure. `progress`
 // hears of every page (page, pages) and may stop the writing by answering false (`stopped` set).
-bool writePdf(DataView& view, const std::string& path, Utf8& error,
-              const std::function<bool(int page, int pages)>& progress = {}, bool* stopped = nullptr);
+bool writePdf(DataView& view, const std::string& path, Utf8& error, const PageProgress& progress = {},
+              bool* stopped = nullptr);
 
 // The export of the print layout: writePdf so that the file appears complete or not at all (stopped
 // by `progress`: Cancelled, nothing written).
-FileOutcome exportPdf(DataView& view, const std::string& path,
-                      const std::function<bool(int page, int pages)>& progress = {});
+FileOutcome exportPdf(DataView& view, const std::string& path, const PageProgress& progress = {});
 
 }  // namespace acp
