@@ -14,11 +14,7 @@ source "$src/tools/minimal-root.sh"
 root=$work/root
 step() { echo "== $(date -u +%T) $*"; }
 # The roots go whatever happens (they hold gigabytes); the logs stay beside them.
-finish() {
-    [ -d "$root" ] && { root_keep_debs "$root"; root_drop "$root"; }
-    return 0
-}
-trap finish EXIT
+trap 'root_retire "$root"' EXIT
 
 step "a fresh minimal root in $root"
 mkdir -p "$work"
@@ -58,7 +54,7 @@ step "./dev package"
 in_root './dev package' >"$work/package.log" 2>&1 || { tail -40 "$work/package.log"; exit 1; }
 deb=$(ls "$root"/src/acp/build/acp_*.deb)
 cp "$deb" "$work/"
-finish
+root_retire "$root"
 
 step "the package in a second fresh root"
 "$src/tools/check-package.sh" --deb "$work/$(basename "$deb")" "$work/install-root"

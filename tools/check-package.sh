@@ -38,11 +38,7 @@ fi
 
 step "a fresh minimal root in $root"
 root_new "$root"
-finish() {
-    [ -d "$root" ] && { root_keep_debs "$root"; root_drop "$root"; }
-    return 0
-}
-trap finish EXIT
+trap 'root_retire "$root"' EXIT
 cp "$deb" "$root/tmp/"
 cat >"$root/tmp/balance.acp" <<'SCRIPT'
 # The supplier balance report of the demo database's accounting period, exported twice.

@@ -3,6 +3,7 @@
 #   root_run DIR CMD...     runs CMD in DIR through chroot, as root, with a clean environment
 #   root_keep_debs DIR      keeps the packages DIR downloaded for the next roots
 #   root_drop DIR           removes DIR
+#   root_retire DIR         both, when DIR is there (a check's exit trap)
 # The base is made once by debootstrap (--variant=minbase bookworm) and kept as a tarball with its
 # checksum and its recipe; it is made again when either does not match or it is older than a week,
 # so a root always starts from what this file made and nothing else.
@@ -94,4 +95,9 @@ root_drop() {
         return 1
     fi
     rm -rf --one-file-system "$dir"
+}
+
+root_retire() {
+    [ -d "$1" ] && { root_keep_debs "$1"; root_drop "$1"; }
+    return 0
 }
