@@ -31,9 +31,7 @@ bool w_acp404::ue_before_open() {
     inv_resize.of_register(dw_1, 0, 0, 100, 100);
     inv_resize.of_register(dw_toolbar, 0, 0, 100, 0);
 
-    is_1.times = 1;
-    openCriteriaDialog(session(), "w_acp404_01", is_1);
-    if (is_1.kg != 1 || is_1.qx != 1) {
+    if (!askCriteria(session(), "w_acp404_01", is_1)) {
         closeWindow();
         return false;
     }
@@ -84,10 +82,8 @@ void w_acp404::showHeadings() {
 long w_acp404::ue_cus(int ai_select) {
     ResultWindow::ue_cus(ai_select);
     if (ai_select == 1) {
-        is_1.kg = 1;
-        is_1.times = 2;
         // A cancelled dialog hands the criteria back unchanged: the report is retrieved again.
-        openCriteriaDialog(session(), "w_acp404_01", is_1);
+        askCriteriaAgain(session(), "w_acp404_01", is_1);
         wf_retrieve();
     } else if (ai_select == 2) {
         openBand(dw_1.getColumnName());

@@ -25,6 +25,23 @@ void openCriteriaDialog(Session& session, const std::string& dialogClass, Record
     if (auto* returned = std::any_cast<Record>(&session.message.powerObjectParm)) record = *returned;
 }
 
+// A report's first asking (times 1): true when the dialog was confirmed (kg = qx = 1).
+template <typename Record>
+bool askCriteria(Session& session, const std::string& dialogClass, Record& record) {
+    record.times = 1;
+    openCriteriaDialog(session, dialogClass, record);
+    return record.kg == 1 && record.qx == 1;
+}
+
+// Asking again over the criteria in force (kg 1, times 2): the dialog shows them, and a cancelled
+// dialog hands them back unchanged.
+template <typename Record>
+void askCriteriaAgain(Session& session, const std::string& dialogClass, Record& record) {
+    record.kg = 1;
+    record.times = 2;
+    openCriteriaDialog(session, dialogClass, record);
+}
+
 // Criteria another window opened this one with (its object parameter), confirmed (kg = qx = 1):
 // the window starts from them instead of asking. False, `record` untouched, when none were handed.
 template <typename Record>

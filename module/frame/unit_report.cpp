@@ -59,12 +59,9 @@ bool UnitRangeReport::ue_before_open() {
     inv_resize.of_register(gb_1, 0, 0, 100, 0);
     inv_resize.of_register(dw_toolbar, 0, 0, 100, 0);
 
-    if (!handed) {
-        is_1.times = 1;
-        openCriteriaDialog(session(), dialogClass_, is_1);
-    }
+    const bool confirmed = handed || askCriteria(session(), dialogClass_, is_1);
     dw_1.setReadOnly(true);
-    if (is_1.kg != 1 || is_1.qx != 1) {
+    if (!confirmed) {
         closeWindow();
         return false;
     }
@@ -131,9 +128,7 @@ void UnitRangeReport::hideIdleUnits(bool hide) {
 long UnitRangeReport::ue_cus(int ai_select) {
     ResultWindow::ue_cus(ai_select);
     if (ai_select != 1) return 1;
-    is_1.kg = 1;
-    is_1.times = 2;
-    openCriteriaDialog(session(), dialogClass_, is_1);
+    askCriteriaAgain(session(), dialogClass_, is_1);
     setUpStrip(false);
     wf_retrieve();
     return 1;
