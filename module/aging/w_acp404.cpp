@@ -26,11 +26,7 @@ w_acp404::w_acp404(Session& session)
 }
 
 bool w_acp404::ue_before_open() {
-    if (!ResultWindow::ue_before_open()) return false;
-    if (!accountingPeriodIsSet(session(), "yyyy/mm/dd")) return false;
-    inv_resize.of_register(dw_1, 0, 0, 100, 100);
-    inv_resize.of_register(dw_toolbar, 0, 0, 100, 0);
-
+    if (!SharedReport::ue_before_open()) return false;
     if (!askCriteria(session(), "w_acp404_01", is_1)) {
         closeWindow();
         return false;
@@ -40,8 +36,6 @@ bool w_acp404::ue_before_open() {
         closeWindow();
         return false;
     }
-    is_menu = "m_sys_20";
-    is_menutext[1] = "查询范围"_gbk;
     is_menutext[2] = "账龄单据"_gbk;
     return true;
 }

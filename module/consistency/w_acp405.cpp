@@ -35,11 +35,7 @@ w_acp405::w_acp405(Session& session)
 }
 
 bool w_acp405::ue_before_open() {
-    if (!ResultWindow::ue_before_open()) return false;
-    if (!accountingPeriodIsSet(session(), "yyyy/mm/dd")) return false;
-    inv_resize.of_register(dw_1, 0, 0, 100, 100);
-    inv_resize.of_register(dw_toolbar, 0, 0, 100, 0);
-
+    if (!SharedReport::ue_before_open()) return false;
     if (!askCriteria(session(), "w_acp405_01", is_1)) {
         closeWindow();
         return false;
@@ -51,8 +47,6 @@ bool w_acp405::ue_before_open() {
         return false;
     }
     wf_retrieve();
-    is_menu = "m_sys_20";
-    is_menutext[1] = "查询范围"_gbk;
     is_menutext[2] = "单据"_gbk;
     return true;
 }

@@ -1,5 +1,7 @@
 #include "module/frame/shared_report.h"
 
+#include "host/runtime/text.h"
+
 namespace acp {
 
 SharedReport::SharedReport(Session& session, std::string className, std::string reportView,
@@ -14,6 +16,16 @@ SharedReport::SharedReport(Session& session, std::string className, std::string 
     dw_3.setVisible(false);
     dw_toolbar.geometry = {0, 0, 3600, 100};
     dw_1.geometry = {10, 110, 3580, 2030};
+}
+
+bool SharedReport::ue_before_open() {
+    if (!ResultWindow::ue_before_open()) return false;
+    if (!accountingPeriodIsSet(session(), "yyyy/mm/dd")) return false;
+    inv_resize.of_register(dw_1, 0, 0, 100, 100);
+    inv_resize.of_register(dw_toolbar, 0, 0, 100, 0);
+    is_menu = "m_sys_20";
+    is_menutext[1] = "查询范围"_gbk;
+    return true;
 }
 
 void SharedReport::ue_preview() {

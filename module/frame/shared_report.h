@@ -1,6 +1,8 @@
 #pragma once
-// A result window over one report list and a print layout that shows the list's rows: the layout
-// previewed and printed with its heading brought up to date first, the list locked and queried.
+// A result window over one report list and a print layout that shows the list's rows: opened only
+// within a set accounting period, the list growing with the window, menu m_sys_20 with command 1 the
+// query range; the layout previewed and printed with its heading brought up to date first, the list
+// locked and queried.
 #include <string>
 
 #include "host/runtime/controls.h"
@@ -14,6 +16,8 @@ class SharedReport : public ResultWindow {
     uo_dw_d dw_1;  // the report
     uo_dw_d dw_3;  // print layout, showing dw_1's rows
 
+    // False when the accounting period is not set; a derived window then asks its criteria.
+    bool ue_before_open() override;
     void ue_preview() override;
     void ue_print() override;
     void ue_lock() override;
