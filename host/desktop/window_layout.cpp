@@ -21,6 +21,13 @@ int px(int units, double scale) {
     return static_cast<int>(std::lround(units * scale));
 }
 
+// The window's own size in pixels; invalid when it gives none.
+QSize ownSize(const Window& window) {
+    return window.width > 0 && window.height > 0
+               ? QSize(px(window.width, kScaleX), px(window.height, kScaleY))
+               : QSize();
+}
+
 bool hasPosition(const Control& c) {
     return c.geometry.x != 0 || c.geometry.y != 0;
 }
@@ -69,9 +76,8 @@ GeometryLayout layoutByGeometry(const std::vector<ControlWidget>& items, const W
         if (it.control->visible()) box |= it.widget->geometry();
     }
     GeometryLayout out;
-    out.natural = window.width > 0 && window.height > 0
-                      ? QSize(px(window.width, kScaleX), px(window.height, kScaleY))
-                      : QSize(box.right() + 12, box.bottom() + 12);
+    const QSize own = ownSize(window);
+    out.natural = own.isValid() ? own : QSize(box.right() + 12, box.bottom() + 12);
     // A window drawn smaller than its controls would cut them: the screen gets the room they need,
     // and the model's window size stays the size the controls were laid out for.
     out.natural = out.natural.expandedTo(QSize(box.right() + 8, box.bottom() + 8));
@@ -160,9 +166,7 @@ QSize layoutAsForm(QWidget& host, const std::vector<ControlWidget>& items, const
         outer->addLayout(buttonRow);
     }
     if (!hasGrid) outer->addStretch(1);
-    QSize natural = window.width > 0 && window.height > 0
-                        ? QSize(px(window.width, kScaleX), px(window.height, kScaleY))
-                        : QSize();
+    const QSize natural = ownSize(window);
     // A window with a list is as wide as the list's columns (the presenter keeps it on screen).
     int listWidth = 0;
     for (const ControlWidget& it : items)
