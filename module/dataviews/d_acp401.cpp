@@ -6,20 +6,13 @@
 
 #include "host/runtime/dataview/builders.h"
 #include "module/dataviews/dataviews.h"
-#include "module/dataviews/report_heading.h"
+#include "module/dataviews/layout_parts.h"
 #include "module/dataviews/view_patterns.h"
 
 namespace acp {
 namespace {
 
 using namespace viewdef;
-
-// The summary line of a list with totals of nje and nye.
-std::vector<BandObject> totals(const std::string& njeName, const std::string& njeExpr,
-                               const std::string& nyeName, const std::string& nyeExpr) {
-    return {label("t_total", "合计"), compute(njeName, njeExpr, "nje", Align::Right, kScreenAmount),
-            compute(nyeName, nyeExpr, "nye", Align::Right, kScreenAmount)};
-}
 
 // The document list's result columns, in the order the procedure returns them.
 std::vector<ColumnDef> documentColumns() {

@@ -6,7 +6,7 @@
 
 #include "host/runtime/dataview/builders.h"
 #include "module/dataviews/dataviews.h"
-#include "module/dataviews/report_heading.h"
+#include "module/dataviews/layout_parts.h"
 #include "module/dataviews/view_patterns.h"
 
 namespace acp {

@@ -2,7 +2,7 @@
 // pr_acr403_01), and the settlement records of one receivable document.
 #include "host/runtime/dataview/builders.h"
 #include "module/dataviews/dataviews.h"
-#include "module/dataviews/report_heading.h"
+#include "module/dataviews/layout_parts.h"
 #include "module/dataviews/view_patterns.h"
 
 namespace acp {

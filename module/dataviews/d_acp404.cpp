@@ -7,8 +7,8 @@
 
 #include "host/runtime/dataview/builders.h"
 #include "module/dataviews/dataviews.h"
+#include "module/dataviews/layout_parts.h"
 #include "module/dataviews/open_amount.h"
-#include "module/dataviews/report_heading.h"
 #include "module/dataviews/view_patterns.h"
 
 namespace acp {
@@ -204,9 +204,7 @@ ViewDef d_acp404_03() {
                 item("账龄(天)", "nts", Align::Right),
                 item("摘要", "czymc")};
     v.footer = {compute("compute_1", "'记录数'+currentrow()+'/'+rowcount()")};
-    v.summary = {label("t_total", "合计"),
-                 compute("compute_2", "sum(nje for all)", "nje", Align::Right, kScreenAmount),
-                 compute("compute_3", "sum(nye for all)", "nye", Align::Right, kScreenAmount)};
+    v.summary = totals("compute_2", "sum(nje for all)", "compute_3", "sum(nye for all)");
     return v;
 }
 

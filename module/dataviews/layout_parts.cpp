@@ -1,8 +1,9 @@
-#include "module/dataviews/report_heading.h"
+#include "module/dataviews/layout_parts.h"
 
 #include <utility>
 
 #include "host/runtime/dataview/builders.h"
+#include "module/dataviews/view_patterns.h"
 
 namespace acp {
 
@@ -21,6 +22,12 @@ std::vector<BandObject> periodHeading(std::string title, std::string periodUnder
                     Align::Left, {}, 1),
             compute("t_page", "'第 ' + page() + ' 页 / 共 ' + pageCount() + ' 页'", std::move(pageUnder),
                     Align::Right, {}, 1)};
+}
+
+std::vector<BandObject> totals(const std::string& njeName, const std::string& njeExpr,
+                               const std::string& nyeName, const std::string& nyeExpr) {
+    return {label("t_total", "合计"), compute(njeName, njeExpr, "nje", Align::Right, kScreenAmount),
+            compute(nyeName, nyeExpr, "nye", Align::Right, kScreenAmount)};
 }
 
 }  // namespace acp

@@ -1,5 +1,5 @@
 #pragma once
-// The headings the module's print layouts share.
+// The band objects that more than one of the module's layouts shows.
 #include <string>
 #include <vector>
 
@@ -14,5 +14,9 @@ BandObject reportTitle(std::string text, int fontSize);
 // column `periodUnder`, the print date under `printedUnder` and page x of y under `pageUnder`.
 std::vector<BandObject> periodHeading(std::string title, std::string periodUnder, std::string printedUnder,
                                       std::string pageUnder);
+
+// The summary line of a list with totals of nje and nye, the computes named and reckoned as given.
+std::vector<BandObject> totals(const std::string& njeName, const std::string& njeExpr,
+                               const std::string& nyeName, const std::string& nyeExpr);
 
 }  // namespace acp
