@@ -106,19 +106,6 @@ TEST(TdsSchema, ScriptsAreAsciiSoNoClientReencodesThem) {
     }
 }
 
-std::vector<std::string> batches(const std::string& script) {
-    std::vector<std::string> out;
-    const std::string sql = test::withoutComments(script);
-    for (std::size_t at = 0; at < sql.size();) {
-        std::size_t end = sql.find("\nGO\n", at);
-        if (end == std::string::npos) end = sql.size();
-        if (std::string b = test::trimmed(sql.substr(at, end - at)); !b.empty() && b != "GO")
-            out.push_back(b);
-        at = end + 4;
-    }
-    return out;
-}
-
 // What a DBA relies on, read from each numbered script: the options set first, the code page
 // checked before anything is made, one transaction with a guard after every batch, and every
 // object made so that a second run keeps it or replaces it in place.
@@ -131,7 +118,7 @@ TEST(TdsSchema, InstallScriptsCheckTheCodePageRunInOneTransactionAndCanRunAgain)
     for (const std::string& name : scriptNames()) {
         if (!std::isdigit(static_cast<unsigned char>(name[0]))) continue;
         SCOPED_TRACE(name);
-        const auto b = batches(tsqlScript(name));
+        const auto b = test::batches(tsqlScript(name));
         ASSERT_GE(b.size(), 6u);
         EXPECT_EQ(b[0], options);
         EXPECT_TRUE(std::regex_match(b[1], codePage)) << b[1];

@@ -259,19 +259,13 @@ bool isSetUp(const std::string& batch) {
 }  // namespace
 
 TsqlEmulation::TsqlEmulation(const std::string& script) {
-    const std::string sql = withoutComments(script);
     const std::regex function(
         R"(^CREATE OR ALTER FUNCTION dbo\.(\w+) \(([\s\S]*?)\)\s*RETURNS TABLE AS RETURN\s+([\s\S]*?);$)");
     const std::regex procedure(
         R"(^CREATE OR ALTER PROCEDURE dbo\.(\w+)\s+([\s\S]*?)\nAS\nBEGIN\n\s*SET NOCOUNT ON;\n([\s\S]*?);\nEND$)");
-    std::size_t at = 0;
-    while (at < sql.size()) {
-        std::size_t end = sql.find("\nGO\n", at);
-        if (end == std::string::npos) end = sql.size();
-        const std::string batch = trimmed(sql.substr(at, end - at));
-        at = end + 4;
+    for (const std::string& batch : batches(script)) {
         std::smatch m;
-        if (batch.empty() || batch == "GO" || isSetUp(batch)) continue;
+        if (isSetUp(batch)) continue;
         if (std::regex_match(batch, m, function)) {
             auto params = declaredParams(m[2]);
             TsqlFunction f{m[1], {}, {}};

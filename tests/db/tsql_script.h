@@ -60,6 +60,19 @@ inline std::string trimmed(std::string_view s) {
     return std::string(s);
 }
 
+// The script's batches without comments, each trimmed, the empty ones and the GO lines left out.
+inline std::vector<std::string> batches(const std::string& script) {
+    std::vector<std::string> out;
+    const std::string sql = withoutComments(script);
+    for (std::size_t at = 0; at < sql.size();) {
+        std::size_t end = sql.find("\nGO\n", at);
+        if (end == std::string::npos) end = sql.size();
+        if (std::string b = trimmed(sql.substr(at, end - at)); !b.empty() && b != "GO") out.push_back(b);
+        at = end + 4;
+    }
+    return out;
+}
+
 // Every SELECT's list in order, each split into its items at the commas outside parentheses, with
 // blanks folded and a trailing "AS name" dropped.
 inline std::vector<std::vector<std::string>> selectLists(std::string_view sql) {
