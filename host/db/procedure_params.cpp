@@ -1,7 +1,6 @@
 #include "host/db/procedure_params.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "host/runtime/text.h"
@@ -46,13 +45,6 @@ std::string shown(const Value& v) {
 }
 
 }  // namespace
-
-bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 std::string_view bareName(std::string_view name) {
     if (!name.empty() && (name.front() == '@' || name.front() == ':')) name.remove_prefix(1);

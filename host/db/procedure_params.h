@@ -31,8 +31,6 @@ struct ProcedureSignature {
     std::vector<ProcedureParam> params;  // in declared order
 };
 
-// Names compared as the server compares them: ASCII letters without case.
-bool sameName(std::string_view a, std::string_view b);
 // A parameter name without its leading ':' or '@'.
 std::string_view bareName(std::string_view name);
 

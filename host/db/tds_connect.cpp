@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -67,11 +66,6 @@ constexpr const char* kCatalog =
     "UNION ALL SELECT 'P', ROUTINE_NAME, '' FROM INFORMATION_SCHEMA.ROUTINES "
     "WHERE ROUTINE_SCHEMA = 'dbo' AND ROUTINE_TYPE = 'PROCEDURE'";
 
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // "" or what the database lacks.
 GbkText missingOnServer(Transaction& t) {
     using VT = ValueType;
@@ -84,19 +78,19 @@ GbkText missingOnServer(Transaction& t) {
         if (kind.text() == "P") {
             procedures.push_back(object.text());
         } else if (column.isText()) {
-            columns[lower(object.text())].push_back(column.text());
+            columns[lowerAscii(object.text())].push_back(column.text());
         }
     }
     if (!cursor || !t.status().ok())
         return "无法读取数据库的目录以检查表和存储过程："_gbk_text + t.status().text;
     db::SchemaGaps gaps =
         db::findGaps([&](const std::string& name, std::vector<std::string>& found, GbkText&) {
-            if (auto it = columns.find(lower(name)); it != columns.end()) found = it->second;
+            if (auto it = columns.find(lowerAscii(name)); it != columns.end()) found = it->second;
             return true;
         });
     for (const auto& signature : db::procedureSignatures()) {
         if (std::none_of(procedures.begin(), procedures.end(),
-                         [&](const std::string& p) { return db::sameName(p, signature.name); }))
+                         [&](const std::string& p) { return sameName(p, signature.name); }))
             gaps.procedures.push_back(signature.name);
     }
     return gaps.empty() ? GbkText() : gaps.text();

@@ -13,7 +13,6 @@ namespace {
 constexpr int kVarCharLimit = 8000;  // beyond it a text is declared varchar(max)
 
 using db::bareName;
-using db::sameName;
 
 bool isNameStart(char c) {
     return std::isalpha(static_cast<unsigned char>(c)) || c == '_';

@@ -132,4 +132,25 @@ std::string hex(std::string_view bytes) {
     return out;
 }
 
+namespace {
+
+char lowerAsciiChar(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace
+
+std::string lowerAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = lowerAsciiChar(c);
+    return out;
+}
+
+// Names are looked up for every cell read by name: compared in place, without a lowered copy.
+bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return lowerAsciiChar(x) == lowerAsciiChar(y);
+           });
+}
+
 }  // namespace acp

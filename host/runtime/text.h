@@ -41,4 +41,9 @@ std::string repeat(std::string_view unit, int count);
 // Hex of the bytes, lower case ("d3a6").
 std::string hex(std::string_view bytes);
 
+// Names (of columns, objects, parameters) as both databases compare them: ASCII letters without
+// case, every other byte as it is.
+std::string lowerAscii(std::string_view s);
+bool sameName(std::string_view a, std::string_view b);
+
 }  // namespace acp

@@ -1,30 +1,12 @@
 #include "host/runtime/dataview/catalog.h"
 
 #include <algorithm>
-#include <cctype>
 #include <functional>
 
 #include "host/runtime/dataview/compiled_view.h"
 #include "host/runtime/text.h"
 
 namespace acp {
-
-std::string lowerAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-namespace {
-
-// Names are looked up for every cell read by name: compared in place, without a lowered copy.
-bool sameName(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
-
-}  // namespace
 
 int CompiledView::findColumn(std::string_view name) const {
     for (std::size_t i = 0; i < def.columns.size(); ++i)

@@ -57,6 +57,4 @@ class CompiledView {
     std::optional<Expression> parsePlain(std::string_view text, GbkText& error) const;
 };
 
-std::string lowerAscii(std::string_view s);
-
 }  // namespace acp

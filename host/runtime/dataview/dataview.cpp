@@ -3,6 +3,7 @@
 #include "host/runtime/convert.h"
 #include "host/runtime/dataview/dataview_state.h"
 #include "host/runtime/dataview/page_model.h"
+#include "host/runtime/text.h"
 
 namespace acp {
 

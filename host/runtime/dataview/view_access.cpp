@@ -2,6 +2,7 @@
 // evaluated in the control's own context.
 #include "host/runtime/convert.h"
 #include "host/runtime/dataview/dataview_state.h"
+#include "host/runtime/text.h"
 
 namespace acp {
 
