@@ -1,7 +1,6 @@
 #include "host/desktop/preview_dialog.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -21,9 +20,7 @@
 #include "host/desktop/qt_text.h"
 #include "host/runtime/dataview/dataview.h"
 #include "host/runtime/dataview/page_model.h"
-#include "host/runtime/datetime.h"
 #include "host/runtime/text.h"
-#include "host/services/grid_export.h"
 #include "host/services/host_window_classes.h"
 
 namespace acp {
@@ -193,13 +190,8 @@ void PreviewDialog::detach() {
 
 void PreviewDialog::exportPdf() {
     if (!window_ || !window_->record.dw_datawindow_name) return;
-    DataView& view = *window_->record.dw_datawindow_name;
-    const std::string& title = window_->record.s_title;
-    const QString suggested = QString::fromStdString(
-        exportFileName(title.empty() ? view.dataObject() : utf8(title), DateTime::now(), ".pdf"));
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出 PDF"), suggested,
-                                                      QStringLiteral("PDF 文件 (*.pdf)"));
-    if (!path.isEmpty()) exportToFile(*this, presenter_, view, ExportKind::Pdf, path);
+    exportInteractively(*this, presenter_, *window_->record.dw_datawindow_name, ExportKind::Pdf,
+                        utf8(window_->record.s_title));
 }
 
 bool PreviewDialog::turnPage(int key) {
