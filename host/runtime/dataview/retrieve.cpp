@@ -15,15 +15,18 @@ constexpr long kProgressEvery = 10000;
 
 long DataView::retrieve(const std::vector<Value>& args) {
     State& s = *s_;
+    // No row at all, as a retrieval that failed or was cancelled before its first row leaves them.
+    auto emptyRows = [&](bool partial) {
+        RowSet none(s.view->columnTypes);
+        none.partial = partial;
+        none.filterOn = s.filter.has_value();
+        s.rows->swapContents(none);
+        State::resetCurrentRows(*this);
+    };
     // A retrieval that fails answers nothing: no row of an earlier one may stand under its criteria.
     auto failWith = [&](DbStatus status) -> long {
         s.lastError = std::move(status);
-        if (s.view) {
-            RowSet none(s.view->columnTypes);
-            none.filterOn = s.filter.has_value();
-            s.rows->swapContents(none);
-            State::resetCurrentRows(*this);
-        }
+        if (s.view) emptyRows(false);
         if (onDbError) onDbError(s.lastError);
         return -1;
     };
@@ -64,12 +67,8 @@ long DataView::retrieve(const std::vector<Value>& args) {
                                          ? s.transaction->select(def.retrieval, params, s.view->columnTypes)
                                          : s.transaction->call(def.retrieval, params, s.view->columnTypes);
     if (!cursor && cancelled) {
-        RowSet none(s.view->columnTypes);
-        none.partial = true;
-        none.filterOn = s.filter.has_value();
-        s.rows->swapContents(none);
         s.lastError = {};
-        State::resetCurrentRows(*this);
+        emptyRows(true);
         if (onCancel) onCancel(0);
         return 0;
     }
