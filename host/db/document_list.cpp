@@ -17,19 +17,18 @@ enum Joined { kSupplierName = 14, kAccountName, kOperatorName, kVoucherDate, kVo
 
 using Names = TextMap<Value>;
 
-// A text column's cell: lent by the cursor where it can, else read into `held`. NotLent for a cell
-// that holds no text.
-LentText readText(const Cursor& c, int column, Value& held) {
-    if (const LentText lent = c.lendText(column); lent.state != LentText::NotLent) return lent;
-    held = c.get(column);
-    if (held.isText()) return {LentText::Text, held.text()};
-    return {held.isNull() ? LentText::Null : LentText::NotLent, {}};
-}
-
 // A value lent as text; NotLent for one of another kind.
 LentText lent(const Value& v) {
     if (v.isText()) return {LentText::Text, v.text()};
     return {v.isNull() ? LentText::Null : LentText::NotLent, {}};
+}
+
+// A text column's cell: lent by the cursor where it can, else read into `held`. NotLent for a cell
+// that holds no text.
+LentText readText(const Cursor& c, int column, Value& held) {
+    if (const LentText cell = c.lendText(column); cell.state != LentText::NotLent) return cell;
+    held = c.get(column);
+    return lent(held);
 }
 
 // A voucher in 24 bytes: a million of them stay small beside the list they serve.
