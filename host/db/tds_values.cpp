@@ -69,6 +69,18 @@ std::optional<std::string> asText(DBPROCESS* proc, int type, const BYTE* data, D
     return trim(std::string_view(buf.data(), static_cast<std::size_t>(n)));
 }
 
+bool isFloatType(int type) {
+    return type == SYBFLT8 || type == SYBREAL;
+}
+
+// The column as a double, by the library's conversion.
+std::optional<double> asDouble(DBPROCESS* proc, int type, const BYTE* data, DBINT len) {
+    double d = 0;
+    if (dbconvert(proc, type, data, len, SYBFLT8, reinterpret_cast<BYTE*>(&d), sizeof d) < 0)
+        return std::nullopt;
+    return d;
+}
+
 std::optional<DateTime> asDateTime(DBPROCESS* proc, int type, const BYTE* data, DBINT len) {
     DBDATETIME dt{};
     if (type == SYBDATETIME) {
@@ -96,13 +108,7 @@ std::optional<Value> readColumn(DBPROCESS* proc, int column, ValueType want) {
     auto text = [&]() -> std::optional<std::string> {
         return chars ? std::optional<std::string>(std::string(bytes)) : asText(proc, type, data, len);
     };
-    auto asDouble = [&]() -> std::optional<double> {
-        double d = 0;
-        if (dbconvert(proc, type, data, len, SYBFLT8, reinterpret_cast<BYTE*>(&d), sizeof d) < 0)
-            return std::nullopt;
-        return d;
-    };
-    const bool floating = type == SYBFLT8 || type == SYBREAL;
+    const bool floating = isFloatType(type);
     std::int64_t whole = 0;
     switch (want) {
         case ValueType::Text: {
@@ -121,7 +127,7 @@ std::optional<Value> readColumn(DBPROCESS* proc, int column, ValueType want) {
                 return Value(Decimal(whole * 100, 2));
             }
             if (floating) {
-                auto d = asDouble();
+                auto d = asDouble(proc, type, data, len);
                 auto units = d ? roundedInteger(*d * 100) : std::nullopt;
                 if (units) return Value(Decimal(*units, 2));
                 return std::nullopt;
@@ -132,7 +138,7 @@ std::optional<Value> readColumn(DBPROCESS* proc, int column, ValueType want) {
         case ValueType::Long: {
             if (readInteger(type, data, len, whole)) return Value(whole);
             if (floating) {
-                auto d = asDouble();
+                auto d = asDouble(proc, type, data, len);
                 auto i = d ? wholeInteger(*d) : std::nullopt;
                 if (i) return Value(*i);
                 return std::nullopt;
@@ -143,7 +149,7 @@ std::optional<Value> readColumn(DBPROCESS* proc, int column, ValueType want) {
         case ValueType::Number: {
             if (readInteger(type, data, len, whole)) return Value(static_cast<double>(whole));
             if (chars) return fromStoredText(bytes, ValueType::Number);
-            if (auto d = asDouble()) return Value(*d);
+            if (auto d = asDouble(proc, type, data, len)) return Value(*d);
             return std::nullopt;
         }
         case ValueType::DateTime: {
@@ -164,10 +170,8 @@ std::string heldCell(DBPROCESS* proc, int column) {
     if (isCharType(type))
         return db::heldText(gbkFromServer(
             std::string_view(reinterpret_cast<const char*>(data), static_cast<std::size_t>(len))));
-    double d = 0;
-    if ((type == SYBFLT8 || type == SYBREAL) &&
-        dbconvert(proc, type, data, len, SYBFLT8, reinterpret_cast<BYTE*>(&d), sizeof d) >= 0)
-        return db::heldNumber(d);
+    if (auto d = isFloatType(type) ? asDouble(proc, type, data, len) : std::nullopt)
+        return db::heldNumber(*d);
     return asText(proc, type, data, len).value_or(std::string());
 }
 
