@@ -6,7 +6,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -32,20 +31,15 @@
 
 namespace acp::bench {
 
-using Clock = std::chrono::steady_clock;
-
-// A moment on two clocks: the wall clock, and the CPU time of this thread (SQLite runs on the
-// caller's thread), which other work on a busy machine does not inflate. Figures use the CPU time.
+// A moment in the CPU time of this thread (SQLite runs on the caller's thread), which other work on
+// a busy machine does not inflate: the figures' clock.
 struct Stamp {
-    Clock::time_point wall;
     double cpu = 0;
-    static Stamp now() { return {Clock::now(), cpuNow()}; }
+    static Stamp now() { return {cpuNow()}; }
 };
 struct Span {
-    double cpu = 0, wall = 0;
-    static Span between(const Stamp& a, const Stamp& b) {
-        return {b.cpu - a.cpu, std::chrono::duration<double>(b.wall - a.wall).count()};
-    }
+    double cpu = 0;
+    static Span between(const Stamp& a, const Stamp& b) { return {b.cpu - a.cpu}; }
 };
 
 [[noreturn]] inline void fail(const std::string& what) {
