@@ -26,20 +26,6 @@ constexpr const char* kYearlyRate = "if (csx = '1' ,if (ndfjehj = 0 ,0 ,njfjehj 
 // Credit over debit, the rates of the third layout.
 constexpr const char* kYearlyPaidRate = "if (csx = '1' ,if (njfjehj = 0 ,0 ,ndfjehj / njfjehj),0)";
 
-DetailItem computed(std::string label, std::string name, std::string expression, std::string pattern = {},
-                    std::string visible = {}) {
-    DetailItem d = item(std::move(label), std::move(name), Align::Right, std::move(pattern));
-    d.expression = std::move(expression);
-    d.visible = std::move(visible);
-    return d;
-}
-
-DetailItem hiddenSum(std::string label, std::string name, std::string expression) {
-    DetailItem d = computed(std::move(label), std::move(name), std::move(expression));
-    d.hidden = true;
-    return d;
-}
-
 // Every ledger layout is a call of pr_acr402_01 with its six text arguments. Group 1 is a unit;
 // group 2 breaks on the year text (position 2), so it is one unit's months of one year: every unit's
 // rows begin with its opening row, whose year text is no year, and end with its year rows.
@@ -80,11 +66,12 @@ ViewDef d_acp402_01() {
         computed("月回收率", "compute_2", kMonthlyRate, kRate),
         // Shown where its value means something: month rows with a non-zero rate, as in print.
         computed("年回收率", "compute_3", kYearlyRate, kRate, "if( compute_3= 0  or csx <> '1' ,0,1)"),
-        hiddenSum("月回收率", "njfjehj", kCumulativeDebit),
-        hiddenSum("", "ndfjehj", kCumulativeCredit),
+        hiddenComputed("月回收率", "njfjehj", kCumulativeDebit),
+        hiddenComputed("", "ndfjehj", kCumulativeCredit),
         // Over the unit's whole group: its month rows are its movements.
-        hiddenSum("", kUnitMovedField,
-                  "if (sum( if (csx = '1' and (njfje <> 0 or ndfje <> 0), 1, 0) for group 1 ) > 0, 1, 0)"),
+        hiddenComputed(
+            "", kUnitMovedField,
+            "if (sum( if (csx = '1' and (njfje <> 0 or ndfje <> 0), 1, 0) for group 1 ) > 0, 1, 0)"),
     };
     v.footer = {compute("compute_1", "'记录数'+currentrow()+'/'+rowcount()")};
     v.summary = {
@@ -122,8 +109,8 @@ ViewDef d_acp402_01_print() {
         // The screen's rates under the screen's labels, so paper and screen agree.
         computed("月回收率", "compute_5", kMonthlyRate, kRate),
         computed("年回收率", "compute_6", kYearlyRate, kRate, "if( compute_6= 0  or csx <> '1' ,0,1)"),
-        hiddenSum("", "njfjehj", kCumulativeDebit),
-        hiddenSum("", "ndfjehj", kCumulativeCredit),
+        hiddenComputed("", "njfjehj", kCumulativeDebit),
+        hiddenComputed("", "ndfjehj", kCumulativeCredit),
     };
     v.summary = {
         label("t_hj", "合计"),
@@ -158,8 +145,8 @@ ViewDef d_acp402_01_new() {
         computed("月支付率", "compute_1", "ndfje    /  njfje", kRate),
         computed("年支付率", "compute_2", kYearlyPaidRate, kRate),
         serial,
-        hiddenSum("", "njfjehj", kCumulativeDebit),
-        hiddenSum("", "ndfjehj", kCumulativeCredit),
+        hiddenComputed("", "njfjehj", kCumulativeDebit),
+        hiddenComputed("", "ndfjehj", kCumulativeCredit),
     };
     v.footer = {compute("compute_7", "'记录数'+currentrow()+'/'+rowcount()")};
     BandObject balanceTotal =

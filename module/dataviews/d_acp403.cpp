@@ -52,10 +52,7 @@ ViewDef balanceView(std::string name) {
 ViewDef d_acp403_01() {
     ViewDef v = balanceView("d_acp403_01");
     v.detail = balanceDetail(kScreenAmount);
-    DetailItem moved = item({}, kUnitMovedField, Align::Right);
-    moved.expression = "if (njfje <> 0 or ndfje <> 0, 1, 0)";
-    moved.hidden = true;
-    v.detail.push_back(moved);
+    v.detail.push_back(hiddenComputed("", kUnitMovedField, "if (njfje <> 0 or ndfje <> 0, 1, 0)"));
     v.footer = {compute("compute_5", "'记录数'+currentrow()+'/'+rowcount()")};
     v.summary = {
         label("t_hj", "合计"),
