@@ -36,6 +36,13 @@ void StripView::detach() {
     editors_.clear();
 }
 
+const std::string* StripView::itemValue(const QWidget* combo, int index) const {
+    for (const Editor& ed : editors_)
+        if (ed.widget == combo && index >= 0 && index < static_cast<int>(ed.values.size()))
+            return &ed.values[static_cast<std::size_t>(index)];
+    return nullptr;
+}
+
 void StripView::rebuild() {
     while (QLayoutItem* item = layout_->takeAt(0)) {
         delete item->widget();
@@ -56,18 +63,14 @@ void StripView::rebuild() {
             combo->setMinimumWidth(260);
             combo->setMaxVisibleItems(20);
             auto choose = [this, combo, column](int index) {
-                for (const Editor& ed : editors_)
-                    if (ed.widget == combo && index >= 0 && index < static_cast<int>(ed.values.size()) &&
-                        onChange)
-                        onChange(column, ed.values[static_cast<std::size_t>(index)]);
+                if (const std::string* value = itemValue(combo, index); value && onChange)
+                    onChange(column, *value);
             };
             connect(combo, &QComboBox::activated, this, choose);
             // Typing finds an item by its code, its name or the name's pinyin.
             makeSearchable(*combo, [this, combo](int index) {
                 std::vector<std::string> texts = {gbkText(combo->itemText(index))};
-                for (const Editor& ed : editors_)
-                    if (ed.widget == combo && index < static_cast<int>(ed.values.size()))
-                        texts.push_back(ed.values[static_cast<std::size_t>(index)]);
+                if (const std::string* value = itemValue(combo, index)) texts.push_back(*value);
                 return texts;
             });
             e.widget = combo;

@@ -28,6 +28,8 @@ class StripView : public QWidget {
 
   private:
     void rebuild();
+    // The stored value of item `index` of the drop-down `combo`; null when it has none.
+    const std::string* itemValue(const QWidget* combo, int index) const;
 
     DataView* view_;
     QHBoxLayout* layout_;
