@@ -1,5 +1,5 @@
 #pragma once
-// The desktop's main window: the menu of the three inquiries and the sheets they open.
+// The desktop's main window: the menu of the inquiries and the sheets they open.
 #include <QMainWindow>
 #include <functional>
 
