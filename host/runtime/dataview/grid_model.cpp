@@ -49,6 +49,19 @@ const CompiledView* compiled(const DataView& v) {
     return v.view();
 }
 
+// The detail item that grid column `column` shows; -1 for no such column.
+int itemOf(const DataView& dv, int column) {
+    const CompiledView* v = compiled(dv);
+    if (!v || column < 0 || static_cast<std::size_t>(column) >= gridItems(*v).size()) return -1;
+    return gridItems(*v)[static_cast<std::size_t>(column)];
+}
+
+// That item's definition; nullptr for no such column.
+const DetailItem* itemDef(const DataView& dv, int column) {
+    const int item = itemOf(dv, column);
+    return item < 0 ? nullptr : &compiled(dv)->items[static_cast<std::size_t>(item)].def;
+}
+
 // Texts of a band's objects per grid column (several objects under one column are joined).
 std::string bandText(const DataView& dv, const std::vector<CompiledObject>& band, int column) {
     const CompiledView& v = *dv.view();
@@ -73,33 +86,28 @@ int GridModel::columnCount() const {
 }
 
 std::string GridModel::header(int column) const {
-    const CompiledView* v = compiled(view_);
-    if (!v || column < 0 || column >= columnCount()) return {};
-    return ViewAccess::label(view_, gridItems(*v)[static_cast<std::size_t>(column)]);
+    const int item = itemOf(view_, column);
+    return item < 0 ? std::string() : ViewAccess::label(view_, item);
 }
 
 Align GridModel::align(int column) const {
-    const CompiledView* v = compiled(view_);
-    if (!v || column < 0 || column >= columnCount()) return Align::Left;
-    return v->items[static_cast<std::size_t>(gridItems(*v)[static_cast<std::size_t>(column)])].def.align;
+    const DetailItem* d = itemDef(view_, column);
+    return d ? d->align : Align::Left;
 }
 
 std::string GridModel::columnName(int column) const {
-    const CompiledView* v = compiled(view_);
-    if (!v || column < 0 || column >= columnCount()) return {};
-    return v->items[static_cast<std::size_t>(gridItems(*v)[static_cast<std::size_t>(column)])].def.name;
+    const DetailItem* d = itemDef(view_, column);
+    return d ? d->name : std::string();
 }
 
 int GridModel::width(int column) const {
-    const CompiledView* v = compiled(view_);
-    if (!v || column < 0 || column >= columnCount()) return 0;
-    return itemWidth(*v, gridItems(*v)[static_cast<std::size_t>(column)]);
+    const int item = itemOf(view_, column);
+    return item < 0 ? 0 : itemWidth(*compiled(view_), item);
 }
 
 bool GridModel::hidden(int column) const {
-    const CompiledView* v = compiled(view_);
-    if (!v || column < 0 || column >= columnCount()) return false;
-    return v->items[static_cast<std::size_t>(gridItems(*v)[static_cast<std::size_t>(column)])].def.hidden;
+    const DetailItem* d = itemDef(view_, column);
+    return d && d->hidden;
 }
 
 long GridModel::rowCount() const {
@@ -107,21 +115,18 @@ long GridModel::rowCount() const {
 }
 
 std::string GridModel::cell(long row, int column) const {
-    const CompiledView* v = compiled(view_);
-    if (!v || column < 0 || column >= columnCount()) return {};
-    return ViewAccess::cellText(view_, gridItems(*v)[static_cast<std::size_t>(column)], row);
+    const int item = itemOf(view_, column);
+    return item < 0 ? std::string() : ViewAccess::cellText(view_, item, row);
 }
 
 Value GridModel::value(long row, int column) const {
-    const CompiledView* v = compiled(view_);
-    if (!v || column < 0 || column >= columnCount()) return {};
-    return ViewAccess::cellValue(view_, gridItems(*v)[static_cast<std::size_t>(column)], row);
+    const int item = itemOf(view_, column);
+    return item < 0 ? Value() : ViewAccess::cellValue(view_, item, row);
 }
 
 std::string GridModel::pattern(int column) const {
-    const CompiledView* v = compiled(view_);
-    if (!v || column < 0 || column >= columnCount()) return {};
-    return v->items[static_cast<std::size_t>(gridItems(*v)[static_cast<std::size_t>(column)])].def.pattern;
+    const DetailItem* d = itemDef(view_, column);
+    return d ? d->pattern : std::string();
 }
 
 bool GridModel::hasFooter() const {
