@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 
 #include "host/desktop/qt_text.h"
@@ -6,9 +7,10 @@
 namespace acp {
 
 QIcon appIcon() {
+    // Every size the build put in the resources (host/desktop/CMakeLists.txt lists them).
     QIcon icon;
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/acp-%1.png").arg(size));
+    for (const QFileInfo& file : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files, QDir::Name))
+        icon.addFile(file.filePath());
     return icon;
 }
 
