@@ -44,13 +44,4 @@ void SharedReport::ue_print() {
     dw_3.print(true);
 }
 
-void SharedReport::ue_lock() {
-    idw_lock = &dw_1;
-    ResultWindow::ue_lock();
-}
-
-void SharedReport::ue_query() {
-    wf_query({&dw_1}, {""});
-}
-
 }  // namespace acp

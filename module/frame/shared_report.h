@@ -1,8 +1,8 @@
 #pragma once
 // A result window over one report list and a print layout that shows the list's rows: opened only
 // within a set accounting period, the list growing with the window, menu m_sys_20 with command 1 the
-// query range; the layout previewed and printed with its heading brought up to date first, the list
-// locked and queried.
+// query range; the layout previewed and printed with its heading brought up to date first. The list,
+// dw_1, is what the window's lock and query commands work on, as in every window.
 #include <string>
 
 #include "host/runtime/controls.h"
@@ -20,8 +20,6 @@ class SharedReport : public ResultWindow {
     bool ue_before_open() override;
     void ue_preview() override;
     void ue_print() override;
-    void ue_lock() override;
-    void ue_query() override;
 
   protected:
     // `previewTitle` (GBK) names the preview.
