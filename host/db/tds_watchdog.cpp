@@ -63,10 +63,7 @@ Watchdog::~Watchdog() {
 void Watchdog::arm(int fd, Clock::time_point deadline) {
     std::lock_guard lock(mutex_);
     fd_ = fd;
-    deadline_ = deadline;
-    fired_ = false;
-    // The thread sleeps towards an earlier deadline and sees a later one when it wakes.
-    if (deadline < sleepingUntil_) wake_.notify_one();
+    setDeadline(deadline);
 }
 
 void Watchdog::armLogin(int port, Clock::time_point deadline) {
@@ -76,8 +73,13 @@ void Watchdog::armLogin(int port, Clock::time_point deadline) {
     before_ = std::move(before);
     port_ = port;
     fd_ = -1;
+    setDeadline(deadline);
+}
+
+void Watchdog::setDeadline(Clock::time_point deadline) {
     deadline_ = deadline;
     fired_ = false;
+    // The thread sleeps towards an earlier deadline and sees a later one when it wakes.
     if (deadline < sleepingUntil_) wake_.notify_one();
 }
 

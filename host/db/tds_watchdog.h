@@ -38,6 +38,8 @@ class Watchdog {
   private:
     void run();
     void cut();
+    // A new watch from now on, under the lock.
+    void setDeadline(Clock::time_point deadline);
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
