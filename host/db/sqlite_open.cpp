@@ -96,6 +96,7 @@ bool columnsIn(sqlite3* db, const std::string& name, std::vector<std::string>& c
 
 std::unique_ptr<Transaction> openSqliteReadOnly(const std::string& path, GbkText& error) {
     const GbkText prefix("无法打开数据库："_gbk + gbk(path));
+    auto because = [&prefix](const GbkText& why) { return prefix + "（"_gbk_text + why + "）"_gbk_text; };
     if (path.empty()) {
         error = "无法打开数据库：没有指定数据库文件"_gbk_text;
         return nullptr;
@@ -103,12 +104,12 @@ std::unique_ptr<Transaction> openSqliteReadOnly(const std::string& path, GbkText
     std::error_code ec;
     const auto kind = std::filesystem::status(path, ec);
     if (!std::filesystem::exists(kind)) {
-        error = prefix + "（文件不存在）"_gbk_text;
+        error = because("文件不存在"_gbk_text);
         return nullptr;
     }
     if (!std::filesystem::is_regular_file(kind)) {
         // A folder, a pipe or a device: never opened, so a pipe without a writer cannot hold us.
-        error = prefix + "（不是数据库文件）"_gbk_text;
+        error = because("不是数据库文件"_gbk_text);
         return nullptr;
     }
     Connection db;
@@ -121,18 +122,16 @@ std::unique_ptr<Transaction> openSqliteReadOnly(const std::string& path, GbkText
         // the database and reads without locks; otherwise that would read old data.
         const auto stamp = db::stampOf(path);
         if (stamp && stamp->logSize > 0) {
-            error = prefix +
-                    "（数据库使用预写日志（WAL）模式，它所在的文件夹不可写，而日志文件中还有没写回数据库的"
-                    "修改，只读打开会读到旧数据：请在可写的文件夹中打开它，或先在那里做一次检查点）"_gbk_text;
+            error = because(
+                "数据库使用预写日志（WAL）模式，它所在的文件夹不可写，而日志文件中还有没写回数据库的"
+                "修改，只读打开会读到旧数据：请在可写的文件夹中打开它，或先在那里做一次检查点"_gbk_text);
             return nullptr;
         }
         rc = openAndRead(fileUri(path, "immutable=1"), SQLITE_OPEN_URI, db);
         if (rc == SQLITE_OK && stamp) unlocked = db::UnlockedFile{path, *stamp};
     }
     if (rc != SQLITE_OK) {
-        error =
-            prefix + ((rc & 0xFF) == SQLITE_NOTADB ? "（不是数据库文件）"_gbk_text
-                                                   : "（"_gbk_text + db::errorText(db.get()) + "）"_gbk_text);
+        error = because((rc & 0xFF) == SQLITE_NOTADB ? "不是数据库文件"_gbk_text : db::errorText(db.get()));
         return nullptr;
     }
     sqlite3* raw = db.get();
@@ -144,7 +143,7 @@ std::unique_ptr<Transaction> openSqliteReadOnly(const std::string& path, GbkText
     // processor's cache.
     if (sqlite3_exec(raw, "PRAGMA query_only=1; PRAGMA mmap_size=0; PRAGMA cache_size=-8192", nullptr,
                      nullptr, nullptr) != SQLITE_OK) {
-        error = prefix + "（"_gbk_text + db::errorText(raw) + "）"_gbk_text;
+        error = because(db::errorText(raw));
         return nullptr;
     }
     const db::SchemaGaps gaps =
@@ -152,7 +151,7 @@ std::unique_ptr<Transaction> openSqliteReadOnly(const std::string& path, GbkText
             return columnsIn(raw, name, columns, why);
         });
     if (!gaps.empty()) {
-        error = prefix + "（"_gbk_text + gaps.text() + "）"_gbk_text;
+        error = because(gaps.text());
         return nullptr;
     }
     error = {};
