@@ -91,6 +91,12 @@ std::optional<Number> displayedNumber(const std::string& text) {
     return Number{percent ? v / 100 : v, format};
 }
 
+// A cell the files carry as a number: an amount as a right-aligned column shows it, below the header.
+std::optional<Number> cellNumber(const GridModel& grid, LineKind kind, int column, const std::string& text) {
+    if (kind == LineKind::Header || grid.align(column) != Align::Right) return std::nullopt;
+    return displayedNumber(text);
+}
+
 // A text cell a spreadsheet program would run as a formula gets a leading apostrophe, which
 // makes it plain text there; numbers keep their sign.
 std::string neutralised(const std::string& s) {
@@ -129,8 +135,7 @@ FileOutcome writeCsv(const GridModel& grid, const std::string& file, const Expor
         grid, Lines::ForFile,
         [&](LineKind kind, const std::vector<int>& columns, const std::vector<std::string>& cells) {
             for (std::size_t i = 0; i < cells.size(); ++i) {
-                const bool number = kind != LineKind::Header && grid.align(columns[i]) == Align::Right &&
-                                    displayedNumber(cells[i]).has_value();
+                const bool number = cellNumber(grid, kind, columns[i], cells[i]).has_value();
                 out << (i ? "," : "") << (number ? csvNumber(cells[i]) : csvField(cells[i]));
             }
             out << "\r\n";
@@ -182,8 +187,7 @@ FileOutcome writeXlsx(const GridModel& grid, const std::string& file, const Expo
                 std::optional<double> serial;
                 if (value.isDateTime()) serial = spreadsheetSerial(value.dateTime());
                 std::optional<Number> n;
-                if (!serial && kind != LineKind::Header && grid.align(column) == Align::Right)
-                    n = displayedNumber(cells[i]);
+                if (!serial) n = cellNumber(grid, kind, column, cells[i]);
                 if (serial) {
                     if (dateStyles[i] < 0)
                         dateStyles[i] = book.style(dateFormat(grid.pattern(column)), false);
