@@ -83,11 +83,8 @@ inline std::string heldCell(sqlite3_stmt* stmt, int column) {
             return std::to_string(sqlite3_value_int64(v));
         case SQLITE_FLOAT:
             return heldNumber(sqlite3_value_double(v));
-        default: {
-            const auto* p = static_cast<const char*>(sqlite3_value_blob(v));
-            return heldText(p ? std::string_view(p, static_cast<std::size_t>(sqlite3_value_bytes(v)))
-                              : std::string_view());
-        }
+        default:
+            return heldText(storedText(v, SQLITE_BLOB));  // a text's or a blob's bytes
     }
 }
 
