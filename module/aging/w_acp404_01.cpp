@@ -49,8 +49,7 @@ w_acp404_01::w_acp404_01(Session& session)
         dm1.setText({});
         dm2.setText({});
     });
-    for (uo_singleedit* box : {&dm1, &dm2})
-        box->on("constructor", [this, box](EventArgs&) { box->iop_doublepic = &p_doublepic; });
+    markPickBoxes({&dm1, &dm2});
     dm1.on("ue_code_name", [this](EventArgs&) { lookUpUnitCode(*this, trim(dx.text()), dm1, dm2); });
     dm2.on("ue_code_name", [this](EventArgs&) { lookUpUnitCode(*this, trim(dx.text()), dm2, rq); });
     st_6.on("clicked", [this](EventArgs&) { confirmCriteria(); });

@@ -40,8 +40,7 @@ w_acp405_01::w_acp405_01(Session& session)
     chainEnter(dm2, "ue_press", rq1);
     chainEnter(rq1, "ue_key", rq2);
     chainEnter(rq2, "ue_key", st_6);
-    for (uo_singleedit* box : {&dm1, &dm2})
-        box->on("constructor", [this, box](EventArgs&) { box->iop_doublepic = &p_doublepic; });
+    markPickBoxes({&dm1, &dm2});
     dm1.on("ue_code_name", [this](EventArgs&) { lookUpUnitCode(*this, supplierKind(), dm1, dm2); });
     dm2.on("ue_code_name", [this](EventArgs&) { lookUpUnitCode(*this, supplierKind(), dm2, rq1); });
     st_6.on("clicked", [this](EventArgs&) { confirmCriteria(); });

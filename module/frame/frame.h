@@ -2,6 +2,7 @@
 // What the module's windows share: the three window kinds, the accounting-period check, the
 // criteria hand-over with the kg/qx protocol, the Enter-key chain of dialogs and the preview hand-off.
 #include <any>
+#include <initializer_list>
 #include <string>
 
 #include "host/runtime/controls.h"
@@ -119,6 +120,11 @@ class CriteriaDialog : public Base {
         is_1.kg = 1;
         is_1.qx = 1;
         this->closeWithReturn(is_1);
+    }
+    // Boxes whose codes a double-click picks from a list: each shows the dialog's pick indicator.
+    void markPickBoxes(std::initializer_list<uo_singleedit*> boxes) {
+        for (uo_singleedit* box : boxes)
+            box->on("constructor", [this, box](EventArgs&) { box->iop_doublepic = &this->p_doublepic; });
     }
 
   private:

@@ -86,8 +86,7 @@ UnitRangeDialog::UnitRangeDialog(Session& session, std::string className)
         dm1.setText({});
         dm2.setText({});
     });
-    dm1.on("constructor", [this](EventArgs&) { dm1.iop_doublepic = &p_doublepic; });
-    dm2.on("constructor", [this](EventArgs&) { dm2.iop_doublepic = &p_doublepic; });
+    markPickBoxes({&dm1, &dm2});
     dm1.on("ue_code_name", [this](EventArgs&) { lookUp(dm1, dm2); });
     st_6.on("clicked", [this](EventArgs&) { confirmRange(); });
     st_7.on("clicked", [this](EventArgs&) { closeWindow(); });

@@ -86,8 +86,7 @@ w_acp401_01::w_acp401_01(Session& session)
     cb_1.tabOrder = 90;
     cb_2.tabOrder = 100;
 
-    for (uo_singleedit* box : {&zdr, &khdm1, &khdm2})
-        box->on("constructor", [this, box](EventArgs&) { box->iop_doublepic = &p_doublepic; });
+    markPickBoxes({&zdr, &khdm1, &khdm2});
 
     zdr.on("ue_code_name", [this](EventArgs&) {
         lookUp(zdr, khdm1, "v_bm_gr_grlb", "cgrdm,cgrmc", "个人代码,个人名称"_gbk, "cgrdm,cgrmc",
