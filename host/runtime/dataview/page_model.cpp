@@ -80,6 +80,11 @@ std::vector<double> columnWidths(const DataView& dv, double room) {
     return w;
 }
 
+// The print's zoom times the view's, as a factor.
+double zoomOf(const DataView& dv, const PageSetup& s) {
+    return std::max(0.1, s.zoom / 100.0 * dv.zoom() / 100.0);
+}
+
 // Geometry shared by every page: column positions and band heights, all zoomed.
 struct Layout {
     double z = 1;
@@ -99,7 +104,7 @@ struct Layout {
 
     Layout(const DataView& dv, const PageSetup& s, const std::vector<double>& chars) {
         const CompiledView& v = *dv.view();
-        z = std::max(0.1, s.zoom / 100.0 * dv.zoom() / 100.0);
+        z = zoomOf(dv, s);
         rowH = s.rowHeightMm * z;
         left = s.marginMm;
         top = s.marginMm;
@@ -191,7 +196,7 @@ void band(Page& p, const DataView& dv, const Layout& l, const std::vector<Compil
 
 PageModel::PageModel(const DataView& view, PageSetup setup) : view_(view), setup_(std::move(setup)) {
     if (!view_.view()) return;
-    const double z = std::max(0.1, setup_.zoom / 100.0 * view_.zoom() / 100.0);
+    const double z = zoomOf(view_, setup_);
     widths_ = columnWidths(view_, (setup_.widthMm - 2 * setup_.marginMm) / (kCharMm * z));
     rowsPerPage_ = Layout(view_, setup_, widths_).rowsPerPage();
 }
