@@ -60,12 +60,7 @@ w_acp404_01::w_acp404_01(Session& session)
 void w_acp404_01::layOut() {
     width = 1874;
     height = 900;
-    int order = 10;
-    for (Control* c : std::initializer_list<Control*>{&dx, &dm1, &dm2, &rq, &ts[0], &ts[1], &ts[2], &ts[3],
-                                                      &ts[4], &st_6, &st_7}) {
-        c->tabOrder = order;
-        order += 10;
-    }
+    setTabOrder({&dx, &dm1, &dm2, &rq, &ts[0], &ts[1], &ts[2], &ts[3], &ts[4], &st_6, &st_7});
     gb_1.geometry = {40, 20, 1780, 640};
     st_1.geometry = {120, 100, 300, 72};
     dx.geometry = {440, 90, 520, 80};

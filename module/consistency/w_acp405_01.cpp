@@ -51,11 +51,7 @@ w_acp405_01::w_acp405_01(Session& session)
 void w_acp405_01::layOut() {
     width = 1874;
     height = 620;
-    int order = 10;
-    for (Control* c : std::initializer_list<Control*>{&dm1, &dm2, &rq1, &rq2, &st_6, &st_7}) {
-        c->tabOrder = order;
-        order += 10;
-    }
+    setTabOrder({&dm1, &dm2, &rq1, &rq2, &st_6, &st_7});
     gb_1.geometry = {40, 20, 1780, 360};
     st_2.geometry = {120, 100, 300, 72};
     dm1.geometry = {440, 90, 520, 80};

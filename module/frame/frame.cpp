@@ -108,6 +108,14 @@ void showCriteria(Window& dialog, const Criteria& criteria) {
     }
 }
 
+void setTabOrder(std::initializer_list<Control*> controls) {
+    int order = 10;
+    for (Control* c : controls) {
+        c->tabOrder = order;
+        order += 10;
+    }
+}
+
 void placeOnButtonRow(Control& button, const Window& dialog) {
     for (const Control* c : dialog.controls()) {
         if (!dynamic_cast<const uo_color_button_ok*>(c) || c->geometry.width <= 0) continue;

@@ -84,6 +84,8 @@ Criteria criteriaOnScreen(const Window& dialog);
 void showCriteria(Window& dialog, const Criteria& criteria);
 // Where a dialog places its controls itself, `button` goes on the row of its OK button, at the left.
 void placeOnButtonRow(Control& button, const Window& dialog);
+// Tab orders 10, 20, 30, ... to `controls` in the order given.
+void setTabOrder(std::initializer_list<Control*> controls);
 
 // A query-range dialog over its criteria record is_1. Any closing that is not OK (Cancel, the close
 // box) sets qx = 1 when kg is 1, else 0, and hands is_1 back as received; OK sets kg = qx = 1 and
