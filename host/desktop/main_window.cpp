@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStringList>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -119,8 +120,10 @@ MainWindow::~MainWindow() {
 }
 
 QString MainWindow::aboutText() {
-    return QStringLiteral("<b>应付查询</b><br>版本 %1<br><br>应付单据查询、供应商总账、供应商余额表")
-        .arg(QString::fromStdString(versionText()).toHtmlEscaped());
+    QStringList captions;
+    for (const Inquiry& inquiry : kInquiries) captions << QString::fromUtf8(inquiry.caption);
+    return QStringLiteral("<b>应付查询</b><br>版本 %1<br><br>%2")
+        .arg(QString::fromStdString(versionText()).toHtmlEscaped(), captions.join(QStringLiteral("、")));
 }
 
 void MainWindow::showAbout() {

@@ -80,11 +80,6 @@ std::vector<double> columnWidths(const DataView& dv, double room) {
     return w;
 }
 
-// The print's zoom times the view's, as a factor.
-double zoomOf(const DataView& dv, const PageSetup& s) {
-    return std::max(0.1, s.zoom / 100.0 * dv.zoom() / 100.0);
-}
-
 // Geometry shared by every page: column positions and band heights, all zoomed.
 struct Layout {
     double z = 1;
@@ -104,7 +99,7 @@ struct Layout {
 
     Layout(const DataView& dv, const PageSetup& s, const std::vector<double>& chars) {
         const CompiledView& v = *dv.view();
-        z = zoomOf(dv, s);
+        z = std::max(0.1, s.zoom / 100.0 * dv.zoom() / 100.0);
         rowH = s.rowHeightMm * z;
         left = s.marginMm;
         top = s.marginMm;
@@ -196,7 +191,7 @@ void band(Page& p, const DataView& dv, const Layout& l, const std::vector<Compil
 
 PageModel::PageModel(const DataView& view, PageSetup setup) : view_(view), setup_(std::move(setup)) {
     if (!view_.view()) return;
-    const double z = zoomOf(view_, setup_);
+    const double z = std::max(0.1, setup_.zoom / 100.0 * view_.zoom() / 100.0);
     widths_ = columnWidths(view_, (setup_.widthMm - 2 * setup_.marginMm) / (kCharMm * z));
     rowsPerPage_ = Layout(view_, setup_, widths_).rowsPerPage();
 }
