@@ -272,44 +272,25 @@ struct ScriptRunner::State : Presenter {
         box.pick();
     }
 
-    w_large& resultWindow(MenuCommand command, int n, const std::string& what) {
+    // A menu command runs as an event of its window, so the window outlives it if it closes itself.
+    void command(MenuCommand c, int n, const std::string& what) {
         auto* w = dynamic_cast<w_large*>(&top());
         if (!w) fail("the window " + top().className() + " has no menu");
-        const auto& items = w->menu().items;
-        bool found = items.empty() && (command != MenuCommand::Custom || w->is_menutext.count(n));
-        for (const auto& item : items)
-            found =
-                found || (item.command == command && (command != MenuCommand::Custom || item.number == n));
-        if (!found) fail("the menu of " + w->className() + " has no " + what);
-        return *w;
-    }
-    // A menu command runs as an event of its window, so the window outlives it if it closes itself.
-    template <typename F>
-    void command(MenuCommand c, int n, const std::string& what, F f) {
-        w_large& w = resultWindow(c, n, what);
-        Session::EventScope scope(w);
-        f(w);
+        if (!w->offersCommand(c, n)) fail("the menu of " + w->className() + " has no " + what);
+        Session::EventScope scope(*w);
+        w->runCommand(c, n);
     }
     void menu(const Args& a) {
         const long given = number(a[0], "the command number");
         if (given < 1 || given > std::numeric_limits<int>::max())
             fail("there is no command " + a[0] + ": a command number lies between 1 and " +
                  std::to_string(std::numeric_limits<int>::max()));
-        const int n = static_cast<int>(given);
-        command(MenuCommand::Custom, n, "command " + a[0], [n](w_large& w) { w.ue_cus(n); });
+        command(MenuCommand::Custom, static_cast<int>(given), "command " + a[0]);
     }
-    void preview(const Args&) {
-        command(MenuCommand::Preview, 0, "preview command", [](w_large& w) { w.ue_preview(); });
-    }
-    void printCommand(const Args&) {
-        command(MenuCommand::Print, 0, "print command", [](w_large& w) { w.ue_print(); });
-    }
-    void query(const Args&) {
-        command(MenuCommand::Query, 0, "query command", [](w_large& w) { w.ue_query(); });
-    }
-    void lock(const Args&) {
-        command(MenuCommand::Lock, 0, "lock command", [](w_large& w) { w.ue_lock(); });
-    }
+    void preview(const Args&) { command(MenuCommand::Preview, 0, "preview command"); }
+    void printCommand(const Args&) { command(MenuCommand::Print, 0, "print command"); }
+    void query(const Args&) { command(MenuCommand::Query, 0, "query command"); }
+    void lock(const Args&) { command(MenuCommand::Lock, 0, "lock command"); }
 
     void row(const Args& a) {
         DataViewControl& dv = dataView(a[0]);

@@ -81,28 +81,7 @@ std::string WindowView::exportSubject() const {
 void WindowView::runCommand(const MenuItem& item) {
     auto* large = dynamic_cast<w_large*>(window_);
     if (!large) return;
-    presenter_.dispatch(*large, [&] {
-        switch (item.command) {
-            case MenuCommand::Custom:
-                large->ue_cus(item.number);
-                break;
-            case MenuCommand::Preview:
-                large->ue_preview();
-                break;
-            case MenuCommand::Print:
-                large->ue_print();
-                break;
-            case MenuCommand::Query:
-                large->ue_query();
-                break;
-            case MenuCommand::Lock:
-                large->ue_lock();
-                break;
-            case MenuCommand::Close:
-                large->closeWindow();
-                break;
-        }
-    });
+    presenter_.dispatch(*large, [&] { large->runCommand(item.command, item.number); });
 }
 
 void WindowView::build() {

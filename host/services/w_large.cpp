@@ -93,6 +93,37 @@ void w_large::wf_menu_init() {
     hasMenu = true;
 }
 
+void w_large::runCommand(MenuCommand command, int number) {
+    switch (command) {
+        case MenuCommand::Custom:
+            ue_cus(number);
+            break;
+        case MenuCommand::Preview:
+            ue_preview();
+            break;
+        case MenuCommand::Print:
+            ue_print();
+            break;
+        case MenuCommand::Query:
+            ue_query();
+            break;
+        case MenuCommand::Lock:
+            ue_lock();
+            break;
+        case MenuCommand::Close:
+            closeWindow();
+            break;
+    }
+}
+
+bool w_large::offersCommand(MenuCommand command, int number) const {
+    const bool custom = command == MenuCommand::Custom;
+    if (menu_.items.empty()) return !custom || is_menutext.count(number) > 0;
+    return std::any_of(menu_.items.begin(), menu_.items.end(), [&](const MenuItem& item) {
+        return item.command == command && (!custom || item.number == number);
+    });
+}
+
 void w_large::wf_lock_init() {
     lockedColumns = 0;
     // A window that names no lock target locks its list.

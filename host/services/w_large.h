@@ -40,6 +40,13 @@ class w_large : public Window {
     virtual void ue_query();  // filter and sort of dw_1, when the window has one
     virtual void ue_lock();   // freezes idw_lock's columns up to its current column
 
+    // The one dispatch of a menu command (the desktop's menu and the script's menu lines): the
+    // command's event, or the close box. Custom commands carry their number.
+    void runCommand(MenuCommand command, int number = 0);
+    // Whether the menu offers the command; a window whose menu is not built yet takes the fixed
+    // commands and the numbered ones it names.
+    bool offersCommand(MenuCommand command, int number = 0) const;
+
     void wf_linkdoublepic();
     void wf_setresize(bool enable);
     void wf_menu_init();
