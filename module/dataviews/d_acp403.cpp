@@ -4,6 +4,7 @@
 #include "module/dataviews/dataviews.h"
 #include "module/dataviews/layout_parts.h"
 #include "module/dataviews/view_patterns.h"
+#include "module/frame/unit_report.h"
 
 namespace acp {
 

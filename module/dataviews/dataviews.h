@@ -14,10 +14,6 @@ Utf8 addAgingViews(Catalog& catalog);        // d_acp404_*
 Utf8 addConsistencyViews(Catalog& catalog);  // d_acp405_*
 Utf8 addModuleViews(Catalog& catalog);       // all of the above
 
-// The hidden field of the ledger and the balance list that is 1 on the rows of a unit with a debit
-// or credit in the period, else 0: what the strip's check box filters on.
-inline constexpr const char* kUnitMovedField = "lyfse";
-
 // A rule of the consistency report: the code its view gives a row that breaks it (column cgz), its
 // name (UTF-8) and whether such a row is a payable document that has a detail to open.
 struct ConsistencyRule {

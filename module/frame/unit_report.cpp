@@ -5,7 +5,6 @@
 #include "host/runtime/session.h"
 #include "host/runtime/text.h"
 #include "host/services/functions.h"
-#include "module/dataviews/dataviews.h"
 #include "module/frame/unit_criteria.h"
 
 namespace acp {

@@ -11,6 +11,10 @@
 
 namespace acp {
 
+// The hidden field of the ledger and the balance list that is 1 on the rows of a unit with a debit
+// or credit in the period, else 0: what the strip's check box filters on.
+inline constexpr const char* kUnitMovedField = "lyfse";
+
 class UnitRangeReport : public ResultWindow {
   public:
     tvk_vo_toolbar dw_toolbar;
