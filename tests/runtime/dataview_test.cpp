@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <tuple>
 
+#include "host/runtime/convert.h"
 #include "host/runtime/dataview/dataview.h"
 #include "host/runtime/dataview/grid_model.h"
 #include "host/runtime/dataview/page_model.h"
@@ -135,6 +137,67 @@ TEST(Aggregates, CumulativeAndGroupSumsMatchANaiveSumOverLongAndShortGroups) {
             ASSERT_EQ(*dv.getItemDecimal(row, "running"), running) << "row " << row;
         }
     }
+}
+
+// A row's running sum and group sum are its group's in the data's own order, whatever order the
+// rows are shown in: rows that arrive out of order, long groups (past the stored checkpoints), a sort
+// by an amount and a filter that hides rows before the ones it keeps. Group 2 (a year) ends where
+// group 1 (a supplier) does, even when both suppliers' rows carry the same year.
+TEST(Aggregates, RunningAndGroupSumsFollowTheDataOrderWhateverTheSortOrFilter) {
+    Catalog catalog;
+    ViewDef v = testing::ledgerScreen();
+    v.groups = {"cdwdm", "njzn1"};
+    v.detail.push_back(testing::computed("", "grouptotal", "sum(ndfje for group 1)"));
+    v.detail.push_back(testing::computed("", "yearly", "cumulativeSum(njfje for group 2)"));
+    ASSERT_EQ(catalog.add(v), "");
+    FakeTransaction db;
+    std::vector<Row> rows;
+    for (const char* supplier : {"002", "001"})
+        for (int i = 150; i-- > 0;) {
+            // 001 ends with 2001 and 002 begins with it.
+            const int year = supplier[2] == '1' ? 2001 : 2001 + i / 100;
+            Row r = ledgerRow("1", year, 1, supplier, "甲", "0", "0", "0");
+            r[3] = Value(i);  // a month number of its own, so every row has a key
+            r[7] = Value(Decimal((i * 37) % 101 + 1, 2));
+            r[8] = Value(Decimal(i % 7, 1));
+            rows.push_back(r);
+        }
+    db.results["pr_ledger"] = rows;
+    DataView dv(catalog);
+    dv.setDataObject("ledger");
+    dv.setTransObject(&db);
+    ASSERT_EQ(dv.retrieve(kArgs), 300);
+    // The figures a plain walk over the view's own order gives, by supplier and month number.
+    std::map<std::pair<std::string, long>, std::pair<Decimal, Decimal>> expected;
+    for (long r = 1; r <= dv.rowCount(); ++r) {
+        const auto key = std::make_pair(*dv.getItemString(r, "cdwdm"), *dv.getItemNumber(r, "njzy"));
+        Decimal yearly, total;
+        for (long q = 1; q <= dv.rowCount(); ++q) {
+            if (*dv.getItemString(q, "cdwdm") != key.first) continue;
+            total += *dv.getItemDecimal(q, "ndfje");
+            if (q <= r && *dv.getItemString(q, "njzn1") == *dv.getItemString(r, "njzn1"))
+                yearly += *dv.getItemDecimal(q, "njfje");
+        }
+        expected[key] = {yearly, total};
+    }
+    auto expectRowsKeepTheirFigures = [&](const char* after) {
+        for (long r = 1; r <= dv.rowCount(); ++r) {
+            const auto key = std::make_pair(*dv.getItemString(r, "cdwdm"), *dv.getItemNumber(r, "njzy"));
+            ASSERT_EQ(*dv.getItemDecimal(r, "yearly"), expected[key].first) << after << " row " << r;
+            ASSERT_EQ(*dv.getItemDecimal(r, "grouptotal"), expected[key].second) << after << " row " << r;
+        }
+    };
+    expectRowsKeepTheirFigures("retrieved");
+    ASSERT_EQ(dv.getItemDecimal(1, "yearly"), dv.getItemDecimal(1, "njfje"));
+    ASSERT_EQ(dv.setSort("njfje D, cdwdm D, njzy A").str(), "");
+    expectRowsKeepTheirFigures("sorted");
+    ASSERT_EQ(dv.setFilter("njzy > 70").str(), "");
+    ASSERT_EQ(dv.rowCount(), 158);
+    expectRowsKeepTheirFigures("filtered");
+    // A total counts the rows shown.
+    Decimal shown;
+    for (long r = 1; r <= dv.rowCount(); ++r) shown += *dv.getItemDecimal(r, "ndfje");
+    EXPECT_EQ(utf8(dv.grid().summary(5)), formatValue(Value(shown), "###,###,###,##0.00"));
 }
 
 TEST(Aggregates, TotalsOfHugeAmountsNeverWrapToNegative) {

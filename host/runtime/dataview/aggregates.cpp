@@ -1,7 +1,12 @@
 // The aggregates of a control's view: sums over all rows or per group, and running sums, computed
-// once per change of the rows in one pass. Totals add with Decimal's arithmetic, which saturates
-// rather than wraps, so an absurd amount never turns a total negative.
+// once per change of the rows in one pass. Totals count the rows shown; group sums and running sums
+// belong to the row and follow its group in the data's own order, whatever the sort or filter.
+// Totals add with Decimal's arithmetic, which saturates rather than wraps, so an absurd amount never
+// turns a total negative.
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <numeric>
 #include <vector>
 
 #include "host/runtime/dataview/dataview_state.h"
@@ -75,6 +80,34 @@ void settle(AggResult& out, const Accumulator& acc) {
 
 }  // namespace
 
+// Every physical row in the data's own order, and each one's place in it.
+void DataView::State::placeRowsInData() const {
+    const std::uint32_t n = rows->physicalCount();
+    dataOrder.resize(n);
+    std::iota(dataOrder.begin(), dataOrder.end(), 0u);
+    sortRows(*rows, dataOrder, rows->dataKeys);
+    dataPlace.clear();
+    for (std::uint32_t i = 0; i < n; ++i) {
+        if (dataOrder[i] == i) continue;
+        dataPlace.resize(n);
+        for (std::uint32_t k = 0; k < n; ++k) dataPlace[dataOrder[k]] = k + 1;
+        break;
+    }
+}
+
+// The first places of group `group`'s groups in the data's order: a group ends wherever its own
+// column or an outer group's changes.
+std::vector<long> DataView::State::groupBreaks(int group) const {
+    std::vector<long> starts, level, merged;
+    for (int g = 0; g < group; ++g) {
+        rows->breaks(view->groupColumns[static_cast<std::size_t>(g)], dataOrder, level);
+        merged.clear();
+        std::set_union(starts.begin(), starts.end(), level.begin(), level.end(), std::back_inserter(merged));
+        starts.swap(merged);
+    }
+    return starts;
+}
+
 // Every aggregate in one pass over the rows, once per change of the rows.
 void DataView::State::ensureAggregates() const {
     if (!view || !rows) {
@@ -85,14 +118,11 @@ void DataView::State::ensureAggregates() const {
     computing = true;
     aggs.assign(view->aggregates.size(), AggResult{});
     const PageContext page;
-    Env env(*this, rows->primary, page);
-    const long n = rowCount();
-    // Where each group starts, once per group column, so no pass compares rows.
+    placeRowsInData();
+    const Env shown(*this, rows->primary, page), data(*this, dataOrder, page);
     groupStarts.clear();
-    for (const auto& a : view->aggregates) {
-        if (a.group == 0 || groupStarts.count(a.groupColumn)) continue;
-        rows->breaks(a.groupColumn, rows->primary, groupStarts[a.groupColumn]);
-    }
+    for (const auto& a : view->aggregates)
+        if (a.group > 0 && !groupStarts.count(a.group)) groupStarts[a.group] = groupBreaks(a.group);
     const std::vector<long> whole = {1};
 
     // Each aggregate in dependency order; a plain decimal column is read straight from the store.
@@ -100,7 +130,12 @@ void DataView::State::ensureAggregates() const {
         const AggregateDef& a = view->aggregates[static_cast<std::size_t>(slot)];
         AggResult& out = aggs[static_cast<std::size_t>(slot)];
         const bool cumulative = a.kind == AggregateKind::CumulativeSum;
-        const std::vector<long>& groups = a.group > 0 ? groupStarts[a.groupColumn] : whole;
+        // A total counts the rows shown; a row's own figures follow its group in the data.
+        const bool overShown = !cumulative && a.group == 0;
+        const std::vector<std::uint32_t>& order = overShown ? rows->primary : dataOrder;
+        const Env& env = overShown ? shown : data;
+        const long n = static_cast<long>(order.size());
+        const std::vector<long>& groups = a.group > 0 ? groupStarts[a.group] : whole;
         int col = a.arg.plainColumn();
         if (col >= 0 && view->columnTypes[static_cast<std::size_t>(col)] != ValueType::Decimal) col = -1;
         const int scale = col >= 0 ? rows->decimalScale(col) : 0;
@@ -110,7 +145,7 @@ void DataView::State::ensureAggregates() const {
             acc.restart();
             for (long r = first; r <= last; ++r) {
                 if (col >= 0) {
-                    const std::uint32_t p = rows->primary[static_cast<std::size_t>(r - 1)];
+                    const std::uint32_t p = order[static_cast<std::size_t>(r - 1)];
                     if (!rows->isNull(p, col)) acc.add(Decimal(rows->fixedAt(p, col), scale));
                 } else {
                     acc.add(a.arg.evaluate(env, r));
@@ -126,17 +161,21 @@ void DataView::State::ensureAggregates() const {
     computing = false;
 }
 
-Value DataView::State::aggregateAt(int slot, long row) const {
+Value DataView::State::aggregateAt(int slot, const std::vector<std::uint32_t>& order, long row) const {
     if (static_cast<std::size_t>(slot) >= aggs.size()) return {};
     const AggregateDef& a = view->aggregates[static_cast<std::size_t>(slot)];
     const AggResult& res = aggs[static_cast<std::size_t>(slot)];
     if (a.kind == AggregateKind::Sum && a.group == 0) return res.total;
-    if (row < 1 || row > rowCount()) return {};
+    if (row < 1 || row > static_cast<long>(order.size())) return {};
+    const std::uint32_t physicalRow = order[static_cast<std::size_t>(row - 1)];
+    if (physicalRow >= dataOrder.size()) return {};
+    const long place =
+        dataPlace.empty() ? static_cast<long>(physicalRow) + 1 : static_cast<long>(dataPlace[physicalRow]);
     long groupFirst = 1;
     if (a.group > 0) {
-        auto it = groupStarts.find(a.groupColumn);
+        auto it = groupStarts.find(a.group);
         if (it == groupStarts.end() || it->second.empty()) return {};
-        const std::size_t g = groupOf(it->second, row);
+        const std::size_t g = groupOf(it->second, place);
         if (a.kind == AggregateKind::Sum) return res.stored[g];
         groupFirst = it->second[g];
     }
@@ -144,16 +183,16 @@ Value DataView::State::aggregateAt(int slot, long row) const {
     if (col >= 0 && view->columnTypes[static_cast<std::size_t>(col)] != ValueType::Decimal) col = -1;
     Accumulator acc(res.scale, res.isDouble);
     long from = groupFirst;
-    const long checkpoint = (row / kCheckpoint) * kCheckpoint;
+    const long checkpoint = (place / kCheckpoint) * kCheckpoint;
     if (checkpoint >= groupFirst && checkpoint >= 1) {
         acc.load(res.stored[static_cast<std::size_t>(checkpoint / kCheckpoint - 1)]);
         from = checkpoint + 1;
     }
     const PageContext page;
-    Env env(*this, rows->primary, page);
-    for (long r = from; r <= row; ++r) {
+    Env env(*this, dataOrder, page);
+    for (long r = from; r <= place; ++r) {
         if (col >= 0) {
-            const std::uint32_t p = rows->primary[static_cast<std::size_t>(r - 1)];
+            const std::uint32_t p = dataOrder[static_cast<std::size_t>(r - 1)];
             if (!rows->isNull(p, col)) acc.add(Decimal(rows->fixedAt(p, col), rows->decimalScale(col)));
         } else {
             acc.add(a.arg.evaluate(env, r));

@@ -50,14 +50,21 @@ struct DataView::State {
 
     mutable std::uint64_t aggVersion = ~std::uint64_t{0};
     mutable std::vector<AggResult> aggs;
-    mutable std::map<int, std::vector<long>> groupStarts;  // by group column: first rows of groups
+    // Every physical row in the data's own order (RowSet::dataKeys), filtered ones included, and
+    // each row's 1-based place in it (empty while that is the physical order itself).
+    mutable std::vector<std::uint32_t> dataOrder, dataPlace;
+    mutable std::map<int, std::vector<long>> groupStarts;  // by group: first places of its groups
     mutable bool computing = false;
 
     long rowCount() const { return rows ? static_cast<long>(rows->primary.size()) : 0; }
     bool validRow(long row) const { return row >= 1 && row <= rowCount(); }
     std::uint32_t physical(long row) const { return rows->primary[static_cast<std::size_t>(row - 1)]; }
     void ensureAggregates() const;
-    Value aggregateAt(int slot, long row) const;
+    void placeRowsInData() const;
+    std::vector<long> groupBreaks(int group) const;
+    // The aggregate for the row at `row` of `order`: totals over the rows shown, running sums and
+    // group sums over the row's group in the data's own order, so no sort or filter changes them.
+    Value aggregateAt(int slot, const std::vector<std::uint32_t>& order, long row) const;
     // Every control showing the rows of `self` starts again at the first (or at none).
     static void resetCurrentRows(DataView& self);
     // The rows of `all` the filter holds for go to `keep`, the others to `drop`, both in `all`'s
@@ -90,7 +97,7 @@ class DataView::State::Env : public EvalEnv {
     }
     Value aggregate(int slot, long row) const override {
         if (!s_.computing) s_.ensureAggregates();
-        return s_.aggregateAt(slot, row);
+        return s_.aggregateAt(slot, order_, row);
     }
     long currentRow() const override { return s_.current; }
     long rowCount() const override { return s_.rowCount(); }

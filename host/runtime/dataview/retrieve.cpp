@@ -112,6 +112,7 @@ long DataView::retrieve(const std::vector<Value>& args) {
                 {-1, "筛选条件不能用于检索到的行："_gbk_text + error + "。请修改或取消筛选条件"_gbk_text});
     }
     if (!inOrder || s.filter) sortRows(fresh, fresh.primary, s.sort);
+    fresh.dataKeys = s.view->sort;
     fresh.partial = cancelled;
     fresh.filterOn = s.filter.has_value();
     s.rows->swapContents(fresh);

@@ -434,6 +434,7 @@ void RowSet::swapContents(RowSet& other) {
     std::swap(modifiedItems, other.modifiedItems);
     std::swap(primary, other.primary);
     std::swap(filtered, other.filtered);
+    std::swap(dataKeys, other.dataKeys);
     std::swap(partial, other.partial);
     std::swap(filterOn, other.filterOn);
     version = std::max(version, other.version) + 1;

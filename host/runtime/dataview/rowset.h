@@ -11,6 +11,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "host/runtime/transaction.h"
@@ -95,6 +96,9 @@ class RowSet {
     std::vector<std::uint8_t> selected;               // sized on the first selection only
     std::unordered_set<std::uint64_t> modifiedItems;  // row << 16 | column
     std::vector<std::uint32_t> primary, filtered;
+    // The data's own order, which the running sums and group figures follow whatever order the rows
+    // are shown in: the arrival order, sorted by the retrieving view's own keys.
+    std::vector<std::pair<int, bool>> dataKeys;
 
     // Bumped on every change of rows, values or order; caches compare against it.
     std::uint64_t version = 0;
