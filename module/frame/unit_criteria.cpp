@@ -182,10 +182,17 @@ bool UnitRangeDialog::takeRange() {
         msg(session().gs_tsxx, "请选择【 供应商对象 】!"_gbk_text);
         return false;
     }
+    // Reversed months would give an opening and a closing balance that are neither.
+    std::string first = monthFromBox(rq1.text(), kFirstMonth), last = monthFromBox(rq2.text(), kLastMonth);
+    if (last < first) {
+        msg(session().gs_tsxx, "起始年月不能晚于截止年月！"_gbk_text);
+        rq1.setFocus();
+        return false;
+    }
     is_1.dx = kind;
     takeUnitCodes(kind, dm1.text(), dm2.text(), is_1.dm1, is_1.dm2);
-    is_1.rq1 = monthFromBox(rq1.text(), kFirstMonth);
-    is_1.rq2 = monthFromBox(rq2.text(), kLastMonth);
+    is_1.rq1 = std::move(first);
+    is_1.rq2 = std::move(last);
     return true;
 }
 

@@ -84,7 +84,7 @@ class UnitRangeDialog : public CriteriaDialog<w_small, us_acr402_01> {
     // OK: takes the range and closes.
     virtual void confirmRange();
     // Takes kind, codes (or the kind's defaults) and months into is_1; false, after a message,
-    // when no kind is chosen.
+    // when no kind is chosen or the first month comes after the last (the focus then on it).
     bool takeRange();
 
   private:

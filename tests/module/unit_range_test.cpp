@@ -57,6 +57,41 @@ click st_7
     ASSERT_EQ(r.exitCode, 0) << r.message;
 }
 
+TEST_P(UnitRangeInquiries, AReversedMonthRangeIsRefusedAtOkWithTheFocusOnTheFirstMonth) {
+    // Equal months and an open end beside a typed one are ranges; December to January is none.
+    ScriptResult r = run("open " + GetParam().window + R"(
+type dm1 S001
+type rq1 2026/12
+type rq2 2026/01
+click st_6
+expect window )" + GetParam().dialog +
+                         R"(
+expect focus rq1
+type rq2 2025/12
+click st_6
+expect window )" + GetParam().dialog +
+                         R"(
+type rq2 2026/12
+click st_6
+expect window )" + GetParam().window +
+                         R"(
+menu 1
+type rq1 ""
+type rq2 2025/01
+click st_6
+expect window )" + GetParam().window +
+                         R"(
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    EXPECT_EQ(messages(r), (std::vector<std::string>(2, "起始年月不能晚于截止年月！")));
+    auto args = retrievals(r, GetParam().report);
+    ASSERT_EQ(args.size(), 2u);
+    EXPECT_EQ(args[0][3], traced("202612"));
+    EXPECT_EQ(args[0][4], traced("202612"));
+    EXPECT_EQ(args[1][3], traced("190001"));
+    EXPECT_EQ(args[1][4], traced("202501"));
+}
+
 // Classes whose descriptions are unlike their codes: a look-up handing back the listed first column
 // (the description) instead of the key would show here.
 class UnitClassLookUp : public UnitRangeInquiries {
