@@ -63,28 +63,35 @@ bool w_acp402::unitName(std::string& name) {
     return f_sqlca(session(), "查找crmc01c参数信息失败！"_gbk_text) != 0;
 }
 
-void w_acp402::ue_preview() {
-    us_preview_parameter parm;
-    parm.i_datawindow_type = 1;
-    parm.dw_datawindow_name = &dw_3;
+bool w_acp402::headPrintLayout(std::string& modify) {
     dw_3.setObjectText("rq1", monthForHeading(is_1.rq1));
     dw_3.setObjectText("rq2", monthForHeading(is_1.rq2));
-
+    modify.clear();
     const std::string kind = is_1.dx.value_or(std::string());
     const bool knownKind = kind == supplierKind() || kind == supplierClassKind();
     if (trim(is_khdm).empty() || knownKind) {
         std::string name;
-        if (!trim(is_khdm).empty() && !unitName(name)) return;
+        if (!trim(is_khdm).empty() && !unitName(name)) return false;
         dw_3.setObjectText("ckhmc", name);
-        parm.s_modify = monthsModify() + "  ckhmc.text = " + quotedModifyText(name);
+        modify = monthsModify() + "  ckhmc.text = " + quotedModifyText(name);
     }
+    return true;
+}
+
+void w_acp402::ue_preview() {
+    us_preview_parameter parm;
+    parm.i_datawindow_type = 1;
+    parm.dw_datawindow_name = &dw_3;
+    if (!headPrintLayout(parm.s_modify)) return;
     parm.s_datawindow_syntax = "";
     parm.s_string = "nop";
     openPreview(std::move(parm));
 }
 
 void w_acp402::ue_print() {
-    printAfterOptions(dw_3);
+    // Printed without a preview, or after one of another range, the heading names this range.
+    std::string modify;
+    if (headPrintLayout(modify)) printAfterOptions(dw_3);
 }
 
 }  // namespace acp

@@ -25,6 +25,9 @@ class w_acp402 : public UnitRangeReport {
     void openMonthDocuments();
     // The picked unit's name for the printed heading; false when its look-up failed.
     bool unitName(std::string& name);
+    // Puts the range's months and the picked unit's name into dw_3's heading, and into `modify` as
+    // the preview's modification; false when the name's look-up failed.
+    bool headPrintLayout(std::string& modify);
 };
 
 }  // namespace acp

@@ -227,14 +227,29 @@ expect window w_acp402
     EXPECT_TRUE(events(r, "print", "control", "dw_1").empty());
 }
 
-TEST_F(LedgerWindow, APrintWithoutAPreviewKeepsTheLayoutsOwnHeading) {
+TEST_F(LedgerWindow, APrintNamesTheCurrentRangesMonthsWithOrWithoutAnEarlierPreview) {
     ScriptResult r = run(std::string(kOpenSuppliers) + R"(
 print
 click cb_ok
-expect text dw_3.rq1 ""
+expect text dw_3.rq1 2026.01
+expect text dw_3.rq2 2026.12
 expect text dw_3.ckhmc ""
+preview
+close
+menu 1
+type rq1 2026/03
+type rq2 2026/06
+click st_6
+row dw_2 1
+change dw_2 ckhmc S002
+print
+click cb_ok
+expect text dw_3.rq1 2026.03
+expect text dw_3.rq2 2026.06
+expect text dw_3.ckhmc 江南纸业
 )");
     ASSERT_EQ(r.exitCode, 0) << r.message;
+    EXPECT_EQ(events(r, "print", "control", "dw_3").size(), 2u);
 }
 
 TEST_F(LedgerWindow, TheQueryCommandOffersTheLedgerGrid) {
