@@ -143,7 +143,6 @@ WindowView* DesktopPresenter::viewOf(const Window& window) const {
 }
 
 void DesktopPresenter::runModal(Window& window) {
-    watchRetrievals();
     endProgress();
     if (window.className() == "w_sys_dwpreview") {
         runPreview(window);
@@ -179,7 +178,6 @@ void DesktopPresenter::runPreview(Window& window) {
 }
 
 void DesktopPresenter::showSheet(Window& window) {
-    watchRetrievals();
     auto* view = new WindowView(window, *this);
     view->setObjectName(QString::fromStdString(window.className()));
     views_.push_back(view);
@@ -194,8 +192,6 @@ void DesktopPresenter::showSheet(Window& window) {
 }
 
 void DesktopPresenter::windowClosed(Window& window) {
-    for (Control* c : window.controls())
-        if (auto* dv = dynamic_cast<DataViewControl*>(c)) watched_.erase(dv);
     if (auto it = dialogs_.find(&window); it != dialogs_.end()) {
         if (auto* preview = qobject_cast<PreviewDialog*>(it->second.data())) preview->detach();
         if (it->second) it->second->done(QDialog::Accepted);
@@ -278,7 +274,6 @@ bool DesktopPresenter::print(DataView& view, bool) {
 
 void DesktopPresenter::dispatch(Window& window, const std::function<void()>& gesture) {
     if (window.isClosed()) return;
-    watchRetrievals();
     ++depth_;
     {
         Session::EventScope scope(window);
@@ -321,37 +316,27 @@ void DesktopPresenter::refreshAll() {
         if (auto* preview = qobject_cast<PreviewDialog*>(dialog.data())) preview->refresh();
 }
 
-void DesktopPresenter::watchRetrievals() {
-    if (!session_) return;
-    for (Window* w : session_->openWindows()) {
-        for (Control* c : w->controls()) {
-            auto* dv = dynamic_cast<DataViewControl*>(c);
-            if (!dv || watched_.contains(dv)) continue;
-            watched_.insert(dv);
-            // The control's own handlers keep running; the progress dialog is added after them.
-            dv->onRetrieve = [this, dv, before = dv->onRetrieve](const std::vector<Value>& args) {
-                if (before) before(args);
-                noteReadTime();
-                reading_ = dv->dataObject();
-                retrievalClock_.start();
-                // A view that read slowly last time shows its dialog at once: the database may work
-                // long before the first row comes.
-                if (auto it = readMs_.find(reading_); it != readMs_.end() && it->second > kProgressAfterMs)
-                    showProgress(0);
-            };
-            dv->onProgress = [this, before = dv->onProgress](long rows) {
-                bool goOn = (before ? before(rows) : true) && !quitting_;
-                if (!progress_ && retrievalClock_.isValid() && retrievalClock_.elapsed() > kProgressAfterMs)
-                    showProgress(rows);
-                if (progress_) {
-                    progress_->setLabelText(rowsRead(rows));
-                    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-                    if (progress_ && progress_->wasCanceled()) goOn = false;
-                }
-                return goOn;
-            };
-        }
+// A long retrieval shows a progress dialog that can cancel it.
+void DesktopPresenter::retrievalStarted(const std::string& view) {
+    noteReadTime();
+    reading_ = view;
+    retrievalClock_.start();
+    // A view that read slowly last time shows its dialog at once: the database may work long
+    // before the first row comes.
+    if (auto it = readMs_.find(reading_); it != readMs_.end() && it->second > kProgressAfterMs)
+        showProgress(0);
+}
+
+bool DesktopPresenter::retrievalProgress(long rows) {
+    bool goOn = !quitting_;
+    if (!progress_ && retrievalClock_.isValid() && retrievalClock_.elapsed() > kProgressAfterMs)
+        showProgress(rows);
+    if (progress_) {
+        progress_->setLabelText(rowsRead(rows));
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (progress_ && progress_->wasCanceled()) goOn = false;
     }
+    return goOn;
 }
 
 void DesktopPresenter::showProgress(long rows) {

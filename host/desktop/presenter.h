@@ -40,6 +40,8 @@ class DesktopPresenter : public Presenter {
     void tell(const GbkText& text);
     void focusChanged(Window& window, Control& control) override;
     bool print(DataView& view, bool showCancelDialog) override;
+    void retrievalStarted(const std::string& view) override;
+    bool retrievalProgress(long rowsSoFar) override;
 
     // Runs a gesture of the user as an event of `window`, then refreshes every screen.
     void dispatch(Window& window, const std::function<void()>& gesture);
@@ -76,8 +78,6 @@ class DesktopPresenter : public Presenter {
 
   private:
     void runPreview(Window& window);
-    // Data-view controls of the open windows report long retrievals to a progress dialog.
-    void watchRetrievals();
     void endProgress();
     void showProgress(long rows);
     // How long the retrieval that ran took, for its view's next one.
@@ -88,7 +88,6 @@ class DesktopPresenter : public Presenter {
     std::vector<QPointer<WindowView>> views_;
     std::map<const Window*, QPointer<QDialog>> dialogs_;
     std::map<std::string, QSize> chosenSizes_;
-    std::set<const DataViewControl*> watched_;
     QElapsedTimer retrievalClock_;
     std::string reading_;                   // the view being retrieved
     std::map<std::string, qint64> readMs_;  // how long each view's last retrieval took

@@ -427,12 +427,14 @@ void DataViewControl::report(DataView& view, const std::string& column) {
         Session& s = window().session();
         s.messageBox(s.gs_tsxx, retrievalFailedMessage(status));
     };
-    view.onRetrieve = [this, source](const std::vector<Value>& args) {
+    view.onRetrieve = [this, source, &view](const std::vector<Value>& args) {
         nlohmann::json e = source("retrieve");
         e["args"] = nlohmann::json::array();
         for (const Value& v : args) e["args"].push_back(traceValue(v));
         window().session().traceEvent(e);
+        window().session().presenter().retrievalStarted(view.dataObject());
     };
+    view.onProgress = [this](long rows) { return window().session().presenter().retrievalProgress(rows); };
     view.onCancel = [this, source](long rowsRead) {
         nlohmann::json e = source("partial");
         e["rows"] = rowsRead;

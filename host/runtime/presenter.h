@@ -1,6 +1,8 @@
 #pragma once
 // Who runs the interaction: the desktop presenter (Qt) or the script presenter (the script runner).
 // The module never knows which.
+#include <string>
+
 #include "host/runtime/encoded_text.h"
 
 namespace acp {
@@ -22,6 +24,14 @@ class Presenter {
     virtual void focusChanged(Window& window, Control& control) = 0;
     // Prints a data view (to a printer or PDF on the desktop, recorded by the script presenter).
     virtual bool print(DataView& view, bool showCancelDialog) = 0;
+    // A data-view control's retrieval, as its control reports it: just before the statement runs
+    // (`view` names the data object), then every so many rows and while the database works;
+    // false from retrievalProgress cancels the rest. The desktop shows a progress dialog.
+    virtual void retrievalStarted(const std::string& view) { (void)view; }
+    virtual bool retrievalProgress(long rowsSoFar) {
+        (void)rowsSoFar;
+        return true;
+    }
 };
 
 }  // namespace acp
