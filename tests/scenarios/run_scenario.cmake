@@ -4,7 +4,8 @@
 # script with the line "# demo-db --faults" runs on one written with that option. Every
 # scenario has <file.acp>.expected: the events of the kinds it names, and every message box and
 # error, must be exactly its JSON lines in that order; events of other kinds may come between them.
-# Lines compare as JSON values, so key order and blanks do not matter.
+# Lines compare as JSON values, so key order and blanks do not matter; a preview's or a print's
+# page count is compared only where the expected line states one.
 cmake_policy(VERSION 3.25)
 foreach(var ACP SCRIPT WORK)
     if(NOT DEFINED ${var})
@@ -125,6 +126,17 @@ while(at LESS wantedCount OR at LESS actualCount)
     if(at LESS actualCount)
         list(GET actual ${at} event)
         restore("${event}" event)
+    endif()
+    # A page count is the print layout's, not the scenario's: an expected line without one does
+    # not compare it.
+    if(at LESS wantedCount AND at LESS actualCount)
+        string(JSON pinned ERROR_VARIABLE unpinned GET "${line}" pages)
+        if(unpinned)
+            string(JSON trimmed ERROR_VARIABLE none REMOVE "${event}" pages)
+            if(NOT none)
+                set(event "${trimmed}")
+            endif()
+        endif()
     endif()
     set(same FALSE)
     if(at LESS wantedCount AND at LESS actualCount)
