@@ -9,20 +9,6 @@ namespace acp {
 
 using namespace viewdef;
 
-DetailItem computed(std::string label, std::string name, std::string expression, std::string pattern,
-                    std::string visible) {
-    DetailItem d = item(std::move(label), std::move(name), Align::Right, std::move(pattern));
-    d.expression = std::move(expression);
-    d.visible = std::move(visible);
-    return d;
-}
-
-DetailItem hiddenComputed(std::string label, std::string name, std::string expression) {
-    DetailItem d = computed(std::move(label), std::move(name), std::move(expression));
-    d.hidden = true;
-    return d;
-}
-
 BandObject reportTitle(std::string text, int fontSize) {
     BandObject title = label("t_title", std::move(text), {}, Align::Center);
     title.fontSize = fontSize;

@@ -7,13 +7,6 @@
 
 namespace acp {
 
-// A right-aligned item that shows what `expression` reckons, in `pattern`; `visible` an expression
-// that hides it on the rows where it is 0.
-DetailItem computed(std::string label, std::string name, std::string expression, std::string pattern = {},
-                    std::string visible = {});
-// A computed item that is never shown: what other expressions or a filter read.
-DetailItem hiddenComputed(std::string label, std::string name, std::string expression);
-
 // The layout's title t_title, centred, in `fontSize` points.
 BandObject reportTitle(std::string text, int fontSize);
 

@@ -8,6 +8,7 @@
 #include "app/script_runner.h"
 #include "app/script_session.h"
 #include "host/runtime/controls.h"
+#include "host/runtime/dataview/builders.h"
 #include "host/runtime/session.h"
 #include "host/runtime/text.h"
 #include "host/runtime/window.h"
@@ -63,15 +64,7 @@ ViewDef testList() {
     ViewDef def;
     def.name = "d_test_list";
     def.columns = {{"cdm", ValueType::Text, 6}, {"nje", ValueType::Decimal}};
-    DetailItem code;
-    code.label = "代码";
-    code.name = "cdm";
-    DetailItem amount;
-    amount.label = "金额";
-    amount.name = "nje";
-    amount.align = Align::Right;
-    amount.pattern = "#,##0.00";
-    def.detail = {code, amount};
+    def.detail = {viewdef::item("代码", "cdm"), viewdef::item("金额", "nje", Align::Right, "#,##0.00")};
     return def;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/runtime/dataview/builders.h"
 #include "host/runtime/dataview/definition.h"
 #include "host/runtime/text.h"
 #include "host/runtime/transaction.h"
@@ -73,30 +74,12 @@ inline ViewDef generatedListView() {
                  {"cdwdm", ValueType::Text, 6},
                  {"cdwmc", ValueType::Text, 40},
                  {"nje", ValueType::Decimal, 0}};
-    auto item = [](const char* label, const char* name, Align align = Align::Left, const char* pattern = "") {
-        DetailItem it;
-        it.label = label;
-        it.name = name;
-        it.align = align;
-        it.pattern = pattern;
-        return it;
-    };
+    using viewdef::item;
     d.detail = {item("单据号", "cdjh"), item("单据日期", "ddjrq", Align::Left, "yyyy/mm/dd"),
                 item("单位代码", "cdwdm"), item("供应商名称", "cdwmc"),
                 item("金额", "nje", Align::Right, "###,###,###,##0.00")};
-    BandObject counter;
-    counter.kind = ObjectKind::Compute;
-    counter.name = "counter";
-    counter.expression = "'记录数' + currentrow() + '/' + rowcount()";
-    d.footer = {counter};
-    BandObject total;
-    total.kind = ObjectKind::Compute;
-    total.name = "total";
-    total.expression = "sum(nje for all)";
-    total.under = "nje";
-    total.align = Align::Right;
-    total.pattern = "###,###,###,##0.00";
-    d.summary = {total};
+    d.footer = {viewdef::compute("counter", "'记录数' + currentrow() + '/' + rowcount()")};
+    d.summary = {viewdef::compute("total", "sum(nje for all)", "nje", Align::Right, "###,###,###,##0.00")};
     return d;
 }
 

@@ -7,6 +7,7 @@
 
 #include "host/desktop/presenter.h"
 #include "host/desktop/qt_text.h"
+#include "host/runtime/dataview/builders.h"
 #include "host/runtime/dataview/catalog.h"
 #include "host/runtime/dataview/dataview.h"
 #include "host/runtime/session.h"
@@ -36,35 +37,12 @@ inline ViewDef listView() {
                  {"name", ValueType::Text, 20},
                  {"amt", ValueType::Decimal, 0},
                  {"secret", ValueType::Text, 4}};
-    auto item = [](const char* label, const char* name) {
-        DetailItem it;
-        it.label = label;
-        it.name = name;
-        return it;
-    };
-    DetailItem amt = item("金额", "amt");
-    amt.align = Align::Right;
-    amt.pattern = "#,##0.00";
-    DetailItem secret = item("内部", "secret");
-    secret.hidden = true;
-    d.detail = {item("代码", "code"), item("名称", "name"), amt, secret};
-    BandObject counter;
-    counter.kind = ObjectKind::Compute;
-    counter.name = "counter";
-    counter.expression = "'第 ' + currentrow() + ' 行 / 共 ' + rowcount() + ' 行'";
-    counter.under = "name";
-    d.footer = {counter};
-    BandObject total;
-    total.kind = ObjectKind::Compute;
-    total.name = "total";
-    total.expression = "sum(amt for all)";
-    total.under = "amt";
-    total.align = Align::Right;
-    total.pattern = "#,##0.00";
-    BandObject caption;
-    caption.name = "total_t";
-    caption.text = "合计";
-    d.summary = {caption, total};
+    using namespace viewdef;
+    d.detail = {item("代码", "code"), item("名称", "name"), item("金额", "amt", Align::Right, "#,##0.00"),
+                hiddenItem("内部", "secret")};
+    d.footer = {compute("counter", "'第 ' + currentrow() + ' 行 / 共 ' + rowcount() + ' 行'", "name")};
+    d.summary = {label("total_t", "合计"),
+                 compute("total", "sum(amt for all)", "amt", Align::Right, "#,##0.00")};
     return d;
 }
 

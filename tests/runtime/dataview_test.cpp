@@ -770,8 +770,7 @@ TEST(PageModel, EmptyViewStillPrintsOnePageWithHeaderLabelsAndSummary) {
 TEST(PageModel, PaginatesByRowCountWithPageNumbersFooterAndSummaryOnTheLastPage) {
     Catalog catalog;
     ViewDef v = testing::ledgerPrint();
-    v.footer = {
-        testing::object(ObjectKind::Compute, "compute_9", "'打印日期：'+string(today(),'yyyy/mm/dd hh:mm')")};
+    v.footer = {testing::compute("compute_9", "'打印日期：'+string(today(),'yyyy/mm/dd hh:mm')")};
     ASSERT_EQ(catalog.add(v), "");
     FakeTransaction db;
     std::vector<Row> rows;

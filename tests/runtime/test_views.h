@@ -1,40 +1,11 @@
 #pragma once
 // Definitions shaped like the module's ledger views, for the engine's tests and benchmark.
+#include "host/runtime/dataview/builders.h"
 #include "host/runtime/dataview/definition.h"
 
 namespace acp::testing {
 
-inline DetailItem item(std::string label, std::string name, Align align = Align::Left,
-                       std::string pattern = {}, std::string visible = {}) {
-    DetailItem d;
-    d.label = std::move(label);
-    d.name = std::move(name);
-    d.align = align;
-    d.pattern = std::move(pattern);
-    d.visible = std::move(visible);
-    return d;
-}
-
-inline DetailItem computed(std::string label, std::string name, std::string expression,
-                           std::string pattern = {}, std::string visible = {}, bool hidden = false) {
-    DetailItem d =
-        item(std::move(label), std::move(name), Align::Right, std::move(pattern), std::move(visible));
-    d.expression = std::move(expression);
-    d.hidden = hidden;
-    return d;
-}
-
-inline BandObject object(ObjectKind kind, std::string name, std::string textOrExpression,
-                         std::string under = {}, std::string pattern = {}, int row = 0) {
-    BandObject o;
-    o.kind = kind;
-    o.name = std::move(name);
-    (kind == ObjectKind::Compute ? o.expression : o.text) = std::move(textOrExpression);
-    o.under = std::move(under);
-    o.pattern = std::move(pattern);
-    o.row = row;
-    return o;
-}
+using namespace viewdef;
 
 inline std::vector<ColumnDef> ledgerColumns(bool print = false) {
     return {{"csx", ValueType::Text, 10},
@@ -63,9 +34,11 @@ inline ViewDef ledgerScreen() {
     v.columns = ledgerColumns();
     v.sort = {{"cdwdm"}, {"csx"}, {"njzn"}, {"njzy"}};
     v.groups = {"cdwdm"};
+    DetailItem month = item("会计月", "njzy");
+    month.visible = "if (njzy = 0 ,0,1)";
     v.detail = {
         item("会计年", "njzn1"),
-        item("会计月", "njzy", Align::Left, {}, "if (njzy = 0 ,0,1)"),
+        month,
         item("单位代码", "cdwdm"),
         item("供应商名称", "cgysmc"),
         item("借方金额", "njfje", Align::Right, kAmount),
@@ -74,13 +47,13 @@ inline ViewDef ledgerScreen() {
         computed("月回收率", "compute_2", "njfje  /  ndfje", "0.00%"),
         computed("年回收率", "compute_3", "if (csx = '1' ,if (ndfjehj = 0 ,0 ,njfjehj / ndfjehj),0)", "0.00%",
                  "if( csx<>'1' and csx<>'2'and  compute_2<>0,1,0 )"),
-        computed("月回收率", "njfjehj", "cumulativeSum( njfje for group 1 )", {}, {}, true),
-        computed("", "ndfjehj", "cumulativeSum( ndfje for group 1 )", {}, {}, true),
+        hiddenComputed("月回收率", "njfjehj", "cumulativeSum( njfje for group 1 )"),
+        hiddenComputed("", "ndfjehj", "cumulativeSum( ndfje for group 1 )"),
     };
-    v.footer = {object(ObjectKind::Compute, "compute_1", "'记录数'+currentrow()+'/'+rowcount()")};
-    v.summary = {object(ObjectKind::Label, "t_hj", "合计"),
-                 object(ObjectKind::Compute, "compute_5", "sum(  njfje  for all )", "njfje", kAmount),
-                 object(ObjectKind::Compute, "compute_4", "sum(  ndfje  for all )", "ndfje", kAmount)};
+    v.footer = {compute("compute_1", "'记录数'+currentrow()+'/'+rowcount()")};
+    v.summary = {label("t_hj", "合计"),
+                 compute("compute_5", "sum(  njfje  for all )", "njfje", Align::Left, kAmount),
+                 compute("compute_4", "sum(  ndfje  for all )", "ndfje", Align::Left, kAmount)};
     return v;
 }
 
@@ -93,20 +66,22 @@ inline ViewDef ledgerPrint() {
     v.args = ledgerArgs();
     v.columns = ledgerColumns(true);
     v.groups = {"cdwdm"};
-    BandObject title = object(ObjectKind::Label, "t_title", "应付业务总账");
+    BandObject title = label("t_title", "应付业务总账");
     title.align = Align::Center;
     title.fontSize = 20;
-    BandObject hiddenName = object(ObjectKind::Text, "ckhmc", "", "cgysmc", {}, 1);
+    BandObject hiddenName = textObject("ckhmc", "cgysmc", Align::Left, 1);
     hiddenName.hidden = true;
     v.header = {title,
-                object(ObjectKind::Text, "rq1", "", "nkjn1", {}, 1),
-                object(ObjectKind::Text, "rq2", "", "cgysmc", {}, 1),
+                textObject("rq1", "nkjn1", Align::Left, 1),
+                textObject("rq2", "cgysmc", Align::Left, 1),
                 hiddenName,
-                object(ObjectKind::Label, "t_page", "页号：", "ndfje", {}, 1),
-                object(ObjectKind::Compute, "compute_1", "page()+'/'+pageCount()", "nqmye", {}, 1)};
+                label("t_page", "页号：", "ndfje", Align::Left, 1),
+                compute("compute_1", "page()+'/'+pageCount()", "nqmye", Align::Left, {}, 1)};
+    DetailItem month = item("月", "nkjy");
+    month.visible = "if(nkjy = 0 ,0,1)";
     v.detail = {
         item("年", "nkjn1"),
-        item("月", "nkjy", Align::Left, {}, "if(nkjy = 0 ,0,1)"),
+        month,
         item("供应商名称", "cgysmc"),
         item("借方金额", "njfje", Align::Right, kAmount),
         item("贷方金额", "ndfje", Align::Right, kAmount),
@@ -114,13 +89,13 @@ inline ViewDef ledgerPrint() {
         computed("月回收率", "compute_5", "ndfje    /  njfje", "0.00%"),
         computed("年回收率", "compute_6", "if (csx = '1' ,if (njfjehj = 0 ,0 ,ndfjehj / njfjehj),0)", "0.00%",
                  "if( compute_6= 0  or csx <> '1' ,0,1)"),
-        computed("", "njfjehj", "cumulativeSum( njfje for group 1 )", {}, {}, true),
-        computed("", "ndfjehj", "cumulativeSum( ndfje for group 1 )", {}, {}, true),
+        hiddenComputed("", "njfjehj", "cumulativeSum( njfje for group 1 )"),
+        hiddenComputed("", "ndfjehj", "cumulativeSum( ndfje for group 1 )"),
     };
-    v.summary = {object(ObjectKind::Label, "t_hj", "合计"),
-                 object(ObjectKind::Compute, "compute_2", "sum(  njfje  for all )", "njfje", kAmount),
-                 object(ObjectKind::Compute, "compute_3", "sum(  ndfje  for all )", "ndfje", kAmount),
-                 object(ObjectKind::Compute, "compute_4", "sum(  nqmye  for all )", "nqmye", kAmount)};
+    v.summary = {label("t_hj", "合计"),
+                 compute("compute_2", "sum(  njfje  for all )", "njfje", Align::Left, kAmount),
+                 compute("compute_3", "sum(  ndfje  for all )", "ndfje", Align::Left, kAmount),
+                 compute("compute_4", "sum(  nqmye  for all )", "nqmye", Align::Left, kAmount)};
     v.ruled = true;
     return v;
 }

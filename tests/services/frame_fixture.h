@@ -2,6 +2,7 @@
 // Small windows built on the frame, as the inquiry windows are: a result window over a supplier
 // list and its criteria dialog, on the services test database.
 #include "host/runtime/convert.h"
+#include "host/runtime/dataview/builders.h"
 #include "host/services/host_windows.h"
 #include "module/frame/frame.h"
 #include "support.h"
@@ -18,15 +19,8 @@ inline ViewDef supplierList() {
         "select cgysdm, cgysmc from sysc12 where cgysdm >= :as_dm1 and cgysdm <= :as_dm2 order by cgysdm";
     d.args = {{"as_dm1", ValueType::Text}, {"as_dm2", ValueType::Text}};
     d.columns = {{"cgysdm", ValueType::Text, 6}, {"cgysmc", ValueType::Text, 50}};
-    DetailItem code, name;
-    code.label = "供应商代码";
-    code.name = "cgysdm";
-    name.label = "供应商名称";
-    name.name = "cgysmc";
-    d.detail = {code, name};
-    BandObject heading;
-    heading.kind = ObjectKind::Text;
-    heading.name = "rq1";
+    d.detail = {viewdef::item("供应商代码", "cgysdm"), viewdef::item("供应商名称", "cgysmc")};
+    BandObject heading = viewdef::textObject("rq1", {});
     heading.text = "月份";
     d.header = {heading};
     return d;

@@ -58,6 +58,23 @@ inline BandObject label(std::string name, std::string text, std::string under = 
     return object(ObjectKind::Label, std::move(name), std::move(text), std::move(under), align, row);
 }
 
+// A right-aligned item that shows what `expression` reckons, in `pattern`; `visible` an expression
+// that hides it on the rows where it is 0.
+inline DetailItem computed(std::string label, std::string name, std::string expression,
+                           std::string pattern = {}, std::string visible = {}) {
+    DetailItem d = item(std::move(label), std::move(name), Align::Right, std::move(pattern));
+    d.expression = std::move(expression);
+    d.visible = std::move(visible);
+    return d;
+}
+
+// A computed item that is never shown: what other expressions or a filter read.
+inline DetailItem hiddenComputed(std::string label, std::string name, std::string expression) {
+    DetailItem d = computed(std::move(label), std::move(name), std::move(expression));
+    d.hidden = true;
+    return d;
+}
+
 // A text object whose text the window or modify() sets.
 inline BandObject textObject(std::string name, std::string under, Align align = Align::Left, int row = 0) {
     return object(ObjectKind::Text, std::move(name), {}, std::move(under), align, row);
