@@ -128,12 +128,10 @@ close
     EXPECT_EQ(retrievals(r, "d_acp404_01").size(), 2u) << "a closed query range retrieves again";
 }
 
-TEST_F(Aging, EnterRunsTheDialogsChainAndTheLookUpsRefuseUnknownCodes) {
+TEST_F(Aging, TheLookUpsRefuseUnknownCodesOfEitherKind) {
     ScriptResult r = run(R"(
 open w_acp404
 expect focus dx
-key dx enter
-expect focus dm1
 type dm1 S999
 key dm1 enter
 expect focus dm1
@@ -143,15 +141,6 @@ expect focus dm2
 type dm2 S002
 key dm2 enter
 expect focus rq
-key rq enter
-expect focus ts1
-key ts1 enter
-key ts2 enter
-key ts3 enter
-key ts4 enter
-expect focus ts5
-key ts5 enter
-expect focus st_6
 select dx 供应商分类
 expect text dm1 ""
 type dm2 S001

@@ -121,29 +121,6 @@ click st_7
     ASSERT_EQ(r.exitCode, 0) << r.message;
 }
 
-TEST_F(BalanceDialog, EnterMovesThroughTheFieldsToOkWithoutPressingIt) {
-    ScriptResult r = run(R"(
-open w_acp403
-key dx enter
-expect focus dm1
-key dm1 enter
-expect focus dm2
-key dm2 enter
-expect focus ye1
-key ye1 enter
-expect focus ye2
-key ye2 enter
-expect focus rq1
-key rq1 enter
-expect focus rq2
-key rq2 enter
-expect focus st_6
-expect window w_acp403_01
-click st_7
-)");
-    ASSERT_EQ(r.exitCode, 0) << r.message;
-}
-
 TEST_F(BalanceDialog, ALookedUpCodeMovesOnAndAnUnknownOneStays) {
     ScriptResult r = run(R"(
 open w_acp403

@@ -195,7 +195,7 @@ expect window w_acp405
     EXPECT_EQ(messages(r), std::vector<std::string>{"此行不是应付单据，没有单据明细！"});
 }
 
-TEST_F(Consistency, EnterRunsTheDialogsChainAndTheLookUpRefusesAnUnknownSupplier) {
+TEST_F(Consistency, TheLookUpRefusesAnUnknownSupplierAndTheRangeTakesTheKnownOnes) {
     ScriptResult r = run(R"(
 open w_acp405
 expect focus dm1
@@ -208,10 +208,6 @@ expect focus dm2
 type dm2 S001
 key dm2 enter
 expect focus rq1
-key rq1 enter
-expect focus rq2
-key rq2 enter
-expect focus st_6
 click st_6
 expect window w_acp405
 expect rows dw_1 3

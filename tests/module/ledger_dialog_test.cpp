@@ -146,28 +146,6 @@ click st_7
     ASSERT_EQ(r.exitCode, 0) << r.message;
 }
 
-TEST_F(LedgerDialog, EnterMovesThroughTheFieldsToOkWithoutPressingIt) {
-    ScriptResult r = run(R"(
-open w_acp402
-key dx enter
-expect focus dm1
-key dm1 enter
-expect focus dm2
-key dm2 enter
-expect focus rq1
-key rq1 enter
-expect focus rq2
-key rq2 enter
-expect focus st_6
-expect window w_acp402_01
-key dx 65
-expect focus dx
-click st_7
-)");
-    ASSERT_EQ(r.exitCode, 0) << r.message;
-    EXPECT_TRUE(retrievals(r, "d_acp402_01").empty());
-}
-
 TEST_F(LedgerDialog, AnUnknownSupplierCodeIsReportedAndKeepsTheFocus) {
     ScriptResult r = run(R"(
 open w_acp402

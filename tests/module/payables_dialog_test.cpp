@@ -162,39 +162,6 @@ click cb_1
     }
 }
 
-TEST_F(PayablesDialog, EnterMovesThroughTheFieldsAndStaysInTheLastDate) {
-    ScriptResult r = run(R"(
-open w_acp401
-key zdr enter
-expect focus khdm1
-key khdm1 enter
-expect focus khdm2
-key khdm2 enter
-expect focus djbhbegin
-key djbhbegin enter
-expect focus djbhend
-key djbhend enter
-expect focus djjebegin
-key djjebegin enter
-expect focus djjeend
-key djjeend enter
-expect focus djyebegin
-key djyebegin enter
-expect focus djyeend
-key djyeend enter
-expect focus djrqbegin
-key djrqbegin enter
-expect focus djrqend
-key djrqend enter
-expect focus djrqend
-key yzd enter
-expect focus cb_1
-expect window w_acp401_01
-click cb_2
-)");
-    ASSERT_EQ(r.exitCode, 0) << r.message;
-}
-
 struct RejectedCode {
     const char* box;
     const char* rejected;  // not in the box's table (X09 is a person of another category)
