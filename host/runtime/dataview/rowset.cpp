@@ -114,7 +114,9 @@ bool ofType(const Value& v, ValueType t) {
 // Byte order of two short texts; codes and flags are a few bytes, where a library call costs more
 // than the comparison.
 inline int compareBytes(const char* a, std::uint32_t na, const char* b, std::uint32_t nb) {
-    const int r = std::memcmp(a, b, na < nb ? na : nb);  // memcmp compares as unsigned char
+    // An empty text may have no bytes at all, which memcmp must not be handed even for length 0.
+    const std::uint32_t common = na < nb ? na : nb;
+    const int r = common == 0 ? 0 : std::memcmp(a, b, common);  // memcmp compares as unsigned char
     if (r != 0) return r < 0 ? -1 : 1;
     return na == nb ? 0 : (na < nb ? -1 : 1);
 }
