@@ -15,6 +15,7 @@
 #include "host/db/demo_faults.h"
 #include "host/db/sqlite.h"
 #include "host/db/sqlite_writer.h"
+#include "host/runtime/calendar.h"
 #include "host/runtime/text.h"
 
 namespace acp {
@@ -48,26 +49,16 @@ std::string digits(long long v, int width) {
     return s.size() >= static_cast<std::size_t>(width) ? s : std::string(width - s.size(), '0') + s;
 }
 
-// Days since 1970-01-01 and back (civil calendar).
+// Days since 1970-01-01 and back.
+constexpr DateTime kUnixEpoch{1970, 1, 1};
 long long daysFromCivil(int y, int m, int d) {
-    y -= m <= 2;
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + static_cast<unsigned>(d) - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<long long>(doe) - 719468;
+    return daysBetween(kUnixEpoch, DateTime{y, m, d});
 }
 DateTime civilFromDays(long long z, int hour = 0, int minute = 0) {
-    z += 719468;
-    const long long era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    const int y = static_cast<int>(yoe) + static_cast<int>(era * 400) + (m <= 2);
-    return DateTime{y, m, d, hour, minute, 0};
+    DateTime t = addDays(kUnixEpoch, static_cast<int>(z));
+    t.hour = hour;
+    t.minute = minute;
+    return t;
 }
 
 struct Person {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "host/runtime/calendar.h"
 #include "host/runtime/datetime.h"
 
 namespace acp {
@@ -52,15 +53,6 @@ constexpr const char* kContentTypes =
     R"(ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>)"
     R"(<Override PartName="/xl/styles.xml" )"
     R"(ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/></Types>)";
-
-// Days from 1970-01-01 to a day of the proleptic Gregorian calendar.
-long civilDays(long y, long m, long d) {
-    y -= m <= 2;
-    const long era = (y >= 0 ? y : y - 399) / 400;
-    const long yoe = y - era * 400;
-    const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    return era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy - 719468;
-}
 
 template <typename T>
 void appendNumber(std::string& out, T value) {
@@ -145,7 +137,7 @@ std::string zipError(int status) {
 
 std::optional<double> spreadsheetSerial(const DateTime& when) {
     if (when.year < 1900 || when.year > 9999) return std::nullopt;
-    long day = civilDays(when.year, when.month, when.day) - civilDays(1899, 12, 30);
+    long day = daysBetween(DateTime{1899, 12, 30}, when);
     if (day < 61) --day;  // before the phantom 1900-02-29
     return static_cast<double>(day) + (when.hour * 3600 + when.minute * 60 + when.second) / 86400.0;
 }

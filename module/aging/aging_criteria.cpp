@@ -1,7 +1,7 @@
 #include "module/aging/aging_criteria.h"
 
+#include "host/runtime/calendar.h"
 #include "host/runtime/text.h"
-#include "module/frame/calendar.h"
 
 namespace acp {
 

@@ -2,9 +2,9 @@
 
 #include <any>
 
+#include "host/runtime/calendar.h"
 #include "host/runtime/session.h"
 #include "host/runtime/text.h"
-#include "module/frame/calendar.h"
 #include "module/frame/unit_criteria.h"
 
 namespace acp {

@@ -1,10 +1,10 @@
 #include "module/consistency/w_acp405.h"
 
+#include "host/runtime/calendar.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/session.h"
 #include "host/runtime/text.h"
 #include "module/dataviews/dataviews.h"
-#include "module/frame/calendar.h"
 #include "module/frame/unit_criteria.h"
 
 namespace acp {

@@ -1,10 +1,10 @@
 #include "module/supplier_ledger/w_acp402.h"
 
+#include "host/runtime/calendar.h"
 #include "host/runtime/dataview/quoted_text.h"
 #include "host/runtime/session.h"
 #include "host/runtime/text.h"
 #include "host/services/functions.h"
-#include "module/frame/calendar.h"
 #include "module/frame/unit_criteria.h"
 #include "module/payables_inquiry/payables_inquiry.h"
 

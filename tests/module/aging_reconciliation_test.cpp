@@ -7,12 +7,12 @@
 #include <map>
 
 #include "host/db/sqlite.h"
+#include "host/runtime/calendar.h"
 #include "host/runtime/controls.h"
 #include "host/runtime/session.h"
 #include "host/runtime/text.h"
 #include "module/aging/w_acp404.h"
 #include "module/aging/w_acp404_02.h"
-#include "module/frame/calendar.h"
 #include "tests/module/fixture.h"
 
 namespace acp::testing_module {

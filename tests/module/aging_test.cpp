@@ -3,9 +3,9 @@
 // edited bands, supplier classes, and the documents behind a band.
 #include <gtest/gtest.h>
 
+#include "host/runtime/calendar.h"
 #include "host/runtime/text.h"
 #include "module/aging/aging_criteria.h"
-#include "module/frame/calendar.h"
 #include "tests/module/fixture.h"
 
 namespace acp::testing_module {

@@ -1,4 +1,4 @@
-#include "module/frame/calendar.h"
+#include "host/runtime/calendar.h"
 
 #include <chrono>
 

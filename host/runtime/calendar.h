@@ -1,5 +1,6 @@
 #pragma once
-// Day arithmetic on accounting dates (the time of day is dropped).
+// Day arithmetic on calendar dates (proleptic Gregorian, through std::chrono; the time of day is
+// dropped). Every day count of the program goes through these.
 #include "host/runtime/datetime.h"
 
 namespace acp {
