@@ -1,5 +1,6 @@
 #include "host/runtime/calendar.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace acp {
@@ -30,6 +31,15 @@ DateTime lastDayOfMonth(int year, int month) {
     const std::chrono::year_month_day_last last{
         std::chrono::year{year} / std::chrono::month{static_cast<unsigned>(month)} / std::chrono::last};
     return fromDays(std::chrono::sys_days{last});
+}
+
+Value dayStartBound(const DateTime& day) {
+    return Value(std::max(day.date(), kFirstStoredDay));
+}
+
+Value dayAfterBound(const DateTime& day) {
+    if (day.date() >= DateTime{9999, 12, 31}) return Value();
+    return dayStartBound(addDays(day, 1));
 }
 
 }  // namespace acp

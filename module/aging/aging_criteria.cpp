@@ -14,10 +14,11 @@ bool bandEndsRise(const BandEnds& ends) {
     return true;
 }
 
-std::array<DateTime, kAgeBands> bandStarts(const DateTime& asOf, const BandEnds& ends) {
-    std::array<DateTime, kAgeBands> starts;
-    starts[0] = addDays(asOf.date(), 1);
-    for (std::size_t i = 0; i < ends.size(); ++i) starts[i + 1] = addDays(asOf.date(), -ends[i]);
+std::array<Value, kAgeBands> bandStarts(const DateTime& asOf, const BandEnds& ends) {
+    std::array<Value, kAgeBands> starts;
+    starts[0] = dayAfterBound(asOf);
+    for (std::size_t i = 0; i < ends.size(); ++i)
+        starts[i + 1] = dayStartBound(addDays(asOf.date(), -ends[i]));
     return starts;
 }
 

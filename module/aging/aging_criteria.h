@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/runtime/datetime.h"
+#include "host/runtime/value.h"
 
 namespace acp {
 
@@ -27,9 +28,11 @@ struct us_acp404_01 {
 bool bandEndsRise(const BandEnds& ends);
 
 // The dates the retrievals compare document and settlement dates with: [0] the day after the
-// as-of date (what is dated before it counts), [i] for i = 1..5 the first day of band i. A document
-// of band i (1..5) is dated from [i] to before [i-1]; one of band 6 before [5].
-std::array<DateTime, kAgeBands> bandStarts(const DateTime& asOf, const BandEnds& ends);
+// as-of date (what is dated before it counts; null when the as-of date is the calendar's last day,
+// and everything counts), [i] for i = 1..5 the first day of band i (no earlier than the first day the
+// backends store). A document of band i (1..5) is dated from [i] to before [i-1]; one of band 6
+// before [5].
+std::array<Value, kAgeBands> bandStarts(const DateTime& asOf, const BandEnds& ends);
 
 // Band 1..6 as its column heading shows it: "0-30天", "31-60天", ..., "365天以上" (GBK).
 std::string bandHeading(const BandEnds& ends, int band);

@@ -59,7 +59,7 @@ void w_acp404::wf_retrieve() {
     if (!bindReport()) return;
     showHeadings();
     std::vector<Value> args = {textArg(is_1.dm1), textArg(is_1.dm2)};
-    for (const DateTime& d : bandStarts(is_1.rq, is_1.ts)) args.emplace_back(d);
+    for (Value& d : bandStarts(is_1.rq, is_1.ts)) args.push_back(std::move(d));
     dw_1.setTransObject(session().sqlca);
     dw_1.retrieve(args);
 }

@@ -39,8 +39,8 @@ void w_acp404_02::open() {
     // The band's dates; the oldest band, and the whole balance, have no first date.
     const bool oneBand = is_1.band >= 1 && is_1.band <= kAgeBands;
     const Value from =
-        oneBand && is_1.band < kAgeBands ? Value(starts[static_cast<std::size_t>(is_1.band)]) : Value();
-    const DateTime to = oneBand ? starts[static_cast<std::size_t>(is_1.band - 1)] : starts[0];
+        oneBand && is_1.band < kAgeBands ? starts[static_cast<std::size_t>(is_1.band)] : Value();
+    const Value& to = oneBand ? starts[static_cast<std::size_t>(is_1.band - 1)] : starts[0];
 
     dw_1.setTransObject(session().sqlca);
     dw_1.retrieve({dm1, dm2, lx1, lx2, starts[0], from, to});

@@ -18,8 +18,7 @@ const ConsistencyRule* ruleOf(const std::string& code) {
 
 // The start of the day after `last`; null (no upper end) for an open end or the calendar's last day.
 Value dayAfter(const DateTime& last) {
-    if (last == kNoDate || last.date() >= DateTime{9999, 12, 31}) return Value();
-    return Value(addDays(last.date(), 1));
+    return last == kNoDate ? Value() : dayAfterBound(last);
 }
 
 // A period's end as its heading shows it.
@@ -55,7 +54,7 @@ void w_acp405::wf_retrieve() {
     showPrintHeading();
     dw_1.setTransObject(session().sqlca);
     const long rows =
-        dw_1.retrieve({textArg(is_1.dm1), textArg(is_1.dm2), Value(is_1.rq1.date()), dayAfter(is_1.rq2)});
+        dw_1.retrieve({textArg(is_1.dm1), textArg(is_1.dm2), dayStartBound(is_1.rq1), dayAfter(is_1.rq2)});
     for (long row = 1; row <= dw_1.rowCount(); ++row) {
         if (const ConsistencyRule* rule = ruleOf(dw_1.getItemString(row, "cgz").value_or("")))
             dw_1.setItem(row, "cgzmc", Value(gbk(rule->name)));

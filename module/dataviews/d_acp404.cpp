@@ -2,13 +2,12 @@
 // as-of date and its split into six age bands, on screen and in print, and the open documents of one
 // band. Plain SELECTs over the documents and settlements, the same on every backend: the as-of date
 // and the bands arrive as dates (:as_rq0 the day after the as-of date, :as_rq1 .. :as_rq5 the first
-// day of bands 1 to 5), so the SQL only compares dates.
+// day of bands 1 to 5; a null :as_rq0 leaves no end), so the SQL only compares dates.
 #include <string>
 
 #include "host/runtime/dataview/builders.h"
 #include "module/dataviews/dataviews.h"
 #include "module/dataviews/layout_parts.h"
-#include "module/dataviews/open_amount.h"
 #include "module/dataviews/view_patterns.h"
 
 namespace acp {
@@ -17,32 +16,36 @@ namespace {
 
 using namespace viewdef;
 
-// The payable documents dated up to the as-of date of the suppliers that `condition` keeps.
-std::string documentsOf(const std::string& columns, const std::string& condition) {
-    // A document's open amount at the end of the as-of date.
-    return "SELECT " + columns + ", " + openAmountOf(":as_rq0") +
-           " AS ye FROM sysc12 g JOIN acpb11c d ON d.csfbs = '2' AND d.cdwdm = g.cgysdm "
-           "WHERE " +
-           condition + " AND d.ddjrq < :as_rq0";
+// `date` before :as_rq<i>. :as_rq0, the day after the as-of date, is null when no day follows it:
+// then every date is before it.
+std::string before(const std::string& date, int i) {
+    const std::string bound = ":as_rq" + std::to_string(i);
+    if (i == 0) return "(" + bound + " IS NULL OR " + date + " < " + bound + ")";
+    return date + " < " + bound;
 }
 
 // Band i (1..5) is dated from :as_rq<i> to before :as_rq<i-1>, band 6 before :as_rq5; "band" 0, the
 // whole balance, before :as_rq0.
-std::string bandCondition(int band) {
-    const std::string to = "d.ddjrq < :as_rq" + std::to_string(band == 6 ? 5 : band == 0 ? 0 : band - 1);
+std::string bandCondition(int band, const std::string& date) {
+    const std::string to = before(date, band == 6 ? 5 : band == 0 ? 0 : band - 1);
     if (band == 0 || band == 6) return to;
-    return "d.ddjrq >= :as_rq" + std::to_string(band) + " AND " + to;
+    return date + " >= :as_rq" + std::to_string(band) + " AND " + to;
 }
 
-// The sums of `amount` per unit: in all and per band of the document date d.ddjrq. The dates sit in
-// the sums, not in a WHERE clause, so that no plan reads the documents by date.
-std::string bandSums(const std::string& amount) {
+// The sums of `amount` per unit: in all and per band of the date `agedOn`. The dates sit in the
+// sums, not in a WHERE clause, so that no plan reads the documents by date.
+std::string bandSums(const std::string& amount, const std::string& agedOn) {
     std::string sums;
     for (int band = 0; band <= 6; ++band)
-        sums += std::string(band ? ", " : "") + "sum(CASE WHEN " + bandCondition(band) + " THEN " + amount +
-                " ELSE 0 END) AS nye" + (band ? std::to_string(band) : std::string());
+        sums += std::string(band ? ", " : "") + "sum(CASE WHEN " + bandCondition(band, agedOn) + " THEN " +
+                amount + " ELSE 0 END) AS nye" + (band ? std::to_string(band) : std::string());
     return sums;
 }
+
+// A settlement ages with its document. One made up to the as-of date for a document dated after it
+// (a prepayment) has no document to age with yet: it stands in the band of its own date, as an
+// advance of that age, so that every unit's aged total is its balance at the as-of date.
+const std::string kSettlementAgedOn = "CASE WHEN " + before("d.ddjrq", 0) + " THEN d.ddjrq ELSE s.djzrq END";
 
 // How a report reaches its units from a document d.
 struct UnitKind {
@@ -68,14 +71,14 @@ std::string agingSelect(const UnitKind& k, bool byNumber) {
         columns += ", coalesce(a." + n + ", 0) AS " + n;
         totals += ", sum(p." + n + ") AS " + n;
     }
-    const std::string documents = "SELECT " + k.code + " AS code, " + bandSums("d.nje") + " FROM acpb11c d" +
-                                  k.joined + " WHERE d.csfbs = '2' AND " + k.inRange + " GROUP BY " + k.code;
-    const std::string settlements = "SELECT " + k.code + ", " + bandSums("s.ndfje - s.njfje") +
-                                    " FROM v_acpb02_all s " + (byNumber ? "CROSS JOIN" : "JOIN") +
-                                    " acpb11c d" + k.joined +
-                                    " WHERE s.csfbs = '2' AND s.czcbs = '0' AND s.djzrq < :as_rq0 AND "
-                                    "d.csfbs = s.csfbs AND d.cdjh = s.cdjh AND " +
-                                    k.inRange + " GROUP BY " + k.code;
+    const std::string documents = "SELECT " + k.code + " AS code, " + bandSums("d.nje", "d.ddjrq") +
+                                  " FROM acpb11c d" + k.joined + " WHERE d.csfbs = '2' AND " + k.inRange +
+                                  " GROUP BY " + k.code;
+    const std::string settlements =
+        "SELECT " + k.code + ", " + bandSums("s.ndfje - s.njfje", kSettlementAgedOn) +
+        " FROM v_acpb02_all s " + (byNumber ? "CROSS JOIN" : "JOIN") + " acpb11c d" + k.joined +
+        " WHERE s.csfbs = '2' AND s.czcbs = '0' AND " + before("s.djzrq", 0) +
+        " AND d.csfbs = s.csfbs AND d.cdjh = s.cdjh AND " + k.inRange + " GROUP BY " + k.code;
     return "SELECT " + columns + " FROM (" + k.units + ") u LEFT JOIN (SELECT " + totals + " FROM (" +
            documents + " UNION ALL " + settlements +
            ") p GROUP BY p.code) a ON a.code = u.code ORDER BY u.code";
@@ -176,18 +179,28 @@ ViewDef d_acp404_01_print() {
 
 // The open documents of one band of the units that both code ranges keep (a supplier: its code and
 // every class; a class: every code and the class), oldest first. :as_rq1 .. :as_rq2 is the band
-// (from, null for no first date, to before); :as_rq0 the day after the as-of date.
+// (from, null for no first date, to before, null for no end); :as_rq0 the day after the as-of date.
 ViewDef d_acp404_03() {
     ViewDef v;
     v.name = "d_acp404_03";
     v.retrievalKind = RetrievalKind::Select;
+    // A document's part in the band: its amount when it is dated in the band up to the as-of date,
+    // and its settlements up to the as-of date that age in the band (kSettlementAgedOn): a
+    // prepaid document dated after the as-of date shows its advance in the band of the payment.
+    const auto inBand = [](const std::string& date) {
+        return "(:as_rq1 IS NULL OR " + date + " >= :as_rq1) AND (:as_rq2 IS NULL OR " + date + " < :as_rq2)";
+    };
     v.retrieval =
         "SELECT o.id, o.cdjh, o.ddjrq, o.cdwdm, o.cgysmc AS ckhmc, o.ckmdm, o.czymc, o.nje, o.ye AS nye, "
-        "0 AS nts FROM (" +
-        documentsOf("d.id, d.cdjh, d.ddjrq, d.cdwdm, g.cgysmc, d.ckmdm, d.czymc, d.nje",
-                    "g.cgysdm BETWEEN :as_dm1 AND :as_dm2 AND g.cgyslx BETWEEN :as_lx1 AND :as_lx2 "
-                    "AND (:as_rq1 IS NULL OR d.ddjrq >= :as_rq1) AND d.ddjrq < :as_rq2") +
-        ") o WHERE o.ye <> 0 ORDER BY o.cdwdm, o.ddjrq, o.id";
+        "0 AS nts FROM (SELECT d.id, d.cdjh, d.ddjrq, d.cdwdm, g.cgysmc, d.ckmdm, d.czymc, d.nje, CASE "
+        "WHEN " +
+        before("d.ddjrq", 0) + " AND " + inBand("d.ddjrq") +
+        " THEN d.nje ELSE 0 END + coalesce((SELECT sum(s.ndfje - s.njfje) FROM v_acpb02_all s "
+        "WHERE s.csfbs = d.csfbs AND s.cdjh = d.cdjh AND s.czcbs = '0' AND " +
+        before("s.djzrq", 0) + " AND " + inBand(kSettlementAgedOn) +
+        "), 0) AS ye FROM sysc12 g JOIN acpb11c d ON d.csfbs = '2' AND d.cdwdm = g.cgysdm "
+        "WHERE g.cgysdm BETWEEN :as_dm1 AND :as_dm2 AND g.cgyslx BETWEEN :as_lx1 AND :as_lx2) o "
+        "WHERE o.ye <> 0 ORDER BY o.cdwdm, o.ddjrq, o.id";
     v.args = {{"as_dm1", ValueType::Text},     {"as_dm2", ValueType::Text},
               {"as_lx1", ValueType::Text},     {"as_lx2", ValueType::Text},
               {"as_rq0", ValueType::DateTime}, {"as_rq1", ValueType::DateTime},

@@ -2,10 +2,9 @@
 
 namespace acp {
 
-std::string openAmountOf(const std::string& settledBefore) {
+std::string openAmountOf() {
     return "d.nje + coalesce((SELECT sum(s.ndfje - s.njfje) FROM v_acpb02_all s "
-           "WHERE s.csfbs = d.csfbs AND s.cdjh = d.cdjh AND s.czcbs = '0'" +
-           (settledBefore.empty() ? std::string() : " AND s.djzrq < " + settledBefore) + "), 0)";
+           "WHERE s.csfbs = d.csfbs AND s.cdjh = d.cdjh AND s.czcbs = '0'), 0)";
 }
 
 }  // namespace acp

@@ -5,8 +5,7 @@
 namespace acp {
 
 // A payable document d's open amount: its amount (a credit), plus the credits and less the debits of
-// its valid settlements; only those dated before `settledBefore` (an argument such as ":as_rq0")
-// when one is given. An expression over acpb11c d, the same on every backend.
-std::string openAmountOf(const std::string& settledBefore = {});
+// its valid settlements. An expression over acpb11c d, the same on every backend.
+std::string openAmountOf();
 
 }  // namespace acp

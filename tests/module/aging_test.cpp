@@ -163,6 +163,63 @@ expect cell dw_1 1 cdwdm 临时
     EXPECT_EQ(args[0][1], traced(gbk("临时")));
 }
 
+TEST_F(Aging, AtTheCalendarsEndsEveryDocumentIsAgedAndBeforeTheFirstStoredDayNone) {
+    ScriptResult r =
+        run(openAsOf("9999/12/31") +
+            expectRow(1, {"1,179.00", "0.00", "0.00", "0.00", "0.00", "0.00", "1,179.00"}) +
+            "expect cell dw_1 summary nye 1,149.00\ncolumn dw_1 nye\ndblclick dw_1 1\n"
+            "expect rows dw_1 5\nexpect cell dw_1 summary nye 1,179.00\nclose\nclose\n" +
+            openAsOf("0001/01/01") + expectRow(1, {"0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00"}));
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    auto args = retrievals(r, "d_acp404_01");
+    ASSERT_EQ(args.size(), 2u);
+    EXPECT_EQ(args[0][2], nullptr) << "no day follows 9999-12-31";
+    EXPECT_EQ(args[1][7], "1753-01-01 00:00:00") << "no bound before the first day a backend stores";
+}
+
+// As of 2026-06-30: P02 300.00 of 2026-06-01, and P01 500.00 dated after the as-of date but paid in
+// advance, 200.00 on 2026-06-10 (age 20) and 100.00 on 2026-05-01 (age 60), and 50.00 more after the
+// as-of date. The supplier owes nothing at the as-of date.
+class AgingPrepaid : public ModuleDb {
+  protected:
+    void populate() override {
+        supplierClass("一级", "核心");
+        supplier("S001", "华北钢材公司", "一级");
+        document(1, "P01", "2026-07-05", "S001", 50000);
+        settlement("P01", "2026-06-10", 20000);
+        settlement("P01", "2026-05-01", 10000);
+        settlement("P01", "2026-07-02", 5000);
+        document(2, "P02", "2026-06-01", "S001", 30000);
+    }
+};
+
+TEST_F(AgingPrepaid, APrepaymentStandsInTheBandOfItsDateAndTheTotalIsTheClosingBalance) {
+    ScriptResult r = run(openAsOf("2026/06/30") +
+                         expectRow(1, {"0.00", "100.00", "-100.00", "0.00", "0.00", "0.00", "0.00"}) + R"(
+column dw_1 nye1
+dblclick dw_1 1
+expect rows dw_1 2
+expect cell dw_1 1 cdjh P02
+expect cell dw_1 2 cdjh P01
+expect cell dw_1 2 nye -200.00
+expect cell dw_1 summary nye 100.00
+close
+column dw_1 nye2
+dblclick dw_1 1
+expect rows dw_1 1
+expect cell dw_1 summary nye -100.00
+close
+close
+open w_acp403
+type rq1 2026/06
+type rq2 2026/06
+click st_6
+expect window w_acp403
+expect cell dw_1 1 nqmye 0.00
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+}
+
 struct RefusedCase {
     const char* name;
     const char* typed;  // lines typed into the dialog
@@ -298,6 +355,11 @@ TEST(AgingBands, StartDatesAndHeadingsFollowTheEnds) {
     EXPECT_EQ(starts[0], (DateTime{2028, 3, 2}));
     EXPECT_EQ(starts[1], (DateTime{2028, 1, 31}));  // across a leap February
     EXPECT_EQ(starts[5], (DateTime{2027, 3, 2}));
+    EXPECT_TRUE(bandStarts(DateTime{9999, 12, 31}, kDefaultBandEnds)[0].isNull());
+    const auto early = bandStarts(DateTime{1753, 2, 15}, kDefaultBandEnds);
+    EXPECT_EQ(early[1], (DateTime{1753, 1, 16}));
+    EXPECT_EQ(early[2], (DateTime{1753, 1, 1}));
+    EXPECT_EQ(early[5], (DateTime{1753, 1, 1}));
     EXPECT_EQ(utf8(bandHeading(kDefaultBandEnds, 1)), "0-30天");
     EXPECT_EQ(utf8(bandHeading(kDefaultBandEnds, 5)), "181-365天");
     EXPECT_EQ(utf8(bandHeading(kDefaultBandEnds, 6)), "365天以上");
