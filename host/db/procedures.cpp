@@ -69,6 +69,12 @@ sup(cgysdm, code) AS (
   WHERE opt.is_class = 1 AND cgyslx BETWEEN :as_dm1 AND :as_dm2)
 )sql";
 
+// A settlement names its document by side and number alone, and numbers are not unique: it belongs
+// to the document of its number with the lowest id (the first entered), so that it counts once.
+// @OWNER@ in the texts below keeps the document d only when it is that one.
+constexpr std::string_view kOwner =
+    "NOT EXISTS (SELECT 1 FROM acpb11c o WHERE o.csfbs = d.csfbs AND o.cdjh = d.cdjh AND o.id < d.id)";
+
 // Movements reduced to what the sums need (unit, date, debit, credit); read once, streamed into
 // the aggregation. @SETTLED@ is how the settlements are reached: kSettledByUnit or kSettledByNumber.
 constexpr std::string_view kMoves = R"sql(,
@@ -86,7 +92,7 @@ mv(code, rq, jf, df) AS (
 constexpr std::string_view kSettledByUnit =
     R"sql(FROM opt CROSS JOIN sup CROSS JOIN acpb11c d CROSS JOIN acpb02 s
   WHERE d.csfbs = :as_bs AND d.cdwdm = sup.cgysdm
-    AND s.csfbs = d.csfbs AND s.cdjh = d.cdjh AND s.czcbs = '0' AND s.djzrq <= opt.d2)sql";
+    AND s.csfbs = d.csfbs AND s.cdjh = d.cdjh AND s.czcbs = '0' AND s.djzrq <= opt.d2 AND @OWNER@)sql";
 
 // All settlements of the side in document-number order, each finding its document in the number
 // index of acpb11c in the same order: both are read front to back, so the cost stays linear in the
@@ -94,7 +100,7 @@ constexpr std::string_view kSettledByUnit =
 constexpr std::string_view kSettledByNumber =
     R"sql(FROM opt CROSS JOIN acpb02 s CROSS JOIN acpb11c d CROSS JOIN sup
   WHERE s.csfbs = :as_bs AND s.czcbs = '0' AND s.djzrq <= opt.d2
-    AND d.csfbs = s.csfbs AND d.cdjh = s.cdjh AND sup.cgysdm = d.cdwdm)sql";
+    AND d.csfbs = s.csfbs AND d.cdjh = s.cdjh AND sup.cgysdm = d.cdwdm AND @OWNER@)sql";
 
 // Movements with what the detail lines show.
 constexpr std::string_view kMovesInDetail = R"sql(,
@@ -106,7 +112,7 @@ mv(code, cdwdm, rq, kind, id, cdjh, cdydjbh, czymc, jf, df) AS MATERIALIZED (
   SELECT sup.code, d.cdwdm, s.djzrq, 2, s.id, s.cdjh, s.cdydjbh, s.czymc, s.njfje, s.ndfje
   FROM opt CROSS JOIN sup CROSS JOIN acpb11c d CROSS JOIN acpb02 s
   WHERE d.csfbs = :as_bs AND d.cdwdm = sup.cgysdm
-    AND s.cdjh = d.cdjh AND s.csfbs = d.csfbs AND s.czcbs = '0' AND s.djzrq <= opt.d2)
+    AND s.cdjh = d.cdjh AND s.csfbs = d.csfbs AND s.czcbs = '0' AND s.djzrq <= opt.d2 AND @OWNER@)
 )sql";
 
 // pr_acr402_01: per unit an opening row (csx '0'), a row per month with movements (csx '1', the
@@ -209,7 +215,8 @@ std::string form401(std::string_view supplier, std::string_view number, std::str
 // A per-unit procedure: the units, their movements with the settlements reached as `settled`
 // says, and the body.
 std::string unitForm(std::string_view settled, std::string_view body) {
-    return std::string(kUnits) + replaced(kMoves, {{"@SETTLED@", settled}}) + std::string(body);
+    return std::string(kUnits) + replaced(kMoves, {{"@SETTLED@", settled}, {"@OWNER@", kOwner}}) +
+           std::string(body);
 }
 
 const Value* argument(const Params& bound, std::string_view name) {
@@ -296,11 +303,12 @@ std::vector<Procedure> build() {
                         constants,
                         {unitForm(kSettledByNumber, body)},
                         chooseUnits});
-    list.push_back({signature("pr_acr404_01"),
-                    std::string(kUnits) + std::string(kMovesInDetail) + std::string(kAcr404),
-                    detailConstants,
-                    {},
-                    nullptr});
+    list.push_back(
+        {signature("pr_acr404_01"),
+         std::string(kUnits) + replaced(kMovesInDetail, {{"@OWNER@", kOwner}}) + std::string(kAcr404),
+         detailConstants,
+         {},
+         nullptr});
     return list;
 }
 

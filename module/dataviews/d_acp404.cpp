@@ -8,6 +8,7 @@
 #include "host/runtime/dataview/builders.h"
 #include "module/dataviews/dataviews.h"
 #include "module/dataviews/layout_parts.h"
+#include "module/dataviews/open_amount.h"
 #include "module/dataviews/view_patterns.h"
 
 namespace acp {
@@ -74,11 +75,12 @@ std::string agingSelect(const UnitKind& k, bool byNumber) {
     const std::string documents = "SELECT " + k.code + " AS code, " + bandSums("d.nje", "d.ddjrq") +
                                   " FROM acpb11c d" + k.joined + " WHERE d.csfbs = '2' AND " + k.inRange +
                                   " GROUP BY " + k.code;
-    const std::string settlements =
-        "SELECT " + k.code + ", " + bandSums("s.ndfje - s.njfje", kSettlementAgedOn) +
-        " FROM v_acpb02_all s " + (byNumber ? "CROSS JOIN" : "JOIN") + " acpb11c d" + k.joined +
-        " WHERE s.csfbs = '2' AND s.czcbs = '0' AND " + before("s.djzrq", 0) +
-        " AND d.csfbs = s.csfbs AND d.cdjh = s.cdjh AND " + k.inRange + " GROUP BY " + k.code;
+    const std::string settlements = "SELECT " + k.code + ", " +
+                                    bandSums("s.ndfje - s.njfje", kSettlementAgedOn) +
+                                    " FROM v_acpb02_all s " + (byNumber ? "CROSS JOIN" : "JOIN") +
+                                    " acpb11c d" + k.joined + " WHERE s.csfbs = '2' AND s.czcbs = '0' AND " +
+                                    before("s.djzrq", 0) + " AND d.csfbs = s.csfbs AND d.cdjh = s.cdjh AND " +
+                                    ownsItsSettlements() + " AND " + k.inRange + " GROUP BY " + k.code;
     return "SELECT " + columns + " FROM (" + k.units + ") u LEFT JOIN (SELECT " + totals + " FROM (" +
            documents + " UNION ALL " + settlements +
            ") p GROUP BY p.code) a ON a.code = u.code ORDER BY u.code";
@@ -197,7 +199,7 @@ ViewDef d_acp404_03() {
         before("d.ddjrq", 0) + " AND " + inBand("d.ddjrq") +
         " THEN d.nje ELSE 0 END + coalesce((SELECT sum(s.ndfje - s.njfje) FROM v_acpb02_all s "
         "WHERE s.csfbs = d.csfbs AND s.cdjh = d.cdjh AND s.czcbs = '0' AND " +
-        before("s.djzrq", 0) + " AND " + inBand(kSettlementAgedOn) +
+        ownsItsSettlements() + " AND " + before("s.djzrq", 0) + " AND " + inBand(kSettlementAgedOn) +
         "), 0) AS ye FROM sysc12 g JOIN acpb11c d ON d.csfbs = '2' AND d.cdwdm = g.cgysdm "
         "WHERE g.cgysdm BETWEEN :as_dm1 AND :as_dm2 AND g.cgyslx BETWEEN :as_lx1 AND :as_lx2) o "
         "WHERE o.ye <> 0 ORDER BY o.cdwdm, o.ddjrq, o.id";

@@ -2,9 +2,14 @@
 
 namespace acp {
 
+std::string ownsItsSettlements() {
+    return "NOT EXISTS (SELECT 1 FROM acpb11c o WHERE o.csfbs = d.csfbs AND o.cdjh = d.cdjh AND o.id < d.id)";
+}
+
 std::string openAmountOf() {
     return "d.nje + coalesce((SELECT sum(s.ndfje - s.njfje) FROM v_acpb02_all s "
-           "WHERE s.csfbs = d.csfbs AND s.cdjh = d.cdjh AND s.czcbs = '0'), 0)";
+           "WHERE s.csfbs = d.csfbs AND s.cdjh = d.cdjh AND s.czcbs = '0' AND " +
+           ownsItsSettlements() + "), 0)";
 }
 
 }  // namespace acp

@@ -147,6 +147,41 @@ TEST_F(ServerEmulation, EveryProcedureGivesTheEmbeddedRowsOverATableOfArguments)
     }
 }
 
+// A settlement names its document by number alone: where a second supplier's document (000002, 300.00,
+// a larger id) repeats the number YF0000000001, the 400.00 paid on it still counts once, against the
+// first document, on both backends and in both ways the embedded procedures reach the settlements.
+TEST(ServerEmulationOfNumbers, ASettlementCountsOnceWhereTwoDocumentsShareItsNumber) {
+    const auto path = buildFixture();
+    runSql(path,
+           "INSERT INTO acpb11c (id, cdjh, ddjrq, cdwdm, nje, nye, csfbs) "
+           "VALUES (50, 'YF0000000001', '2026-01-20 10:00:00', '000002', 30000, 30000, '2')");
+    TsqlEmulation emulation(tsqlScript("03_procedures.sql"));
+    ASSERT_EQ(emulation.open(path.string()), "");
+    auto embedded = openFixture(path);
+    ASSERT_TRUE(embedded);
+    const Value lowest = Decimal(-99999999999999, 2), highest = Decimal(99999999999999, 2);
+    for (const std::string& upper : {std::string("000002"), kOpenCode}) {
+        SCOPED_TRACE(upper == kOpenCode ? "every supplier" : "a narrow range");
+        const Params range = units("供应商", "", upper, "202601", "202602");
+        for (auto [procedure, args, types] :
+             {std::tuple{"pr_acr402_01", range, &k402Types},
+              {"pr_acr403_01", balanceArgs(range, lowest, highest), &k403Types},
+              {"pr_acr404_01", range, &k404Types}}) {
+            SCOPED_TRACE(procedure);
+            const auto got = rows(embedded->call(procedure, args, *types));
+            ASSERT_TRUE(embedded->status().ok()) << utf8(embedded->status().text);
+            std::vector<std::vector<Value>> emulated;
+            ASSERT_EQ(emulation.call(procedure, args, *types, emulated), "");
+            EXPECT_EQ(difference(lines(emulated), lines(got)), "");
+            if (std::string_view(procedure) == "pr_acr403_01") {
+                ASSERT_GE(got.size(), 2u);
+                EXPECT_EQ(got[0][4].decimal(), Decimal(85000, 2)) << "000001 keeps its payment";
+                EXPECT_EQ(got[1][4].decimal(), Decimal(38000, 2)) << "000002 owes its 300.00";
+            }
+        }
+    }
+}
+
 // The stored forms here keep whole seconds; a server's datetime keeps 1/300 s, and a document
 // stamped in the last second of the range's last day still belongs to it.
 TEST(ServerEmulationOfDays, TheLastInstantOfTheLastDayCounts) {

@@ -220,6 +220,35 @@ expect cell dw_1 1 nqmye 0.00
     ASSERT_EQ(r.exitCode, 0) << r.message;
 }
 
+// Two suppliers' documents share the number P01; the one payment of 1,000.00 settles the first.
+class AgingSharedNumber : public ModuleDb {
+  protected:
+    void populate() override {
+        supplier("S001", "华北钢材公司", "一级");
+        supplier("S002", "江南纸业", "一级");
+        document(1, "P01", "2026-03-01", "S001", 100000);
+        document(2, "P01", "2026-03-05", "S002", 100000);
+        settlement("P01", "2026-04-01", 100000);
+    }
+};
+
+TEST_F(AgingSharedNumber, OnePaymentSettlesOneDocumentInEveryView) {
+    ScriptResult r = run(openAsOf("2026/06/30") + expectRow(1, {"0.00"}) + expectRow(2, {"1,000.00"}) + R"(
+column dw_1 nye
+dblclick dw_1 2
+expect rows dw_1 1
+expect cell dw_1 summary nye 1,000.00
+close
+menu 1
+type dm1 S002
+type dm2 S002
+click st_6
+expect rows dw_1 1
+)" + expectRow(1, {"1,000.00"}));
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    EXPECT_EQ(retrievals(r, "d_acp404_04").size(), 1u);
+}
+
 struct RefusedCase {
     const char* name;
     const char* typed;  // lines typed into the dialog

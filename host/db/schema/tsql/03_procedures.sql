@@ -80,7 +80,8 @@ GO
 -- Movements of the side @as_bs up to the end of the month @as_rq2 for the suppliers of the units
 -- of a range: a document is a credit of its amount on its date; a valid settlement record (czcbs
 -- '0') is a debit njfje and a credit ndfje on its settlement date. `code` is the unit the movement
--- belongs to.
+-- belongs to. A settlement names its document by side and number alone, and numbers are not unique:
+-- it belongs to the document of its number with the lowest id (the first entered), so it counts once.
 CREATE OR ALTER FUNCTION dbo.fn_acp_movements (@as_dx1 varchar(20), @as_dm1 varchar(30), @as_dm2 varchar(30),
                                                @as_rq1 varchar(6), @as_rq2 varchar(6), @as_bs varchar(1))
 RETURNS TABLE AS RETURN
@@ -100,7 +101,8 @@ RETURNS TABLE AS RETURN
     FROM sup JOIN dbo.acpb11c d ON d.csfbs = @as_bs AND d.cdwdm = sup.cgysdm
     JOIN dbo.acpb02 s ON s.cdjh = d.cdjh AND s.csfbs = d.csfbs AND s.czcbs = '0'
     CROSS JOIN dbo.fn_acp_months(@as_rq1, @as_rq2) b
-    WHERE b.d2 IS NULL OR s.djzrq < b.d2;
+    WHERE (b.d2 IS NULL OR s.djzrq < b.d2)
+      AND NOT EXISTS (SELECT 1 FROM dbo.acpb11c o WHERE o.csfbs = d.csfbs AND o.cdjh = d.cdjh AND o.id < d.id);
 GO
 IF @@ERROR <> 0 AND @@TRANCOUNT > 0 ROLLBACK;
 IF @@TRANCOUNT = 0 BEGIN RAISERROR('acp: 03_procedures.sql stopped; nothing of it was kept.', 16, 1); SET NOEXEC ON; END
