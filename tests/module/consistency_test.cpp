@@ -221,6 +221,47 @@ expect cell dw_1 1 cdjh P02
     EXPECT_EQ(args[0][1], traced("S001"));
 }
 
+// The balance rule both ways and the period's last day: over 2026/01/01 .. 2026/06/30,
+//   Q01 500.00 paid 200.00, stored 250.00: below its open 300.00 (found, -50.00);
+//   Q02 100.00 stored 90.00 and a payment of no document, both at 00:00 of 2026-07-01: outside;
+//   Q03 100.00 stored 110.00 and a payment of no document, both on 2026-06-30 at 23:59:59: inside.
+class ConsistencyEdges : public ModuleDb {
+  protected:
+    void populate() override {
+        supplier("S001", "华北钢材公司", "");
+        document(1, "Q01", "2026-03-01", "S001", 50000);
+        settlement("Q01", "2026-03-02", 20000);
+        exec("UPDATE acpb11c SET nye = 25000 WHERE cdjh = 'Q01'");
+        document(2, "Q02", "2026-07-01", "S001", 10000);
+        exec("UPDATE acpb11c SET nye = 9000 WHERE cdjh = 'Q02'");
+        exec(
+            "INSERT INTO acpb02 (cdjlb, cdjh, csfbs, czcbs, djzrq, njfje) "
+            "VALUES ('PO', 'X02', '2', '0', '2026-07-01 00:00:00', 700)");
+        exec(
+            "INSERT INTO acpb11c (id, cdjh, ddjrq, cdwdm, nje, nye, csfbs) "
+            "VALUES (3, 'Q03', '2026-06-30 23:59:59', 'S001', 10000, 11000, '2')");
+        exec(
+            "INSERT INTO acpb02 (cdjlb, cdjh, csfbs, czcbs, djzrq, njfje) "
+            "VALUES ('PO', 'X03', '2', '0', '2026-06-30 23:59:59', 300)");
+    }
+};
+
+TEST_F(ConsistencyEdges, AStoredBalanceBelowItsOpenAmountIsFoundAndThePeriodEndsWithItsLastDay) {
+    ScriptResult r = run(report("type rq1 2026/01/01\ntype rq2 2026/06/30\n") + "expect rows dw_1 3\n" +
+                         expectRow(1, {{"cgzmc", "余额与结算不符"},
+                                       {"cdjh", "Q01"},
+                                       {"nye", "250.00"},
+                                       {"njsye", "300.00"},
+                                       {"ncy", "-50.00"}}) +
+                         expectRow(2, {{"cgzmc", "余额与结算不符"},
+                                       {"cdjh", "Q03"},
+                                       {"nye", "110.00"},
+                                       {"njsye", "100.00"},
+                                       {"ncy", "10.00"}}) +
+                         expectRow(3, {{"cgzmc", "结算单据不存在"}, {"cdjh", "X03"}, {"nje", "3.00"}}));
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+}
+
 TEST_F(Consistency, ALastDayBeforeTheFirstIsRefused) {
     ScriptResult r =
         run("open w_acp405\ntype rq1 2026/07/01\ntype rq2 2026/06/30\nclick st_6\nexpect window w_acp405_01\n"

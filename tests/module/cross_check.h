@@ -1,0 +1,105 @@
+#pragma once
+// What the cross-checks share: one seed's random books with their reference model and a session on
+// them, the criteria a seed draws, and each view's rows as comparable lines (a row's key and every
+// figure it shows, amounts in exact hundredths), from the windows and from the model alike.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/runtime/dataview/dataview.h"
+#include "host/runtime/dataview/page_model.h"
+#include "host/runtime/session.h"
+#include "host/runtime/window.h"
+#include "tests/module/fixture.h"
+#include "tests/reference/reference.h"
+
+namespace acp::testing_module {
+
+// The fixed list of seeds every cross-check runs.
+const std::vector<std::uint64_t>& crossCheckSeeds();
+
+// What a check counted, printed at its end.
+struct Tally {
+    int seeds = 0;
+    long rows = 0;        // rows compared with the reference
+    long identities = 0;  // identities checked between inquiries
+    std::string report(const char* what) const;
+};
+
+// The criteria a seed draws: a month range over the three years of the books, often ending in the
+// middle of a year, and the as-of date at the end of its last month.
+struct Criteria {
+    std::string fromMonth, toMonth;  // yyyymm
+    std::string asOf;                // yyyy-mm-dd
+};
+Criteria criteriaOf(std::uint64_t seed);
+// "yyyymm" as a month box takes it, "yyyy-mm-dd" as a date box does.
+std::string monthBox(const std::string& month);
+std::string dateBox(const std::string& day);
+
+// A presenter that answers each modal window by its class and keeps every page printed.
+class CheckPresenter : public TestPresenter {
+  public:
+    CheckPresenter();
+    std::map<std::string, std::function<void(Window&)>> steps;
+    struct Paper {
+        std::string view;
+        std::vector<Page> pages;
+    };
+    std::vector<Paper> papers;
+    bool print(DataView& view, bool showCancelDialog) override;
+};
+
+// A seed's books in a file of the test's own, removed at the end unless ACP_KEEP_BOOKS is set (to
+// look into a failure).
+class Books {
+  public:
+    explicit Books(std::uint64_t seed);
+    ~Books();
+    Books(const Books&) = delete;
+    Books& operator=(const Books&) = delete;
+
+    // A new session each time: a window opened in it lives until the next.
+    Session& session();
+    Window& open(const std::string& window);
+
+    std::uint64_t seed;
+    std::string path;
+    reference::Model model;
+    Criteria criteria;
+    CheckPresenter presenter;
+
+  private:
+    std::unique_ptr<InProcessHost> host_;
+};
+
+using Lines = std::vector<std::string>;
+
+// Exact hundredths as text, and a rate as its shown percentage's ten-thousandths ("" for none).
+std::string cents(reference::Cents c);
+std::string cents(const Value& v);
+std::string rate(std::optional<double> r);
+
+// The rows of each view as lines, from a window's control and from the model.
+Lines documentLines(const DataView& v);
+Lines documentLines(const std::vector<reference::ListedDocument>& rows);
+Lines ledgerLines(const DataView& v);
+Lines ledgerLines(const std::vector<reference::LedgerRow>& rows);
+Lines balanceLines(const DataView& v);
+Lines balanceLines(const std::vector<reference::BalanceRow>& rows);
+Lines detailLines(const DataView& v);
+Lines detailLines(const std::vector<reference::DetailLine>& rows);
+Lines agingLines(const DataView& v);
+Lines agingLines(const std::vector<reference::AgingRow>& rows);
+Lines findingLines(const DataView& v);
+Lines findingLines(const std::vector<reference::Finding>& rows);
+
+// Where two line lists differ, for a failure message: the first few lines only one side has.
+std::string difference(const Lines& got, const Lines& expected);
+Lines sorted(Lines lines);
+
+}  // namespace acp::testing_module

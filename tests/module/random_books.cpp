@@ -1,0 +1,180 @@
+#include "tests/module/random_books.h"
+
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+#include "host/db/sqlite.h"
+#include "host/runtime/text.h"
+
+namespace acp::testing_module {
+namespace {
+
+class Dice {
+  public:
+    explicit Dice(std::uint64_t seed) : rng_(seed) {}
+    // From lo to hi, both included.
+    long between(long lo, long hi) {
+        return lo + static_cast<long>(rng_() % static_cast<std::uint64_t>(hi - lo + 1));
+    }
+    bool chance(int percent) { return between(1, 100) <= percent; }
+    template <typename T>
+    const T& pick(const std::vector<T>& items) {
+        return items[static_cast<std::size_t>(between(0, static_cast<long>(items.size()) - 1))];
+    }
+
+  private:
+    std::mt19937_64 rng_;
+};
+
+// 2024-01-01 is day 0 of the books; three years of days.
+std::string dateOfDay(long day, const char* time) {
+    static const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int year = 2024;
+    for (;;) {
+        const long days = year % 4 == 0 ? 366 : 365;
+        if (day < days) break;
+        day -= days;
+        ++year;
+    }
+    int month = 0;
+    for (;; ++month) {
+        const long length = lengths[month] + (month == 1 && year % 4 == 0);
+        if (day < length) break;
+        day -= length;
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02ld %s", year, month + 1, day + 1, time);
+    return text;
+}
+constexpr long kDays = 366 + 365 + 365;
+
+// The day of the first of each month in the books, to put settlements on a month's first second.
+long firstOfMonth(Dice& dice) {
+    long day = 0;
+    for (int months = static_cast<int>(dice.between(0, 35)); months > 0; --months) {
+        while (dateOfDay(++day, "").substr(8, 2) != "01") {
+        }
+    }
+    return day;
+}
+
+class Books {
+  public:
+    Books(const std::string& path, std::uint64_t seed) : dice_(seed) {
+        GbkText error;
+        writer_ = SqliteWriter::create(path, error);
+        if (!writer_) throw std::runtime_error(utf8(error).str());
+    }
+
+    void write() {
+        if (!writer_->begin()) throw std::runtime_error(utf8(writer_->error()).str());
+        rows();
+        if (!writer_->commit()) throw std::runtime_error(utf8(writer_->error()).str());
+    }
+
+  private:
+    void rows() {
+        exec(
+            "INSERT INTO acr_kjqj (cbs, dqsrq, djzrq) VALUES ('2', '2026-01-01 00:00:00', '2026-12-31 "
+            "00:00:00')");
+        // A class below the default range (ASCII sorts below every GBK character), three inside
+        // (临时 < 外协 < 一级 in GBK order) and one above it.
+        const std::vector<std::pair<const char*, const char*>> classes = {
+            {"A1", "进口"}, {"临时", "零星"}, {"外协", "加工"}, {"一级", "核心"}, {"专用", "专项"}};
+        for (auto [code, description] : classes)
+            exec("INSERT INTO acr_gyslx (cgyslx, cgyslxsm) VALUES (:c, :d)",
+                 {{"c", gbk(code)}, {"d", gbk(description)}});
+        const std::vector<std::string> kinds = {"A1",        gbk("临时"), gbk("外协"), gbk("一级"),
+                                                gbk("专用"), "",          "ZZ"};
+        const char* names[] = {"华北钢材公司", "江南纸业", "东方电子", "西部建材",
+                               "南方化工",     "北方机械", "中原物流", "海滨食品"};
+        const int suppliers = static_cast<int>(dice_.between(5, 8));
+        for (int i = 1; i <= suppliers; ++i) {
+            codes_.push_back("S0" + std::to_string(i));
+            exec("INSERT INTO sysc12 (cgysdm, cgysmc, cgyslx) VALUES (:c, :n, :l)",
+                 {{"c", codes_.back()}, {"n", gbk(names[i - 1])}, {"l", dice_.pick(kinds)}});
+        }
+        codes_.push_back("S99");  // documents of a code that is no supplier
+        exec("INSERT INTO gl_pz (npzid, dpzrq, cpzzdm, npzh) VALUES (1, '2025-01-01 00:00:00', 'X', 1)");
+        exec("INSERT INTO gl_pz (npzid, dpzrq, cpzzdm, npzh) VALUES (2, '2026-01-01 00:00:00', 'X', 2)");
+        const long count = dice_.between(60, 110);
+        for (long id = 1; id <= count; ++id) document(id);
+        // Receivable documents, one of them with a payable settlement; settlements of no document.
+        exec(
+            "INSERT INTO acpb11c (id, cdjh, ddjrq, cdwdm, nje, nye, csfbs) "
+            "VALUES (:id, 'R01', '2025-05-05 00:00:00', 'K01', 50000, 50000, '1')",
+            {{"id", count + 1}});
+        settlement("R01", dateOfDay(dice_.between(0, kDays - 1), "12:00:00"), dice_.between(1, 9999), 0, "0");
+        for (int i = dice_.between(0, 3); i > 0; --i)
+            settlement("X" + std::to_string(i), dateOfDay(dice_.between(0, kDays - 1), "00:00:00"),
+                       dice_.between(1, 9999), 0, "0");
+    }
+
+    void exec(const std::string& sql, const Params& params = {}) {
+        if (!writer_->exec(sql, params)) throw std::runtime_error(sql + ": " + utf8(writer_->error()).str());
+    }
+
+    void settlement(const std::string& number, const std::string& date, long debit, long credit,
+                    const char* status) {
+        exec(
+            "INSERT INTO acpb02 (cdjlb, cdjh, csfbs, czcbs, djzrq, njfje, ndfje) "
+            "VALUES ('PO', :n, '2', :z, :d, :j, :f)",
+            {{"n", number}, {"z", std::string(status)}, {"d", date}, {"j", debit}, {"f", credit}});
+    }
+
+    void document(long id) {
+        const std::string supplier = dice_.chance(8) ? codes_.back() : dice_.pick(codes_);
+        // Duplicate numbers: one more document under a number already used, mostly by another supplier.
+        std::string number = "P" + std::to_string(1000 + id);
+        if (!numbers_.empty() && dice_.chance(6)) number = dice_.pick(numbers_);
+        numbers_.push_back(number);
+        const long day = dice_.between(0, kDays - 1);
+        const std::string date = dateOfDay(day, dice_.chance(15) ? "23:59:59" : "00:00:00");
+        long amount = dice_.between(1, 500000);
+        if (dice_.chance(12)) amount = -dice_.between(1, 50000);  // a credit note
+        long open = amount;
+        for (int n = static_cast<int>(dice_.between(0, 3)); n > 0; --n) {
+            // Mostly after the document, sometimes before it (an advance), far before or after.
+            long when = day + dice_.between(-60, 400);
+            if (dice_.chance(10)) when = firstOfMonth(dice_);
+            when = std::max(0L, std::min(kDays - 1, when));
+            const char* time = dice_.chance(25) ? "23:59:59" : "00:00:00";
+            const bool cancelled = dice_.chance(12);
+            long debit = amount > 0 ? dice_.between(1, amount) : 0, credit = 0;
+            if (dice_.chance(10)) debit = amount + dice_.between(1, 10000);  // overpaid
+            if (dice_.chance(10)) std::swap(debit, credit);                  // a credit back
+            settlement(number, dateOfDay(when, time), debit, credit, cancelled ? "1" : "0");
+            if (!cancelled) open += credit - debit;
+        }
+        // A stored balance that disagrees with the settlements, either way.
+        if (dice_.chance(8)) open += dice_.chance(50) ? dice_.between(1, 5000) : -dice_.between(1, 5000);
+        const long voucher = dice_.chance(60) ? 0 : dice_.between(1, 3);  // voucher 3 does not exist
+        exec(
+            "INSERT INTO acpb11c (id, cdjh, ddjrq, cdwdm, nje, nye, npzid, csfbs) "
+            "VALUES (:id, :n, :d, :s, :a, :o, :v, '2')",
+            {{"id", id},
+             {"n", number},
+             {"d", date},
+             {"s", supplier},
+             {"a", amount},
+             {"o", open},
+             {"v", voucher}});
+    }
+
+    Dice dice_;
+    std::unique_ptr<SqliteWriter> writer_;
+    std::vector<std::string> codes_;
+    std::vector<std::string> numbers_;
+};
+
+}  // namespace
+
+void writeRandomBooks(const std::string& path, std::uint64_t seed) {
+    Books books(path, seed);
+    books.write();
+}
+
+}  // namespace acp::testing_module

@@ -1,0 +1,18 @@
+#pragma once
+// Small random payables databases for the cross-checks: a seed gives the same few hundred rows every
+// time. They mix what real books hold: documents over three years (2024 to 2026, the period 2026),
+// credit notes, duplicate document numbers (within a supplier and across two), documents of codes
+// that are no supplier, suppliers without a class or of a class not in the class table, classes that
+// sort below and above the default class range; settlements before and after their documents, on a
+// day's last second and a month's first, cancelled ones, credits, overpayments, settlements of no
+// document and of a receivable one; stored balances that disagree with the settlements both ways;
+// vouchers that exist and ones that do not.
+#include <cstdint>
+#include <string>
+
+namespace acp::testing_module {
+
+// Writes the database of `seed` to `path` (replacing it); throws std::runtime_error on failure.
+void writeRandomBooks(const std::string& path, std::uint64_t seed);
+
+}  // namespace acp::testing_module

@@ -1,0 +1,280 @@
+#include "tests/reference/reference.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <tuple>
+
+namespace acp::reference {
+namespace {
+
+std::string monthOf(const std::string& date) {
+    return date.substr(0, 4) + date.substr(5, 2);
+}
+
+bool inRange(const std::string& code, const UnitRange& r) {
+    return code >= r.from && code <= r.to;
+}
+
+}  // namespace
+
+long dayNumber(const std::string& date) {
+    // Howard Hinnant's days_from_civil.
+    int y = std::stoi(date.substr(0, 4));
+    const int m = std::stoi(date.substr(5, 2));
+    const int d = std::stoi(date.substr(8, 2));
+    y -= m <= 2;
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int yoe = y - era * 400;
+    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097L + doe - 719468;
+}
+
+std::string dayText(long day) {
+    day += 719468;
+    const long era = (day >= 0 ? day : day - 146096) / 146097;
+    const long doe = day - era * 146097;
+    const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long mp = (5 * doy + 2) / 153;
+    const long d = doy - (153 * mp + 2) / 5 + 1;
+    const long m = mp < 10 ? mp + 3 : mp - 9;
+    const long y = yoe + era * 400 + (m <= 2);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04ld-%02ld-%02ld", y, m, d);
+    return text;
+}
+
+Model::Model(Tables tables) : t_(std::move(tables)) {
+    for (const Document& d : t_.documents)
+        if (d.csfbs == "2") firstByNumber_.emplace(d.cdjh, &d);  // documents come in id order
+    for (const Settlement& s : t_.settlements)
+        if (const Document* d = settled(s)) settlementsOf_[d->id].push_back(&s);
+    for (const Supplier& s : t_.suppliers) supplierByCode_[s.code] = &s;
+}
+
+const Document* Model::settled(const Settlement& s) const {
+    if (s.csfbs != "2" || s.czcbs != "0") return nullptr;
+    auto it = firstByNumber_.find(s.cdjh);
+    return it == firstByNumber_.end() ? nullptr : it->second;
+}
+
+Cents Model::openAmount(const Document& d, const std::string& until) const {
+    Cents open = d.nje;
+    auto it = settlementsOf_.find(d.id);
+    if (it == settlementsOf_.end()) return open;
+    for (const Settlement* s : it->second)
+        if (until.empty() || s->djzrq <= until) open += s->ndfje - s->njfje;
+    return open;
+}
+
+std::optional<std::string> Model::unitOf(const std::string& supplier, UnitKind kind) const {
+    auto it = supplierByCode_.find(supplier);
+    if (it == supplierByCode_.end()) return std::nullopt;
+    if (kind == UnitKind::Supplier) return supplier;
+    return it->second->cls;
+}
+
+std::vector<Unit> Model::units(const UnitRange& range) const {
+    std::vector<Unit> out;
+    if (range.kind == UnitKind::Supplier) {
+        for (const Supplier& s : t_.suppliers)
+            if (inRange(s.code, range)) out.push_back({s.code, s.name});
+    } else {
+        for (const SupplierClass& c : t_.classes)
+            if (inRange(c.code, range)) out.push_back({c.code, c.description});
+    }
+    return out;
+}
+
+std::vector<Movement> Model::movements(const Unit& unit, UnitKind kind) const {
+    std::vector<Movement> out;
+    for (const Document& d : t_.documents) {
+        if (d.csfbs != "2" || unitOf(d.cdwdm, kind) != unit.code) continue;
+        out.push_back({d.ddjrq, 1, d.id, 0, d.nje});
+        auto it = settlementsOf_.find(d.id);
+        if (it == settlementsOf_.end()) continue;
+        for (const Settlement* s : it->second) out.push_back({s->djzrq, 2, s->id, s->njfje, s->ndfje});
+    }
+    std::sort(out.begin(), out.end(), [](const Movement& a, const Movement& b) {
+        return std::tie(a.date, a.kind, a.id) < std::tie(b.date, b.kind, b.id);
+    });
+    return out;
+}
+
+std::vector<LedgerRow> Model::ledger(const UnitRange& range, const std::string& fromMonth,
+                                     const std::string& toMonth) const {
+    std::vector<LedgerRow> out;
+    const int firstYear = std::stoi(fromMonth.substr(0, 4));
+    for (const Unit& u : units(range)) {
+        Cents opening = 0;
+        std::map<std::string, std::pair<Cents, Cents>> months;  // yyyymm -> debit, credit
+        for (const Movement& m : movements(u, range.kind)) {
+            const std::string month = monthOf(m.date);
+            if (month < fromMonth) {
+                opening += m.credit - m.debit;
+            } else if (month <= toMonth) {
+                months[month].first += m.debit;
+                months[month].second += m.credit;
+            }
+        }
+        out.push_back({"0", firstYear, 0, u.code, u.name, opening, 0, 0, 0, 0});
+        Cents balance = opening, debits = 0, credits = 0;
+        std::vector<LedgerRow> yearEnds;
+        for (const auto& [month, sums] : months) {
+            const int year = std::stoi(month.substr(0, 4));
+            if (yearEnds.empty() || yearEnds.back().year != year) {
+                yearEnds.push_back({"2", year, 0, u.code, u.name, 0, 0, 0, 0, 0});
+                debits = credits = 0;
+            }
+            balance += sums.second - sums.first;
+            debits += sums.first;
+            credits += sums.second;
+            out.push_back({"1", year, std::stoi(month.substr(4, 2)), u.code, u.name, balance, sums.first,
+                           sums.second, debits, credits});
+            yearEnds.back().balance = balance;
+        }
+        out.insert(out.end(), yearEnds.begin(), yearEnds.end());
+    }
+    return out;
+}
+
+std::vector<BalanceRow> Model::balances(const UnitRange& range, const std::string& fromMonth,
+                                        const std::string& toMonth, Cents lowest, Cents highest,
+                                        bool movingOnly) const {
+    std::vector<BalanceRow> out;
+    for (const Unit& u : units(range)) {
+        BalanceRow row{u.code, u.name};
+        bool moved = false;
+        for (const Movement& m : movements(u, range.kind)) {
+            const std::string month = monthOf(m.date);
+            if (month < fromMonth) {
+                row.opening += m.credit - m.debit;
+            } else if (month <= toMonth) {
+                row.debit += m.debit;
+                row.credit += m.credit;
+                moved = true;
+            }
+        }
+        row.closing = row.opening + row.credit - row.debit;
+        if (row.closing < lowest || row.closing > highest || (movingOnly && !moved)) continue;
+        out.push_back(row);
+    }
+    return out;
+}
+
+std::vector<DetailLine> Model::detail(const Unit& unit, UnitKind kind, const std::string& fromMonth,
+                                      const std::string& toMonth) const {
+    Cents opening = 0;
+    std::vector<DetailLine> lines;
+    for (const Movement& m : movements(unit, kind)) {
+        const std::string month = monthOf(m.date);
+        if (month < fromMonth)
+            opening += m.credit - m.debit;
+        else if (month <= toMonth)
+            lines.push_back({m.kind == 1 ? "1" : "2", m.date, m.debit, m.credit, 0});
+    }
+    std::vector<DetailLine> out = {
+        {"0", fromMonth.substr(0, 4) + "-" + fromMonth.substr(4, 2) + "-01 00:00:00", 0, 0, opening}};
+    Cents balance = opening;
+    for (DetailLine& l : lines) {
+        balance += l.credit - l.debit;
+        l.balance = balance;
+        out.push_back(l);
+    }
+    out.push_back({"9", "", 0, 0, balance});
+    return out;
+}
+
+std::vector<AgingRow> Model::aging(const UnitRange& range, const std::string& asOf,
+                                   const BandEnds& ends) const {
+    const std::string until = asOf + " 23:59:59";
+    auto bandOf = [&](const std::string& date) {
+        const long age = dayNumber(asOf) - dayNumber(date);
+        std::size_t band = 0;
+        while (band < ends.size() && age > ends[band]) ++band;
+        return band;
+    };
+    std::vector<AgingRow> out;
+    for (const Unit& u : units(range)) {
+        AgingRow row{u.code, u.name};
+        for (const Document& d : t_.documents) {
+            if (d.csfbs != "2" || unitOf(d.cdwdm, range.kind) != u.code) continue;
+            if (d.ddjrq <= until) {
+                row.bands[bandOf(d.ddjrq)] += openAmount(d, until);
+                continue;
+            }
+            auto it = settlementsOf_.find(d.id);
+            if (it == settlementsOf_.end()) continue;
+            for (const Settlement* s : it->second)
+                if (s->djzrq <= until) row.bands[bandOf(s->djzrq)] += s->ndfje - s->njfje;
+        }
+        for (Cents band : row.bands) row.total += band;
+        out.push_back(row);
+    }
+    return out;
+}
+
+std::vector<ListedDocument> Model::documents(const std::string& firstDay, const std::string& lastDay) const {
+    std::vector<ListedDocument> out;
+    for (const Document& d : t_.documents) {
+        if (d.csfbs != "2" || d.ddjrq < firstDay || d.ddjrq.substr(0, 10) > lastDay) continue;
+        auto s = supplierByCode_.find(d.cdwdm);
+        out.push_back({d.id, d.cdjh, d.ddjrq, d.cdwdm,
+                       s == supplierByCode_.end() ? std::nullopt : std::optional(s->second->name), d.nje,
+                       d.nye});
+    }
+    std::sort(out.begin(), out.end(), [](const ListedDocument& a, const ListedDocument& b) {
+        return std::tie(a.cdwdm, a.ddjrq, a.id) < std::tie(b.cdwdm, b.ddjrq, b.id);
+    });
+    return out;
+}
+
+std::vector<Finding> Model::findings(const std::string& from, const std::string& to,
+                                     const std::string& firstDay, const std::string& lastDay) const {
+    auto inPeriod = [&](const std::string& date) {
+        return date >= firstDay && (lastDay.empty() || date.substr(0, 10) <= lastDay);
+    };
+    std::vector<Finding> out;
+    std::map<std::string, Finding> unknown;  // rule 5, by code
+    for (const Document& d : t_.documents) {
+        if (d.csfbs != "2" || d.cdwdm < from || d.cdwdm > to || !inPeriod(d.ddjrq)) continue;
+        const Cents open = openAmount(d);
+        if (open != d.nye)
+            out.push_back({"1", d.cdjh, d.ddjrq, d.cdwdm, d.nje, d.nye, open, d.nye - open, {}, {}});
+        if (d.npzid > 0 && !t_.vouchers.count(d.npzid))
+            out.push_back({"4", d.cdjh, d.ddjrq, d.cdwdm, d.nje, d.nye, {}, {}, d.npzid, {}});
+        if (!supplierByCode_.count(d.cdwdm)) {
+            Finding& f = unknown.try_emplace(d.cdwdm, Finding{"5", "", d.ddjrq, d.cdwdm, 0, 0, {}, {}, {}, 0})
+                             .first->second;
+            f.date = std::min(f.date, d.ddjrq);
+            *f.amount += d.nje;
+            *f.stored += d.nye;
+            ++*f.count;
+        }
+    }
+    for (const Settlement& s : t_.settlements) {
+        if (s.csfbs != "2" || s.czcbs != "0" || !inPeriod(s.djzrq) || firstByNumber_.count(s.cdjh)) continue;
+        std::optional<std::string> receivable;
+        for (const Document& d : t_.documents)
+            if (d.csfbs != "2" && d.cdjh == s.cdjh && (!receivable || d.cdwdm < *receivable))
+                receivable = d.cdwdm;
+        out.push_back({receivable ? "3" : "2",
+                       s.cdjh,
+                       s.djzrq,
+                       receivable.value_or(""),
+                       s.njfje - s.ndfje,
+                       {},
+                       {},
+                       {},
+                       {},
+                       {}});
+    }
+    for (auto& [code, f] : unknown) out.push_back(f);
+    std::sort(out.begin(), out.end(), [](const Finding& a, const Finding& b) {
+        return std::tie(a.rule, a.cdwdm, a.cdjh, a.date) < std::tie(b.rule, b.cdwdm, b.cdjh, b.date);
+    });
+    return out;
+}
+
+}  // namespace acp::reference
