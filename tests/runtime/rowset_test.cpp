@@ -54,5 +54,28 @@ TEST(RowSetIntake, LentAndReadTextsKeepNullsEmptiesAndBytesApart) {
         }
 }
 
+// A debug build (the sanitizer build is one) stops at a read past the columns or a misplaced buffer
+// instead of reading what lies beyond.
+TEST(RowSetInvariants, ADebugBuildStopsAtAReadOutsideTheRowsAndAtBuffersThatLoseARow) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "asserts are compiled out of this build";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    RowSet set({ValueType::Text, ValueType::Decimal});
+    const std::uint32_t row = set.append();
+    set.primary.push_back(row);
+    EXPECT_TRUE(set.buffersHold());
+    EXPECT_TRUE(set.get(row + 1, 0).isNull());  // a row past the end reads as null, as callers rely on
+    EXPECT_DEATH(set.get(row, 2), "");
+    EXPECT_DEATH(set.textAt(row, 1), "");
+    EXPECT_DEATH(set.fixedAt(row, 0), "");
+    set.filtered.push_back(row);  // one row in both buffers
+    EXPECT_FALSE(set.buffersHold());
+    set.filtered = {row + 1};  // a row that does not exist
+    set.primary.clear();
+    EXPECT_FALSE(set.buffersHold());
+#endif
+}
+
 }  // namespace
 }  // namespace acp

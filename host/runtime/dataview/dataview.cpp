@@ -181,6 +181,7 @@ long DataView::insertRow(long before) {
         s.current = at;
     else if (before != 0 && s.current >= at)
         ++s.current;
+    assert(s.rows->buffersHold());
     return at;
 }
 
@@ -218,6 +219,7 @@ int DataView::shareData(DataView& secondary) {
     t.rows = s.rows;
     t.aggVersion = ~std::uint64_t{0};
     t.current = s.rowCount() > 0 ? std::max(1L, std::min(s.current, s.rowCount())) : 0;
+    assert(root->s_->sharingHolds() && t.sharingHolds());
     return 1;
 }
 

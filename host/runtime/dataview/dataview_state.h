@@ -2,6 +2,7 @@
 // The inside of a data-view control, shared by the files that implement it: its state, the
 // evaluation context of its expressions, and the row ordering the retrieval, filter and sort share.
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -58,7 +59,17 @@ struct DataView::State {
 
     long rowCount() const { return rows ? static_cast<long>(rows->primary.size()) : 0; }
     bool validRow(long row) const { return row >= 1 && row <= rowCount(); }
-    std::uint32_t physical(long row) const { return rows->primary[static_cast<std::size_t>(row - 1)]; }
+    std::uint32_t physical(long row) const {
+        assert(validRow(row));
+        return rows->primary[static_cast<std::size_t>(row - 1)];
+    }
+    // Every control sharing these rows holds the same rows, and this one is no other's secondary:
+    // what every change of the rows asserts.
+    bool sharingHolds() const {
+        if (primary && !secondaries.empty()) return false;
+        return std::all_of(secondaries.begin(), secondaries.end(),
+                           [this](const DataView* sec) { return sec->s_->rows == rows; });
+    }
     void ensureAggregates() const;
     void placeRowsInData() const;
     std::vector<long> groupBreaks(int group) const;

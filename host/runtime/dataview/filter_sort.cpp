@@ -31,6 +31,8 @@ GbkText DataView::State::splitByFilter(const State& s, const Expression& filter,
 
 void DataView::State::resetCurrentRows(DataView& self) {
     DataView* root = self.s_->primary ? self.s_->primary : &self;
+    assert(root->s_->sharingHolds());
+    assert(!root->s_->rows || root->s_->rows->buffersHold());
     const long n = self.rowCount();
     root->s_->current = n > 0 ? 1 : 0;
     for (DataView* sec : root->s_->secondaries) sec->s_->current = n > 0 ? 1 : 0;
@@ -130,6 +132,7 @@ GbkText DataView::setSort(std::string_view sortKeys) {
     // An explicit sort starts from the rows' arrival order so equal keys keep it.
     std::sort(order.begin(), order.end());
     sortRows(*s.rows, order, keys);
+    assert(s.rows->buffersHold());
     ++s.rows->version;
     return {};
 }

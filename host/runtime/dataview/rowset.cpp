@@ -380,7 +380,19 @@ bool RowSet::ordered(const std::vector<std::pair<int, bool>>& keys, std::uint32_
     return true;
 }
 
+bool RowSet::buffersHold() const {
+    if (primary.size() + filtered.size() != count_) return false;
+    std::vector<bool> seen(count_, false);
+    for (const auto* buffer : {&primary, &filtered})
+        for (std::uint32_t p : *buffer) {
+            if (p >= count_ || seen[p]) return false;
+            seen[p] = true;
+        }
+    return true;
+}
+
 void RowSet::set(std::uint32_t row, int column, const Value& v) {
+    assert(holds(row, column));
     Column& c = cols_[static_cast<std::size_t>(column)];
     Chunk& ch = chunkOf(c, row);
     const std::uint32_t i = row & (kChunk - 1);
@@ -399,6 +411,7 @@ void RowSet::set(std::uint32_t row, int column, const Value& v) {
 }
 
 Value RowSet::get(std::uint32_t row, int column) const {
+    assert(column >= 0 && column < columnCount());
     if (row >= count_ || isNull(row, column)) return {};
     const Column& c = cols_[static_cast<std::size_t>(column)];
     switch (c.type) {

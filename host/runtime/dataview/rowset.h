@@ -4,6 +4,7 @@
 // place; the primary and filter buffers are lists of physical indices in display order, so sorting
 // and filtering move 4 bytes a row. Controls that share data share one RowSet.
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -58,11 +59,13 @@ class RowSet {
 
     Value get(std::uint32_t row, int column) const;
     bool isNull(std::uint32_t row, int column) const {
+        assert(holds(row, column));
         const Chunk& ch = cols_[static_cast<std::size_t>(column)].chunks[row >> kChunkBits];
         const std::uint32_t i = row & (kChunk - 1);
         return (ch.nulls[i >> 6] >> (i & 63)) & 1;
     }
     std::string_view textAt(std::uint32_t row, int column) const {  // text columns
+        assert(holds(row, column) && types_[static_cast<std::size_t>(column)] == ValueType::Text);
         const Column& c = cols_[static_cast<std::size_t>(column)];
         if (!c.overrides.empty()) {
             auto it = c.overrides.find(row);
@@ -74,8 +77,15 @@ class RowSet {
         return std::string_view(ch.arena.data() + begin, ch.ends[i] - begin);
     }
     std::int64_t fixedAt(std::uint32_t row, int column) const {  // other columns, raw
+        assert(holds(row, column) && types_[static_cast<std::size_t>(column)] != ValueType::Text);
         return cols_[static_cast<std::size_t>(column)].chunks[row >> kChunkBits].fixed[row & (kChunk - 1)];
     }
+    // Whether a physical row and a column exist: what every positional read asserts.
+    bool holds(std::uint32_t row, int column) const {
+        return row < count_ && column >= 0 && column < columnCount();
+    }
+    // Every physical row stands once in the primary or the filter buffer.
+    bool buffersHold() const;
     int decimalScale(int column) const { return cols_[static_cast<std::size_t>(column)].scale; }
     // Orders two physical rows by one column; nulls first.
     int compare(int column, std::uint32_t a, std::uint32_t b) const {
