@@ -83,14 +83,14 @@ void settle(AggResult& out, const Accumulator& acc) {
 // Every physical row in the data's own order, and each one's place in it.
 void DataView::State::placeRowsInData() const {
     const std::uint32_t n = rows->physicalCount();
-    dataOrder.resize(n);
-    std::iota(dataOrder.begin(), dataOrder.end(), 0u);
-    sortRows(*rows, dataOrder, rows->dataKeys);
-    dataPlace.clear();
+    figures.dataOrder.resize(n);
+    std::iota(figures.dataOrder.begin(), figures.dataOrder.end(), 0u);
+    sortRows(*rows, figures.dataOrder, rows->dataKeys);
+    figures.dataPlace.clear();
     for (std::uint32_t i = 0; i < n; ++i) {
-        if (dataOrder[i] == i) continue;
-        dataPlace.resize(n);
-        for (std::uint32_t k = 0; k < n; ++k) dataPlace[dataOrder[k]] = k + 1;
+        if (figures.dataOrder[i] == i) continue;
+        figures.dataPlace.resize(n);
+        for (std::uint32_t k = 0; k < n; ++k) figures.dataPlace[figures.dataOrder[k]] = k + 1;
         break;
     }
 }
@@ -100,7 +100,7 @@ void DataView::State::placeRowsInData() const {
 std::vector<long> DataView::State::groupBreaks(int group) const {
     std::vector<long> starts, level, merged;
     for (int g = 0; g < group; ++g) {
-        rows->breaks(view->groupColumns[static_cast<std::size_t>(g)], dataOrder, level);
+        rows->breaks(view->groupColumns[static_cast<std::size_t>(g)], figures.dataOrder, level);
         merged.clear();
         std::set_union(starts.begin(), starts.end(), level.begin(), level.end(), std::back_inserter(merged));
         starts.swap(merged);
@@ -111,31 +111,32 @@ std::vector<long> DataView::State::groupBreaks(int group) const {
 // Every aggregate in one pass over the rows, once per change of the rows.
 void DataView::State::ensureAggregates() const {
     if (!view || !rows) {
-        aggs.clear();
+        figures.aggs.clear();
         return;
     }
-    if (aggVersion == rows->version && aggs.size() == view->aggregates.size()) return;
-    computing = true;
-    aggs.assign(view->aggregates.size(), AggResult{});
+    if (figures.version == rows->version && figures.aggs.size() == view->aggregates.size()) return;
+    figures.computing = true;
+    figures.aggs.assign(view->aggregates.size(), AggResult{});
     const PageContext page;
     placeRowsInData();
-    const Env shown(*this, rows->primary, page), data(*this, dataOrder, page);
-    groupStarts.clear();
+    const Env shown(*this, rows->primary, page), data(*this, figures.dataOrder, page);
+    figures.groupStarts.clear();
     for (const auto& a : view->aggregates)
-        if (a.group > 0 && !groupStarts.count(a.group)) groupStarts[a.group] = groupBreaks(a.group);
+        if (a.group > 0 && !figures.groupStarts.count(a.group))
+            figures.groupStarts[a.group] = groupBreaks(a.group);
     const std::vector<long> whole = {1};
 
     // Each aggregate in dependency order; a plain decimal column is read straight from the store.
     for (int slot : view->aggregateOrder) {
         const AggregateDef& a = view->aggregates[static_cast<std::size_t>(slot)];
-        AggResult& out = aggs[static_cast<std::size_t>(slot)];
+        AggResult& out = figures.aggs[static_cast<std::size_t>(slot)];
         const bool cumulative = a.kind == AggregateKind::CumulativeSum;
         // A total counts the rows shown; a row's own figures follow its group in the data.
         const bool overShown = !cumulative && a.group == 0;
-        const std::vector<std::uint32_t>& order = overShown ? rows->primary : dataOrder;
+        const std::vector<std::uint32_t>& order = overShown ? rows->primary : figures.dataOrder;
         const Env& env = overShown ? shown : data;
         const long n = static_cast<long>(order.size());
-        const std::vector<long>& groups = a.group > 0 ? groupStarts[a.group] : whole;
+        const std::vector<long>& groups = a.group > 0 ? figures.groupStarts[a.group] : whole;
         int col = a.arg.plainColumn();
         if (col >= 0 && view->columnTypes[static_cast<std::size_t>(col)] != ValueType::Decimal) col = -1;
         const int scale = col >= 0 ? rows->decimalScale(col) : 0;
@@ -157,24 +158,24 @@ void DataView::State::ensureAggregates() const {
         settle(out, acc);
         out.total = (cumulative || a.group > 0) ? Value() : acc.value();
     }
-    aggVersion = rows->version;
-    computing = false;
+    figures.version = rows->version;
+    figures.computing = false;
 }
 
 Value DataView::State::aggregateAt(int slot, const std::vector<std::uint32_t>& order, long row) const {
-    if (static_cast<std::size_t>(slot) >= aggs.size()) return {};
+    if (static_cast<std::size_t>(slot) >= figures.aggs.size()) return {};
     const AggregateDef& a = view->aggregates[static_cast<std::size_t>(slot)];
-    const AggResult& res = aggs[static_cast<std::size_t>(slot)];
+    const AggResult& res = figures.aggs[static_cast<std::size_t>(slot)];
     if (a.kind == AggregateKind::Sum && a.group == 0) return res.total;
     if (row < 1 || row > static_cast<long>(order.size())) return {};
     const std::uint32_t physicalRow = order[static_cast<std::size_t>(row - 1)];
-    if (physicalRow >= dataOrder.size()) return {};
-    const long place =
-        dataPlace.empty() ? static_cast<long>(physicalRow) + 1 : static_cast<long>(dataPlace[physicalRow]);
+    if (physicalRow >= figures.dataOrder.size()) return {};
+    const long place = figures.dataPlace.empty() ? static_cast<long>(physicalRow) + 1
+                                                 : static_cast<long>(figures.dataPlace[physicalRow]);
     long groupFirst = 1;
     if (a.group > 0) {
-        auto it = groupStarts.find(a.group);
-        if (it == groupStarts.end() || it->second.empty()) return {};
+        auto it = figures.groupStarts.find(a.group);
+        if (it == figures.groupStarts.end() || it->second.empty()) return {};
         const std::size_t g = groupOf(it->second, place);
         if (a.kind == AggregateKind::Sum) return res.stored[g];
         groupFirst = it->second[g];
@@ -189,10 +190,10 @@ Value DataView::State::aggregateAt(int slot, const std::vector<std::uint32_t>& o
         from = checkpoint + 1;
     }
     const PageContext page;
-    Env env(*this, dataOrder, page);
+    Env env(*this, figures.dataOrder, page);
     for (long r = from; r <= place; ++r) {
         if (col >= 0) {
-            const std::uint32_t p = dataOrder[static_cast<std::size_t>(r - 1)];
+            const std::uint32_t p = figures.dataOrder[static_cast<std::size_t>(r - 1)];
             if (!rows->isNull(p, col)) acc.add(Decimal(rows->fixedAt(p, col), rows->decimalScale(col)));
         } else {
             acc.add(a.arg.evaluate(env, r));

@@ -12,11 +12,11 @@ DataView::DataView(const Catalog& catalog) : s_(std::make_unique<State>(catalog)
 }
 
 DataView::~DataView() {
-    if (s_->primary) {
-        auto& list = s_->primary->s_->secondaries;
+    if (s_->sharing.primary) {
+        auto& list = s_->sharing.primary->s_->sharing.secondaries;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
     }
-    for (DataView* sec : s_->secondaries) sec->s_->primary = nullptr;
+    for (DataView* sec : s_->sharing.secondaries) sec->s_->sharing.primary = nullptr;
 }
 
 namespace {
@@ -33,24 +33,24 @@ bool DataView::setDataObject(std::string_view name) {
     auto view = s_->catalog.find(name);
     if (!view) return false;
     // Leaving the old view ends any sharing.
-    if (s_->primary) {
-        auto& list = s_->primary->s_->secondaries;
+    if (s_->sharing.primary) {
+        auto& list = s_->sharing.primary->s_->sharing.secondaries;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
-        s_->primary = nullptr;
+        s_->sharing.primary = nullptr;
     }
-    for (DataView* sec : s_->secondaries) sec->s_->primary = nullptr;
-    s_->secondaries.clear();
+    for (DataView* sec : s_->sharing.secondaries) sec->s_->sharing.primary = nullptr;
+    s_->sharing.secondaries.clear();
     s_->view = std::move(view);
     s_->name = std::string(name);
     s_->rows = std::make_shared<RowSet>(s_->view->columnTypes);
     s_->current = 0;
     s_->column = firstEditableColumn(*s_->view);
     s_->texts.clear();
-    s_->filter.reset();
-    s_->sort = s_->view->sort;
+    s_->ordering.filter.reset();
+    s_->ordering.sort = s_->view->sort;
     s_->children.clear();
     s_->zoom = 100;
-    s_->aggVersion = ~std::uint64_t{0};
+    s_->figures.version = ~std::uint64_t{0};
     return true;
 }
 
@@ -207,17 +207,17 @@ int DataView::shareData(DataView& secondary) {
     State& t = *secondary.s_;
     if (&secondary == this || !s.view || !t.view) return -1;
     if (s.view->columnTypes != t.view->columnTypes) return -1;
-    DataView* root = s.primary ? s.primary : this;
-    if (t.primary) {
-        auto& list = t.primary->s_->secondaries;
+    DataView* root = s.sharing.primary ? s.sharing.primary : this;
+    if (t.sharing.primary) {
+        auto& list = t.sharing.primary->s_->sharing.secondaries;
         list.erase(std::remove(list.begin(), list.end(), &secondary), list.end());
     }
-    t.primary = root;
-    if (std::find(root->s_->secondaries.begin(), root->s_->secondaries.end(), &secondary) ==
-        root->s_->secondaries.end())
-        root->s_->secondaries.push_back(&secondary);
+    t.sharing.primary = root;
+    if (std::find(root->s_->sharing.secondaries.begin(), root->s_->sharing.secondaries.end(), &secondary) ==
+        root->s_->sharing.secondaries.end())
+        root->s_->sharing.secondaries.push_back(&secondary);
     t.rows = s.rows;
-    t.aggVersion = ~std::uint64_t{0};
+    t.figures.version = ~std::uint64_t{0};
     t.current = s.rowCount() > 0 ? std::max(1L, std::min(s.current, s.rowCount())) : 0;
     assert(root->s_->sharingHolds() && t.sharingHolds());
     return 1;

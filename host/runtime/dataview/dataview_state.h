@@ -31,31 +31,43 @@ struct AggResult {
 struct DataView::State {
     explicit State(const Catalog& c) : catalog(c) {}
 
+    // The view the control shows and where it reads from.
     const Catalog& catalog;
     std::shared_ptr<const CompiledView> view;
     std::string name;
     Transaction* transaction = nullptr;
+    DbStatus lastError;
+    // The rows (shared with the controls that share them) and where the user stands in them.
     std::shared_ptr<RowSet> rows;
     long current = 0;
     std::string column;
+    // The order and the filter the control puts on the rows.
+    struct Ordering {
+        std::optional<Expression> filter;
+        std::vector<std::pair<int, bool>> sort;  // the control's sort, the view's own by default
+    } ordering;
+    // How the control presents them.
     bool readOnly = false;
     int zoom = 100;
     std::unordered_map<std::string, std::string> texts;  // lower-cased object name -> text
-    DbStatus lastError;
-    std::optional<Expression> filter;
-    std::vector<std::pair<int, bool>> sort;  // the control's sort, the view's own by default
     std::unique_ptr<GridModel> grid;
     std::map<std::string, std::unique_ptr<DataView>> children;
-    DataView* primary = nullptr;
-    std::vector<DataView*> secondaries;
-
-    mutable std::uint64_t aggVersion = ~std::uint64_t{0};
-    mutable std::vector<AggResult> aggs;
-    // Every physical row in the data's own order (RowSet::dataKeys), filtered ones included, and
-    // each row's 1-based place in it (empty while that is the physical order itself).
-    mutable std::vector<std::uint32_t> dataOrder, dataPlace;
-    mutable std::map<int, std::vector<long>> groupStarts;  // by group: first places of its groups
-    mutable bool computing = false;
+    // Shared rows: a secondary shows the rows of its primary, which lists its secondaries.
+    struct Sharing {
+        DataView* primary = nullptr;
+        std::vector<DataView*> secondaries;
+    } sharing;
+    // The figures over the rows (totals, group and running sums), computed once per version of them.
+    struct Figures {
+        std::uint64_t version = ~std::uint64_t{0};
+        std::vector<AggResult> aggs;
+        // Every physical row in the data's own order (RowSet::dataKeys), filtered ones included, and
+        // each row's 1-based place in it (empty while that is the physical order itself).
+        std::vector<std::uint32_t> dataOrder, dataPlace;
+        std::map<int, std::vector<long>> groupStarts;  // by group: first places of its groups
+        bool computing = false;
+    };
+    mutable Figures figures;
 
     long rowCount() const { return rows ? static_cast<long>(rows->primary.size()) : 0; }
     bool validRow(long row) const { return row >= 1 && row <= rowCount(); }
@@ -66,8 +78,8 @@ struct DataView::State {
     // Every control sharing these rows holds the same rows, and this one is no other's secondary:
     // what every change of the rows asserts.
     bool sharingHolds() const {
-        if (primary && !secondaries.empty()) return false;
-        return std::all_of(secondaries.begin(), secondaries.end(),
+        if (sharing.primary && !sharing.secondaries.empty()) return false;
+        return std::all_of(sharing.secondaries.begin(), sharing.secondaries.end(),
                            [this](const DataView* sec) { return sec->s_->rows == rows; });
     }
     void ensureAggregates() const;
@@ -107,7 +119,7 @@ class DataView::State::Env : public EvalEnv {
         return s_.view->computes[static_cast<std::size_t>(index)].evaluate(*this, row);
     }
     Value aggregate(int slot, long row) const override {
-        if (!s_.computing) s_.ensureAggregates();
+        if (!s_.figures.computing) s_.ensureAggregates();
         return s_.aggregateAt(slot, order_, row);
     }
     long currentRow() const override { return s_.current; }

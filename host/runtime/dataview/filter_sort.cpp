@@ -30,12 +30,12 @@ GbkText DataView::State::splitByFilter(const State& s, const Expression& filter,
 }
 
 void DataView::State::resetCurrentRows(DataView& self) {
-    DataView* root = self.s_->primary ? self.s_->primary : &self;
+    DataView* root = self.s_->sharing.primary ? self.s_->sharing.primary : &self;
     assert(root->s_->sharingHolds());
     assert(!root->s_->rows || root->s_->rows->buffersHold());
     const long n = self.rowCount();
     root->s_->current = n > 0 ? 1 : 0;
-    for (DataView* sec : root->s_->secondaries) sec->s_->current = n > 0 ? 1 : 0;
+    for (DataView* sec : root->s_->sharing.secondaries) sec->s_->current = n > 0 ? 1 : 0;
 }
 
 void DataView::selectRow(long row, bool selected) {
@@ -92,12 +92,12 @@ GbkText DataView::setFilter(std::string_view expression) {
     } else {
         keep = std::move(all);
     }
-    sortRows(rows, keep, s.sort);
+    sortRows(rows, keep, s.ordering.sort);
     rows.primary = std::move(keep);
     rows.filtered = std::move(drop);
     rows.filterOn = filter.has_value();
     ++rows.version;
-    s.filter = std::move(filter);
+    s.ordering.filter = std::move(filter);
     State::resetCurrentRows(*this);
     return {};
 }
@@ -127,7 +127,7 @@ GbkText DataView::setSort(std::string_view sortKeys) {
             keys.emplace_back(c, dir[0] == 'a');
         }
     }
-    s.sort = keys;
+    s.ordering.sort = keys;
     std::vector<std::uint32_t>& order = s.rows->primary;
     // An explicit sort starts from the rows' arrival order so equal keys keep it.
     std::sort(order.begin(), order.end());

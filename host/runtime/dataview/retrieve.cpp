@@ -19,7 +19,7 @@ long DataView::retrieve(const std::vector<Value>& args) {
     auto emptyRows = [&](bool partial) {
         RowSet none(s.view->columnTypes);
         none.partial = partial;
-        none.filterOn = s.filter.has_value();
+        none.filterOn = s.ordering.filter.has_value();
         s.rows->swapContents(none);
         State::resetCurrentRows(*this);
     };
@@ -85,8 +85,8 @@ long DataView::retrieve(const std::vector<Value>& args) {
     while (cursor->next()) {
         const std::uint32_t row = fresh.appendFrom(*cursor, columns);
         // Checked a chunk at a time while its rows are still in the cache.
-        if (inOrder && !s.sort.empty() && (row + 1) % RowSet::kChunk == 0) {
-            inOrder = fresh.ordered(s.sort, checked, row + 1);
+        if (inOrder && !s.ordering.sort.empty() && (row + 1) % RowSet::kChunk == 0) {
+            inOrder = fresh.ordered(s.ordering.sort, checked, row + 1);
             checked = row + 1;
         }
         ++count;
@@ -95,26 +95,28 @@ long DataView::retrieve(const std::vector<Value>& args) {
     }
     // A statement the user interrupted has not failed: its rows so far stand, marked partial.
     if (!cancelled && !s.transaction->status().ok()) return failWith(s.transaction->status());
-    if (inOrder && !s.sort.empty()) inOrder = fresh.ordered(s.sort, checked, fresh.physicalCount());
+    if (inOrder && !s.ordering.sort.empty())
+        inOrder = fresh.ordered(s.ordering.sort, checked, fresh.physicalCount());
     fresh.seal();
     fresh.primary.resize(fresh.physicalCount());
     std::iota(fresh.primary.begin(), fresh.primary.end(), 0u);
-    if (s.filter) {
+    if (s.ordering.filter) {
         // The control's filter holds for new rows too.
         std::vector<std::uint32_t> all = std::move(fresh.primary);
         fresh.primary.clear();
         State probe(s.catalog);
         probe.view = s.view;
         probe.rows = std::shared_ptr<RowSet>(&fresh, [](RowSet*) {});
-        if (GbkText error = State::splitByFilter(probe, *s.filter, all, fresh.primary, fresh.filtered);
+        if (GbkText error =
+                State::splitByFilter(probe, *s.ordering.filter, all, fresh.primary, fresh.filtered);
             !error.empty())
             return failWith(
                 {-1, "筛选条件不能用于检索到的行："_gbk_text + error + "。请修改或取消筛选条件"_gbk_text});
     }
-    if (!inOrder || s.filter) sortRows(fresh, fresh.primary, s.sort);
+    if (!inOrder || s.ordering.filter) sortRows(fresh, fresh.primary, s.ordering.sort);
     fresh.dataKeys = s.view->sort;
     fresh.partial = cancelled;
-    fresh.filterOn = s.filter.has_value();
+    fresh.filterOn = s.ordering.filter.has_value();
     s.rows->swapContents(fresh);
     s.lastError = {};
     State::resetCurrentRows(*this);
