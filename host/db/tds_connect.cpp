@@ -1,11 +1,8 @@
 // Logging in to the server: the client library's settings, the login record and the first exchange.
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,50 +10,11 @@
 #include "host/db/schema_check.h"
 #include "host/db/tds.h"
 #include "host/db/tds_link.h"
+#include "host/db/tds_login_config.h"
 #include "host/runtime/text.h"
 
 namespace acp {
 namespace {
-
-// The client library's settings for one login, in a file of our own named by FREETDSCONF while
-// the login runs (the library takes the encryption level only from a file): the login, and the
-// password in it, goes encrypted unless the settings accept a server without encryption. The
-// library's own files are still read after ours for a section named after the host.
-class PrivateConfig {
-  public:
-    explicit PrivateConfig(bool requireEncryption) {
-        const char* dir = std::getenv("TMPDIR");
-        path_ = std::string(dir && *dir ? dir : "/tmp") + "/acp-tds-XXXXXX";
-        const int fd = ::mkstemp(path_.data());
-        if (fd < 0) {
-            path_.clear();
-            return;
-        }
-        const std::string text = std::string("[global]\n\ttds version = 7.4\n\tencryption = ") +
-                                 (requireEncryption ? "require" : "request") + "\n";
-        const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-        ::close(fd);
-        if (!written) {
-            ::unlink(path_.c_str());
-            path_.clear();
-            return;
-        }
-        if (const char* old = std::getenv("FREETDSCONF")) old_ = old;
-        ::setenv("FREETDSCONF", path_.c_str(), 1);
-    }
-    ~PrivateConfig() {
-        if (path_.empty()) return;
-        old_ ? ::setenv("FREETDSCONF", old_->c_str(), 1) : ::unsetenv("FREETDSCONF");
-        ::unlink(path_.c_str());
-    }
-    PrivateConfig(const PrivateConfig&) = delete;
-    PrivateConfig& operator=(const PrivateConfig&) = delete;
-    bool ready() const { return !path_.empty(); }
-
-  private:
-    std::string path_;
-    std::optional<std::string> old_;
-};
 
 // The module's tables and views with their columns (those of the embedded schema, which the
 // server's scripts match) and its procedures, against the server's catalog in one statement. The
@@ -135,7 +93,7 @@ std::unique_ptr<Transaction> openTds(const TdsUrl& url, const TdsSettings& setti
     DBPROCESS* proc = nullptr;
     bool cut = false;
     {
-        PrivateConfig config(settings.requireEncryption);
+        const tds::LoginConfig config(url, settings);
         if (!config.ready()) {
             dbloginfree(login);
             error = prefix + "：无法写入连接配置的临时文件"_gbk_text;
@@ -145,7 +103,7 @@ std::unique_ptr<Transaction> openTds(const TdsUrl& url, const TdsSettings& setti
         link->watchdog.armLogin(url.port, tds::Watchdog::Clock::now() +
                                               std::chrono::seconds(settings.loginTimeout) +
                                               tds::Watchdog::kGrace);
-        proc = dbopen(login, where.c_str());
+        proc = dbopen(login, config.server().c_str());
         cut = link->watchdog.disarm();
     }
     dbloginfree(login);

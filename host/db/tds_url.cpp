@@ -1,5 +1,12 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "host/db/tds.h"
 #include "host/runtime/text.h"
@@ -41,6 +48,21 @@ GbkText seconds(const char* name, int& out) {
     if (v.size() > 4 || !allOf(v, digit) || std::atoi(raw) < 1 || std::atoi(raw) > 3600)
         return GbkText("环境变量 "_gbk + name + " 应为 1 到 3600 之间的秒数"_gbk);
     out = std::atoi(raw);
+    return {};
+}
+
+// "" or why the file of trusted authorities at `path` cannot serve: the client library takes it
+// only as an absolute path on a line of its configuration, and needs to read it.
+GbkText caFileProblem(const std::string& path) {
+    const GbkText prefix = "环境变量 ACP_DB_CA_FILE 指定的证书文件"_gbk_text;
+    if (path.front() != '/' || std::any_of(path.begin(), path.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == '#' || c == ';';
+        }))
+        return prefix + "应为绝对路径，且不含控制字符、# 或 ;"_gbk_text;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || ::access(path.c_str(), R_OK) != 0)
+        return prefix + "无法读取（"_gbk_text + gbk(Utf8(std::strerror(errno))) + "）"_gbk_text;
+    if (!S_ISREG(st.st_mode)) return prefix + "不是普通文件"_gbk_text;
     return {};
 }
 
@@ -100,7 +122,30 @@ GbkText readTdsSettings(TdsSettings& out) {
             return "环境变量 ACP_DB_ENCRYPT 应为 require（默认，必须加密）或 request（服务器不支持时不加密）"_gbk_text;
         out.requireEncryption = v == "require";
     }
+    if (const char* trust = std::getenv("ACP_DB_TRUST_SERVER_CERTIFICATE"); trust && *trust) {
+        const std::string_view v(trust);
+        if (v != "yes" && v != "no")
+            return "环境变量 ACP_DB_TRUST_SERVER_CERTIFICATE 应为 no（默认，验证服务器的证书）或 yes（不验证，不安全）"_gbk_text;
+        out.verifyServer = v == "no";
+    }
+    if (const char* ca = std::getenv("ACP_DB_CA_FILE"); ca && *ca) {
+        if (!out.verifyServer)
+            return "环境变量 ACP_DB_CA_FILE 与 ACP_DB_TRUST_SERVER_CERTIFICATE=yes 不能同时设置"_gbk_text;
+        if (GbkText e = caFileProblem(ca); !e.empty()) return e;
+        out.caFile = ca;
+    }
     return {};
+}
+
+GbkText tdsSettingsWarning(const TdsSettings& settings) {
+    GbkText text;
+    if (!settings.verifyServer)
+        text =
+            "警告：不验证数据库服务器的证书（ACP_DB_TRUST_SERVER_CERTIFICATE=yes），冒充服务器的机器可以读到登录密码和数据"_gbk_text;
+    if (!settings.requireEncryption)
+        text += GbkText(text.empty() ? "警告："_gbk : "；"_gbk) +
+                "服务器不支持加密时登录不加密（ACP_DB_ENCRYPT=request），密码和数据可能以明文传输"_gbk_text;
+    return text;
 }
 
 std::unique_ptr<Transaction> openTds(std::string_view url, GbkText& error) {

@@ -54,6 +54,7 @@ class LoopbackPeer {
         std::lock_guard lock(mutex_);
         return received_;
     }
+    int connections() const { return connections_; }
 
   private:
     void serve() {
@@ -68,7 +69,10 @@ class LoopbackPeer {
         while (!stop_ && Clock::now() < until) {
             pollfd p{fd_, POLLIN, 0};
             if (::poll(&p, 1, 20) > 0) {
-                if (int c = ::accept(fd_, nullptr, nullptr); c >= 0) peers.push_back({c});
+                if (int c = ::accept(fd_, nullptr, nullptr); c >= 0) {
+                    peers.push_back({c});
+                    ++connections_;
+                }
             }
             for (Peer& peer : peers) {
                 if (peer.answered && peer.trickled < trickle_.size() && Clock::now() >= peer.nextByte) {
@@ -97,6 +101,7 @@ class LoopbackPeer {
     int fd_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};
+    std::atomic<int> connections_{0};
     std::thread thread_;
     std::mutex mutex_;
     std::string received_;
@@ -227,6 +232,59 @@ TEST_F(TdsConnect, APeerThatTricklesBytesCannotHoldTheLoginOpen) {
         EXPECT_LT(a.elapsed, 10s) << encrypt;
         EXPECT_NE(a.error.find("登录超时"), std::string::npos) << a.error;
         expectNoPassword(a);
+    }
+}
+
+// The client library's own settings: its variables and the files they name. (Its user file is
+// found through the password database, not HOME, so a test cannot plant one; a file named by
+// FREETDS is read the same way, after a private configuration that does not name the server.)
+TEST_F(TdsConnect, TheClientLibrarysOwnSettingsCannotLowerTheEncryptionFloor) {
+    tdstest::TempFolder folder;
+    const std::string planted =
+        folder.write("freetds.conf",
+                     "[global]\n\tencryption = off\n\ttds version = 7.0\n[127.0.0.1]\n\tencryption = off\n");
+    const struct {
+        const char* name;
+        const char* value;
+    } cases[] = {{"FREETDS", planted.c_str()}, {"FREETDSCONF", planted.c_str()}, {"TDSVER", "7.0"}};
+    for (const auto& c : cases) {
+        ScopedEnv setting(c.name, c.value);
+        LoopbackPeer plain(handshakeWithoutEncryption());
+        const Attempt a = connect(plain.port());
+        EXPECT_FALSE(a.connected) << c.name;
+        EXPECT_NE(a.error.find("加密"), std::string::npos) << c.name << ": " << a.error;
+        EXPECT_EQ(packetTypes(plain.received()), std::vector<int>{0x12}) << c.name << ": no login packet";
+        expectNoPassword(a);
+    }
+}
+
+TEST_F(TdsConnect, OnlyTheUrlDecidesWhereTheLoginGoes) {
+    LoopbackPeer decoy(handshakeWithoutEncryption());
+    const std::string decoyPort = std::to_string(decoy.port());
+    ScopedEnv host("TDSHOST", "127.0.0.1");
+    ScopedEnv port("TDSPORT", decoyPort.c_str());
+    ScopedEnv query("TDSQUERY", ("127.0.0.1:" + decoyPort).c_str());
+    LoopbackPeer named(handshakeWithoutEncryption());
+    const Attempt a = connect(named.port());
+    EXPECT_FALSE(a.connected);
+    EXPECT_EQ(decoy.connections(), 0);
+    EXPECT_EQ(packetTypes(named.received()), std::vector<int>{0x12});
+    EXPECT_NE(a.error.find("127.0.0.1:" + std::to_string(named.port())), std::string::npos) << a.error;
+}
+
+// Whatever protocol the environment asks for, the login keeps its time: a listener that never
+// answers, and one that answers the first packet only.
+TEST_F(TdsConnect, AProtocolVersionFromTheEnvironmentCannotHoldTheLoginOpen) {
+    for (const char* version : {"5.0", "4.2", "7.0", "auto"}) {
+        ScopedEnv setting("TDSVER", version);
+        for (bool answers : {false, true}) {
+            LoopbackPeer peer(answers ? handshakeWithoutEncryption() : std::string());
+            const Attempt a = connect(peer.port());
+            EXPECT_FALSE(a.connected) << version;
+            EXPECT_LT(a.elapsed, 4s) << version << (answers ? " answering" : " silent");
+            EXPECT_EQ(peer.received().find(kPassword), std::string::npos) << version;
+            expectNoPassword(a);
+        }
     }
 }
 

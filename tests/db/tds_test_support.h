@@ -4,7 +4,11 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tests/scoped_env.h"
@@ -15,6 +19,30 @@ namespace acp::tdstest {
 inline constexpr const char* kPassword = "Pw-7f3e91-unique";
 
 using test::ScopedEnv;
+
+// A private folder of the test's own under TMPDIR, removed with everything in it at the end.
+class TempFolder {
+  public:
+    TempFolder() {
+        std::string name = (std::filesystem::temp_directory_path() / "acp-tds-test-XXXXXX").string();
+        if (::mkdtemp(name.data())) path_ = name;
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    // Writes `text` to the file `name` in the folder; its path.
+    std::string write(const std::string& name, const std::string& text) const {
+        const std::filesystem::path file = path_ / name;
+        std::ofstream(file, std::ios::binary) << text;
+        return file.string();
+    }
+
+  private:
+    std::filesystem::path path_;
+};
 
 // A socket bound to 127.0.0.1 on a port of the system's choosing; -1 on failure.
 inline int loopbackSocket(int& port) {
