@@ -1,5 +1,7 @@
 #include "app/host_setup.h"
 
+#include <iostream>
+
 #include "host/db/sqlite.h"
 #include "host/db/tds.h"
 #include "host/runtime/text.h"
@@ -26,6 +28,11 @@ Utf8 Host::prepare(const std::string& dbPath) {
     db_ = isTdsUrl(dbPath) ? openTds(dbPath, error) : openSqliteReadOnly(dbPath, error);
     // The backend's text names the file and the reason.
     if (!db_) return error.empty() ? Utf8("cannot open the database " + dbPath) : utf8(error);
+    // A login whose protection the environment waived says so at every start, on the console.
+    if (TdsSettings settings; isTdsUrl(dbPath) && readTdsSettings(settings).empty()) {
+        if (const GbkText warning = tdsSettingsWarning(settings); !warning.empty())
+            std::cerr << "acp: " << utf8(warning) << '\n';
+    }
     return {};
 }
 

@@ -54,6 +54,21 @@ GbkText missingOnServer(Transaction& t) {
     return gaps.empty() ? GbkText() : gaps.text();
 }
 
+// A login the library ends with a bare "connection failed" before the server says anything: a
+// server that offers no encryption and one whose certificate fails the check end the same way.
+GbkText encryptionHint(const TdsUrl& url, const TdsSettings& settings) {
+    GbkText noEncryption =
+        "服务器不支持加密连接（确需不加密时请设置环境变量 ACP_DB_ENCRYPT=request）"_gbk_text;
+    GbkText certificate =
+        GbkText("服务器的证书未通过验证（证书须由受信任的证书颁发机构签发，且颁发给 "_gbk + url.host +
+                "；本单位自己的颁发机构请用环境变量 ACP_DB_CA_FILE 指定其证书文件）"_gbk);
+    if (settings.requireEncryption && settings.verifyServer)
+        return "；可能是"_gbk_text + noEncryption + "，或"_gbk_text + certificate;
+    if (settings.requireEncryption) return "；可能是"_gbk_text + noEncryption;
+    if (settings.verifyServer) return "；可能是"_gbk_text + certificate;
+    return {};
+}
+
 }  // namespace
 
 std::unique_ptr<Transaction> openTds(const TdsUrl& url, const TdsSettings& settings, GbkText& error) {
@@ -116,9 +131,7 @@ std::unique_ptr<Transaction> openTds(const TdsUrl& url, const TdsSettings& setti
     }
     if (!proc) {
         error = prefix + "："_gbk_text + link->reason("登录失败"_gbk_text);
-        // A server that offers no encryption ends the login right after the first exchange.
-        if (settings.requireEncryption && link->serverError.empty() && link->firstError == SYBEFCON)
-            error += "；服务器可能不支持加密连接，确需不加密时请设置环境变量 ACP_DB_ENCRYPT=request"_gbk_text;
+        if (link->serverError.empty() && link->firstError == SYBEFCON) error += encryptionHint(url, settings);
         return nullptr;
     }
     link->proc = proc;

@@ -52,13 +52,15 @@ GbkText seconds(const char* name, int& out) {
 }
 
 // "" or why the file of trusted authorities at `path` cannot serve: the client library takes it
-// only as an absolute path on a line of its configuration, and needs to read it.
+// as a value on a line of its configuration, where spaces in a row become one and those at the
+// end go, and needs to read it.
 GbkText caFileProblem(const std::string& path) {
     const GbkText prefix = "环境变量 ACP_DB_CA_FILE 指定的证书文件"_gbk_text;
-    if (path.front() != '/' || std::any_of(path.begin(), path.end(), [](char c) {
-            return static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == '#' || c == ';';
-        }))
-        return prefix + "应为绝对路径，且不含控制字符、# 或 ;"_gbk_text;
+    const bool unsafe = std::any_of(path.begin(), path.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == '#' || c == ';';
+    });
+    if (path.front() != '/' || unsafe || path.find("  ") != std::string::npos || path.back() == ' ')
+        return prefix + "应为绝对路径，且不含控制字符、#、; 、连续的空格或末尾的空格"_gbk_text;
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || ::access(path.c_str(), R_OK) != 0)
         return prefix + "无法读取（"_gbk_text + gbk(Utf8(std::strerror(errno))) + "）"_gbk_text;

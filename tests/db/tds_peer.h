@@ -25,6 +25,7 @@
 #include "host/db/procedure_params.h"
 #include "host/db/schema_check.h"
 #include "tests/db/tds_test_support.h"
+#include "tests/db/tls_session.h"
 
 namespace acp::tdstest {
 
@@ -363,8 +364,11 @@ inline std::string loginAnswer() {
     return t;
 }
 
-inline std::string preloginAnswer() {
-    return tdstest::handshakePayloadWithoutEncryption();
+// With `encrypted`, the answer of a server that encrypts the whole connection.
+inline std::string preloginAnswer(bool encrypted = false) {
+    std::string payload = tdstest::handshakePayloadWithoutEncryption();
+    if (encrypted) payload.back() = 0x01;
+    return payload;
 }
 
 // The catalog of a database with everything the module reads, as the check at login reads it.
@@ -386,12 +390,15 @@ struct Reply {
     std::size_t atOnce = 0;
 };
 
-// Serves one client at a time on 127.0.0.1; `onCall` decides each answer. Ends when destroyed,
-// and by itself after 30 s at the latest.
+// Serves one client at a time on 127.0.0.1; `onCall` decides each answer. With `tls`, it offers
+// encryption, presents that certificate in the handshake and speaks TLS from then on. Ends when
+// destroyed, and by itself after 30 s at the latest.
 class Peer {
   public:
-    explicit Peer(std::function<Reply(const Rpc&)> onCall, bool answersCancel = true)
+    explicit Peer(std::function<Reply(const Rpc&)> onCall, bool answersCancel = true,
+                  const std::optional<TlsIdentity>& tls = std::nullopt)
         : onCall_(std::move(onCall)), answersCancel_(answersCancel) {
+        if (tls) tls_ = std::make_unique<TlsServerContext>(*tls);
         fd_ = tdstest::loopbackSocket(port_);
         ::listen(fd_, 4);
         thread_ = std::thread([this] { serve(); });
@@ -402,6 +409,10 @@ class Peer {
         ::close(fd_);
     }
     std::string url() const { return "tds://acp_user@127.0.0.1:" + std::to_string(port_) + "/acc"; }
+    bool tlsReady() const { return tls_ && tls_->ready(); }
+    // The TLS handshakes the peer saw begin, and those that ended with a secured session.
+    int handshakes() const { return handshakes_; }
+    int secured() const { return secured_; }
     // The rows the peer answers the catalog query with, which it does by itself (it is not one of calls()).
     void setCatalog(std::vector<std::vector<Cell>> rows) {
         std::lock_guard lock(mutex_);
@@ -435,39 +446,88 @@ class Peer {
     }
 
   private:
+    // One packet; `last` tells whether it ends its message. False when the peer should stop.
+    bool readPacket(int c, int& type, std::string& body, bool& last) {
+        std::string header;
+        if (!readExactly(c, 8, header)) return false;
+        type = static_cast<unsigned char>(header[0]);
+        last = static_cast<unsigned char>(header[1]) & 0x01;
+        const unsigned length =
+            static_cast<unsigned char>(header[2]) * 256u + static_cast<unsigned char>(header[3]);
+        return length >= 8 && readExactly(c, length - 8, body);
+    }
     // One message (packets up to the one marked last); false when the peer should stop.
     bool readMessage(int c, int& type, std::string& payload) {
         payload.clear();
-        for (;;) {
-            std::string header;
-            if (!readExactly(c, 8, header)) return false;
-            type = static_cast<unsigned char>(header[0]);
-            const unsigned length =
-                static_cast<unsigned char>(header[2]) * 256u + static_cast<unsigned char>(header[3]);
+        for (bool last = false; !last;) {
             std::string body;
-            if (length < 8 || !readExactly(c, length - 8, body)) return false;
+            if (!readPacket(c, type, body, last)) return false;
             payload += body;
-            if (static_cast<unsigned char>(header[1]) & 0x01) return true;
         }
+        return true;
     }
     bool readExactly(int c, std::size_t n, std::string& out) {
         out.clear();
         while (out.size() < n) {
-            if (stop_ || Clock::now() > until_) return false;
-            pollfd p{c, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) continue;
-            char buf[4096];
-            const ssize_t got = ::recv(c, buf, std::min(sizeof buf, n - out.size()), 0);
-            if (got <= 0) return false;
-            out.append(buf, static_cast<std::size_t>(got));
-            std::lock_guard lock(mutex_);
-            wire_.append(buf, static_cast<std::size_t>(got));
+            if (pending_.empty() && !receive(c)) return false;
+            const std::size_t take = std::min(n - out.size(), pending_.size());
+            out.append(pending_, 0, take);
+            pending_.erase(0, take);
         }
         return true;
     }
-    static void send(int c, const std::string& payload) {
-        const std::string bytes = packets(payload);
+    // More bytes from the client into pending_, decrypted once the session is secured.
+    bool receive(int c) {
+        while (!stop_ && Clock::now() <= until_) {
+            pollfd p{c, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            char buf[4096];
+            const ssize_t got = ::recv(c, buf, sizeof buf, 0);
+            if (got <= 0) return false;
+            {
+                std::lock_guard lock(mutex_);
+                wire_.append(buf, static_cast<std::size_t>(got));
+            }
+            if (!inSession_) {
+                pending_.append(buf, static_cast<std::size_t>(got));
+                return true;
+            }
+            session_->feed({buf, static_cast<std::size_t>(got)});
+            pending_ += session_->plain();
+            if (!pending_.empty()) return true;
+        }
+        return false;
+    }
+    void send(int c, const std::string& payload) {
+        std::string bytes = packets(payload);
+        if (inSession_) bytes = session_->seal(bytes);
         ::send(c, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    }
+    // The handshake, its records wrapped in handshake packets both ways; false when it failed.
+    bool secure(int c) {
+        ++handshakes_;
+        session_ = std::make_unique<TlsSession>(*tls_);
+        for (;;) {
+            int type = 0;
+            bool last = false;
+            std::string records;
+            if (!readPacket(c, type, records, last)) return false;
+            session_->feed(records);
+            const int step = session_->handshake();
+            if (const std::string out = session_->output(); !out.empty()) {
+                const std::string bytes = packets(out, true, 0x12);
+                ::send(c, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            }
+            if (step < 0) return false;
+            if (step > 0) {
+                // Records that came with the handshake's last packet are the session's first.
+                inSession_ = true;
+                session_->feed(pending_);
+                pending_ = session_->plain();
+                ++secured_;
+                return true;
+            }
+        }
     }
     // Ends early when the client goes away or the peer stops.
     void trickle(int c, const std::string& payload, std::size_t atOnce) {
@@ -482,15 +542,15 @@ class Peer {
             if (::send(c, bytes.data() + at, 1, MSG_NOSIGNAL) < 0) return;
         }
     }
-    // The payload in packets, the last one marked as the message's end when `last`.
-    static std::string packets(const std::string& payload, bool last = true) {
+    // The payload in packets of `type`, the last one marked as the message's end when `last`.
+    static std::string packets(const std::string& payload, bool last = true, unsigned type = 0x04) {
         std::string out;
         std::size_t at = 0;
         unsigned id = 1;
         do {
             const std::size_t n = std::min<std::size_t>(payload.size() - at, 4000);
             std::string packet;
-            u8(packet, 0x04);
+            u8(packet, type);
             u8(packet, last && at + n == payload.size() ? 0x01 : 0x00);
             u8(packet, static_cast<unsigned>((n + 8) >> 8));
             u8(packet, static_cast<unsigned>((n + 8) & 0xFF));
@@ -510,11 +570,15 @@ class Peer {
             if (::poll(&p, 1, 20) <= 0) continue;
             const int c = ::accept(fd_, nullptr, nullptr);
             if (c < 0) continue;
+            session_.reset();
+            inSession_ = false;
+            pending_.clear();
             int type = 0;
             std::string payload;
             while (readMessage(c, type, payload)) {
                 if (type == 0x12) {
-                    send(c, preloginAnswer());
+                    send(c, preloginAnswer(tls_ != nullptr));
+                    if (tls_ && !secure(c)) break;
                 } else if (type == 0x10) {
                     {
                         std::lock_guard lock(mutex_);
@@ -552,6 +616,12 @@ class Peer {
 
     std::function<Reply(const Rpc&)> onCall_;
     bool answersCancel_ = true;
+    std::unique_ptr<TlsServerContext> tls_;
+    std::unique_ptr<TlsSession> session_;  // the current client's, from its handshake on
+    bool inSession_ = false;               // the handshake is done: all bytes go through the session
+    std::string pending_;                  // bytes received, not read yet
+    std::atomic<int> handshakes_{0};
+    std::atomic<int> secured_{0};
     int fd_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};

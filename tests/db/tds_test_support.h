@@ -33,6 +33,7 @@ class TempFolder {
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
+    std::string path() const { return path_.string(); }
     // Writes `text` to the file `name` in the folder; its path.
     std::string write(const std::string& name, const std::string& text) const {
         const std::filesystem::path file = path_ / name;

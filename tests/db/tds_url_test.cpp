@@ -96,6 +96,47 @@ TEST(TdsSettings, TakesTimeOutsAndEncryptionFromTheEnvironmentWithDefaults) {
     EXPECT_NE(utf8(readTdsSettings(s)).str().find("ACP_DB_ENCRYPT"), std::string::npos);
 }
 
+TEST(TdsSettings, ChecksTheServersCertificateUnlessToldNotToAndRefusesAnUnusableAuthorityFile) {
+    tdstest::TempFolder folder;
+    const std::string ca = folder.write("ca.pem", "-----BEGIN CERTIFICATE-----\n");
+    const std::string missing = ca + ".missing";
+    const std::string dir = folder.path();
+    {
+        ScopedEnv a("ACP_DB_CA_FILE", nullptr), b("ACP_DB_TRUST_SERVER_CERTIFICATE", nullptr);
+        TdsSettings s;
+        ASSERT_EQ(utf8(readTdsSettings(s)), "");
+        EXPECT_TRUE(s.verifyServer);
+        EXPECT_EQ(s.caFile, "");
+        EXPECT_EQ(utf8(tdsSettingsWarning(s)), "");
+    }
+    {
+        ScopedEnv a("ACP_DB_CA_FILE", ca.c_str()), b("ACP_DB_TRUST_SERVER_CERTIFICATE", "no");
+        TdsSettings s;
+        ASSERT_EQ(utf8(readTdsSettings(s)), "");
+        EXPECT_TRUE(s.verifyServer);
+        EXPECT_EQ(s.caFile, ca);
+    }
+    const struct {
+        const char* ca;
+        const char* trust;
+        const char* says;
+    } cases[] = {
+        {nullptr, "true", "ACP_DB_TRUST_SERVER_CERTIFICATE 应为 no"},
+        {ca.c_str(), "yes", "不能同时设置"},
+        {"ca.pem", nullptr, "应为绝对路径"},
+        {"/etc/ssl/x;y.pem", nullptr, "不含控制字符"},
+        {"/etc/ssl/site  ca.pem", nullptr, "连续的空格"},
+        {missing.c_str(), nullptr, "无法读取（No such file or directory）"},
+        {dir.c_str(), nullptr, "不是普通文件"},
+    };
+    for (const auto& c : cases) {
+        ScopedEnv a("ACP_DB_CA_FILE", c.ca), b("ACP_DB_TRUST_SERVER_CERTIFICATE", c.trust);
+        TdsSettings s;
+        const std::string error = utf8(readTdsSettings(s)).str();
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+}
+
 TEST(TdsOpen, ABadUrlFailsBeforeAnyConnectionAndNeverEchoesThePassword) {
     ScopedEnv pw("ACP_DB_PASSWORD", "Pw-7f3e91-unique");
     GbkText error;
