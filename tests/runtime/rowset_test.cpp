@@ -77,5 +77,16 @@ TEST(RowSetInvariants, ADebugBuildStopsAtAReadOutsideTheRowsAndAtBuffersThatLose
 #endif
 }
 
+TEST(RowSetOrder, EmptyTextsOfAColumnWithoutBytesCompareEqualAndBeforeAnyOther) {
+    // The first column holds no byte at all; the second only after the empties.
+    RowSet set({ValueType::Text, ValueType::Text});
+    LendingCursor cursor({{Value(""), Value("")}, {Value(""), Value("b")}}, {true, true});
+    while (cursor.next()) set.appendFrom(cursor, 2);
+    EXPECT_TRUE(set.inOrder({{0, true}}, 0, 1));
+    EXPECT_TRUE(set.inOrder({{0, true}}, 1, 0));
+    EXPECT_TRUE(set.inOrder({{1, true}}, 0, 1));
+    EXPECT_FALSE(set.inOrder({{1, true}}, 1, 0));
+}
+
 }  // namespace
 }  // namespace acp
