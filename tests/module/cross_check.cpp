@@ -14,7 +14,11 @@ namespace acp::testing_module {
 using namespace reference;
 
 const std::vector<std::uint64_t>& crossCheckSeeds() {
-    static const std::vector<std::uint64_t> seeds = {1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144, 233};
+    static const std::vector<std::uint64_t> seeds = [] {
+        std::vector<std::uint64_t> s;
+        for (std::uint64_t seed = 1; seed <= 24; ++seed) s.push_back(seed);
+        return s;
+    }();
     return seeds;
 }
 
@@ -286,6 +290,56 @@ std::string difference(const Lines& got, const Lines& expected) {
     for (std::size_t i = 0; i < std::min<std::size_t>(onlyExpected.size(), 4); ++i)
         out += "\n  expected: " + utf8(onlyExpected[i]);
     return out;
+}
+
+std::vector<PrintedRow> printedRows(const CheckPresenter::Paper& paper) {
+    std::vector<PrintedRow> rows;
+    for (const Page& page : paper.pages) {
+        // The column labels are the centred texts of the first line with more than two of them.
+        std::map<double, std::vector<const PageText*>> lines;
+        for (const PageText& t : page.texts) lines[t.y].push_back(&t);
+        double labelsAt = -1;
+        std::map<double, std::string> columns;  // x -> label
+        for (const auto& [y, texts] : lines) {
+            int centred = 0;
+            for (const PageText* t : texts) centred += t->align == Align::Center;
+            if (centred > 2 && texts.size() > 2) {
+                labelsAt = y;
+                for (const PageText* t : texts) columns[t->x] = t->text;
+                break;
+            }
+        }
+        for (const auto& [y, texts] : lines) {
+            if (y <= labelsAt) continue;
+            PrintedRow row;
+            bool detail = true;
+            for (const PageText* t : texts) {
+                auto column = columns.find(t->x);
+                if (column == columns.end() || t->text == gbk("合计") ||
+                    t->text.starts_with(gbk("打印日期")) || t->text.starts_with(gbk("记录数")))
+                    detail = false;
+                else
+                    row[column->second] = t->text;
+            }
+            if (detail) rows.push_back(std::move(row));
+        }
+    }
+    return rows;
+}
+
+std::optional<Cents> printedCents(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    std::string digits;
+    for (char ch : text)
+        if (ch != ',' && ch != '.') digits += ch;
+    if (text.size() < 3 || text[text.size() - 3] != '.') return std::nullopt;
+    if (digits.empty() || digits == "-") return 0;
+    return std::stoll(digits);
+}
+
+std::optional<double> printedPercent(const std::string& text) {
+    if (text.empty() || text.back() != '%') return std::nullopt;
+    return std::stod(text.substr(0, text.size() - 1));
 }
 
 }  // namespace acp::testing_module

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,15 @@ Lines agingLines(const DataView& v);
 Lines agingLines(const std::vector<reference::AgingRow>& rows);
 Lines findingLines(const DataView& v);
 Lines findingLines(const std::vector<reference::Finding>& rows);
+
+// The detail rows of printed pages in order, each as its texts by the column label printed above
+// them (GBK labels); the header, summary and footer lines (合计, 打印日期, 记录数) are left out.
+using PrintedRow = std::map<std::string, std::string>;
+std::vector<PrintedRow> printedRows(const CheckPresenter::Paper& paper);
+// A printed amount ("-1,234.56", ".00") in hundredths, and a printed rate ("12.34%") in percent;
+// nullopt for an empty cell.
+std::optional<reference::Cents> printedCents(const std::string& text);
+std::optional<double> printedPercent(const std::string& text);
 
 // Where two line lists differ, for a failure message: the first few lines only one side has.
 std::string difference(const Lines& got, const Lines& expected);

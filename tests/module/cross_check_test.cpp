@@ -3,16 +3,53 @@
 // and the identities that tie the inquiries together for every unit.
 #include <gtest/gtest.h>
 
-#include "host/runtime/dataview/grid_model.h"
+#include "host/runtime/controls.h"
+#include "host/runtime/dataview/compiled_view.h"
+#include "host/runtime/decimal.h"
 #include "host/runtime/text.h"
+#include "module/aging/w_acp404.h"
+#include "module/aging/w_acp404_01.h"
+#include "module/consistency/w_acp405.h"
+#include "module/consistency/w_acp405_01.h"
+#include "module/frame/unit_criteria.h"
 #include "module/payables_inquiry/w_acp401.h"
 #include "module/payables_inquiry/w_acp401_01.h"
+#include "module/supplier_balance/w_acp403.h"
+#include "module/supplier_balance/w_acp403_02.h"
+#include "module/supplier_ledger/w_acp402.h"
 #include "tests/module/cross_check.h"
 
 namespace acp::testing_module {
 namespace {
 
 using namespace reference;
+
+// Runs `check` on the books of every seed and prints what it counted under `what`.
+void forEverySeed(const char* what, const std::function<void(Books&, Tally&)>& check) {
+    Tally tally;
+    for (std::uint64_t seed : crossCheckSeeds()) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Books b(seed);
+        check(b, tally);
+        ++tally.seeds;
+    }
+    std::cout << tally.report(what) << "\n";
+}
+
+UnitRange everySupplier() {
+    return {UnitKind::Supplier, " ", openSupplierBound()};
+}
+
+// The unit-range dialogs (ledger, balance report) over every unit of `kind` and the seed's months.
+void rangeOf(Books& b, const char* dialog, const std::string& kind) {
+    b.presenter.steps[dialog] = [&b, kind](Window& w) {
+        auto& d = dynamic_cast<UnitRangeDialog&>(w);
+        d.dx.choose(kind);
+        d.rq1.typeText(monthBox(b.criteria.fromMonth));
+        d.rq2.typeText(monthBox(b.criteria.toMonth));
+        d.st_6.click();
+    };
+}
 
 w_acp401& documentList(Books& b, const std::string& firstDay, const std::string& lastDay) {
     b.presenter.steps["w_acp401_01"] = [=](Window& w) {
@@ -24,12 +61,42 @@ w_acp401& documentList(Books& b, const std::string& firstDay, const std::string&
     return dynamic_cast<w_acp401&>(b.open("w_acp401"));
 }
 
+w_acp402& ledger(Books& b, const std::string& kind = supplierKind()) {
+    rangeOf(b, "w_acp402_01", kind);
+    return dynamic_cast<w_acp402&>(b.open("w_acp402"));
+}
+
+w_acp403& balanceReport(Books& b, const std::string& kind = supplierKind()) {
+    rangeOf(b, "w_acp403_01", kind);
+    return dynamic_cast<w_acp403&>(b.open("w_acp403"));
+}
+
+w_acp404& aging(Books& b, const std::string& kind = supplierKind()) {
+    b.presenter.steps["w_acp404_01"] = [&b, kind](Window& w) {
+        auto& d = dynamic_cast<w_acp404_01&>(w);
+        d.dx.choose(kind);
+        d.rq.typeText(dateBox(b.criteria.asOf));
+        d.st_6.click();
+    };
+    return dynamic_cast<w_acp404&>(b.open("w_acp404"));
+}
+
+w_acp405& consistency(Books& b, const std::string& firstDay, const std::string& lastDay) {
+    b.presenter.steps["w_acp405_01"] = [=](Window& w) {
+        auto& d = dynamic_cast<w_acp405_01&>(w);
+        d.rq1.typeText(dateBox(firstDay));
+        d.rq2.typeText(dateBox(lastDay));
+        d.st_6.click();
+    };
+    return dynamic_cast<w_acp405&>(b.open("w_acp405"));
+}
+
 std::string firstDayOf(const std::string& month) {
     return month.substr(0, 4) + "-" + month.substr(4, 2) + "-01";
 }
 
 // The view shows `expected` in order, and the same rows, each with the same figures, after an
-// ascending and a descending sort of every column it shows; under a filter that drops what `column`
+// ascending and a descending sort of every column; under a filter that drops what `column`
 // holds in the first row, the rest, each with its own figures still.
 void holdsUnderSortAndFilter(DataView& v, Lines (*lines)(const DataView&), const Lines& expected,
                              const char* column, const std::string& what, Tally& tally) {
@@ -37,10 +104,10 @@ void holdsUnderSortAndFilter(DataView& v, Lines (*lines)(const DataView&), const
     ASSERT_EQ(shown, expected) << what << ": " << difference(shown, expected);
     tally.rows += static_cast<long>(expected.size());
     const Lines all = sorted(expected);
-    const GridModel& grid = v.grid();
-    for (int c = 0; c < grid.columnCount(); ++c) {
+    // Every column of the rows, shown or not (a computed column does not sort).
+    for (const ColumnDef& sortedBy : v.view()->def.columns) {
         for (const char* order : {" A", " D"}) {
-            const std::string keys = grid.columnName(c) + order;
+            const std::string keys = sortedBy.name + order;
             ASSERT_EQ(utf8(v.setSort(keys)), "") << what << ", sorted by " << keys;
             const Lines after = sorted(lines(v));
             ASSERT_EQ(after, all) << what << ", sorted by " << keys << ": " << difference(after, all);
@@ -62,18 +129,253 @@ void holdsUnderSortAndFilter(DataView& v, Lines (*lines)(const DataView&), const
 }
 
 TEST(CrossCheck, TheDocumentListShowsEachDocumentOfItsDaysWithItsStoredFigures) {
-    Tally tally;
-    for (std::uint64_t seed : crossCheckSeeds()) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        Books b(seed);
+    forEverySeed("document list", [](Books& b, Tally& tally) {
         const std::string first = firstDayOf(b.criteria.fromMonth);
         w_acp401& w = documentList(b, first, b.criteria.asOf);
         const Lines expected = documentLines(b.model.documents(first, b.criteria.asOf));
         ASSERT_GT(expected.size(), 0u);
         holdsUnderSortAndFilter(w.dw_1, documentLines, expected, "cdwdm", "document list", tally);
-        ++tally.seeds;
+    });
+}
+
+TEST(CrossCheck, TheBalanceReportAgreesWithTheReferenceForEveryUnit) {
+    forEverySeed("balance report", [](Books& b, Tally& tally) {
+        const Criteria& c = b.criteria;
+        w_acp403& w = balanceReport(b);
+        const Lines expected =
+            balanceLines(b.model.balances(everySupplier(), c.fromMonth, c.toMonth, INT64_MIN, INT64_MAX));
+        holdsUnderSortAndFilter(w.dw_1, balanceLines, expected, "cdwdm", "balance report", tally);
+    });
+}
+
+TEST(CrossCheck, TheSupplierDetailOfEachBalanceRowRunsToItsClosingBalance) {
+    forEverySeed("supplier detail", [](Books& b, Tally& tally) {
+        const Criteria& c = b.criteria;
+        std::vector<Lines> shown;
+        b.presenter.steps["w_acp403_02"] = [&](Window& w) {
+            shown.push_back(detailLines(dynamic_cast<w_acp403_02&>(w).dw_2));
+        };
+        w_acp403& w = balanceReport(b);
+        const auto units = b.model.units(everySupplier());
+        ASSERT_EQ(w.dw_1.rowCount(), static_cast<long>(units.size()));
+        for (long r = 1; r <= w.dw_1.rowCount(); ++r) {
+            w.dw_1.setRow(r);
+            w.dw_1.doubleClickRow(r);
+            ASSERT_EQ(shown.size(), static_cast<std::size_t>(r));
+            const Lines expected = detailLines(b.model.detail(units[static_cast<std::size_t>(r - 1)],
+                                                              UnitKind::Supplier, c.fromMonth, c.toMonth));
+            EXPECT_EQ(shown.back(), expected)
+                << units[static_cast<std::size_t>(r - 1)].code << ": " << difference(shown.back(), expected);
+            tally.rows += static_cast<long>(expected.size());
+        }
+    });
+}
+
+TEST(CrossCheck, TheConsistencyReportFindsWhatTheReferenceFinds) {
+    forEverySeed("consistency report", [](Books& b, Tally& tally) {
+        const std::string first = firstDayOf(b.criteria.fromMonth);
+        w_acp405& w = consistency(b, first, b.criteria.asOf);
+        const Lines expected =
+            findingLines(b.model.findings(" ", openSupplierBound(), first, b.criteria.asOf));
+        holdsUnderSortAndFilter(w.dw_1, findingLines, expected, "cgz", "consistency report", tally);
+    });
+}
+
+TEST(CrossCheck, TheLedgerAgreesWithTheReferenceWhateverTheOrderShown) {
+    forEverySeed("ledger", [](Books& b, Tally& tally) {
+        const Criteria& c = b.criteria;
+        w_acp402& w = ledger(b);
+        const Lines expected = ledgerLines(b.model.ledger(everySupplier(), c.fromMonth, c.toMonth));
+        holdsUnderSortAndFilter(w.dw_1, ledgerLines, expected, "njzy", "ledger", tally);
+    });
+}
+
+TEST(CrossCheck, TheAgingAgreesWithTheReferenceForEveryUnit) {
+    forEverySeed("aging", [](Books& b, Tally& tally) {
+        // The seed's month end, and the last day the dialog takes.
+        for (const std::string& asOf : {b.criteria.asOf, std::string("9999-12-31")}) {
+            b.criteria.asOf = asOf;
+            w_acp404& w = aging(b);
+            const Lines expected = agingLines(b.model.aging(everySupplier(), asOf, {30, 60, 90, 180, 365}));
+            holdsUnderSortAndFilter(w.dw_1, agingLines, expected, "cdwdm", "aging as of " + asOf, tally);
+        }
+    });
+}
+
+// Code -> the amount `column` of every row.
+std::map<std::string, Cents> byUnit(const DataView& v, const char* column) {
+    std::map<std::string, Cents> out;
+    for (long r = 1; r <= v.rowCount(); ++r)
+        out[v.getItemString(r, "cdwdm").value_or("")] +=
+            v.getItemDecimal(r, column).value_or(Decimal()).rescaled(2).units();
+    return out;
+}
+
+// The units' balances as each inquiry gives them at the end of the seed's last month, against the
+// model's closing balances.
+void sameBalances(const std::map<std::string, Cents>& got, const std::map<std::string, Cents>& expected,
+                  const char* inquiry, Tally& tally) {
+    EXPECT_EQ(got.size(), expected.size()) << inquiry;
+    for (const auto& [unit, balance] : expected) {
+        auto it = got.find(unit);
+        if (it == got.end()) {
+            ADD_FAILURE() << inquiry << ": no balance of " << unit;
+            continue;
+        }
+        EXPECT_EQ(it->second, balance)
+            << inquiry << ", " << unit << ": " << it->second << " against " << balance;
+        ++tally.identities;
     }
-    std::cout << tally.report("document list") << "\n";
+}
+
+TEST(CrossCheck, EveryInquirySaysTheSameBalanceOfEachUnit) {
+    forEverySeed("balances of every unit", [](Books& b, Tally& tally) {
+        const Criteria c = b.criteria;
+        std::map<std::string, Cents> expected;
+        for (const auto& row :
+             b.model.balances(everySupplier(), c.fromMonth, c.toMonth, INT64_MIN, INT64_MAX))
+            expected[row.unit] = row.closing;
+
+        sameBalances(byUnit(aging(b).dw_1, "nye"), expected, "aging total", tally);
+        w_acp403& report = balanceReport(b);
+        sameBalances(byUnit(report.dw_1, "nqmye"), expected, "balance report", tally);
+        std::map<std::string, Cents> lastRunning;
+        b.presenter.steps["w_acp403_02"] = [&](Window& w) {
+            DataView& lines = dynamic_cast<w_acp403_02&>(w).dw_2;
+            if (lines.rowCount() > 0)
+                lastRunning[lines.getItemString(1, "cdm").value_or("")] =
+                    lines.getItemDecimal(lines.rowCount(), "nqmye").value_or(Decimal()).rescaled(2).units();
+        };
+        for (long r = 1; r <= report.dw_1.rowCount(); ++r) report.dw_1.doubleClickRow(r);
+        sameBalances(lastRunning, expected, "supplier detail, last running balance", tally);
+        std::map<std::string, Cents> lastMonth;
+        w_acp402& months = ledger(b);
+        for (long r = 1; r <= months.dw_1.rowCount(); ++r)
+            if (const auto csx = months.dw_1.getItemString(r, "csx"); csx == "0" || csx == "1")
+                lastMonth[months.dw_1.getItemString(r, "cdwdm").value_or("")] =
+                    months.dw_1.getItemDecimal(r, "nqmye").value_or(Decimal()).rescaled(2).units();
+        sameBalances(lastMonth, expected, "ledger, last month", tally);
+
+        // Over the whole books: the documents' stored balances less what the consistency report
+        // finds them off by.
+        b.criteria.toMonth = "202612";
+        std::map<std::string, Cents> atTheEnd;
+        for (const auto& row : b.model.balances(everySupplier(), c.fromMonth, "202612", INT64_MIN, INT64_MAX))
+            atTheEnd[row.unit] = row.closing;
+        std::map<std::string, Cents> stored;
+        for (const auto& [unit, amount] : byUnit(documentList(b, "1900-01-01", "2026-12-31").dw_1, "nye"))
+            if (atTheEnd.count(unit)) stored[unit] = amount;
+        DataView& found = consistency(b, "1900-01-01", "2026-12-31").dw_1;
+        for (long r = 1; r <= found.rowCount(); ++r)
+            if (const std::string unit = found.getItemString(r, "cdwdm").value_or("");
+                found.getItemString(r, "cgz") == "1" && atTheEnd.count(unit))
+                stored[unit] -= found.getItemDecimal(r, "ncy").value_or(Decimal()).rescaled(2).units();
+        for (const auto& [unit, balance] : atTheEnd) stored.try_emplace(unit, 0);
+        sameBalances(stored, atTheEnd, "document list less the consistency report's differences", tally);
+    });
+}
+
+// What a window prints, through its print command and the print options.
+const CheckPresenter::Paper& printed(Books& b, ResultWindow& w) {
+    b.presenter.steps["w_sys_print_option"] = [](Window& options) {
+        dynamic_cast<CommandButton*>(options.control("cb_ok"))->click();
+    };
+    const std::size_t before = b.presenter.papers.size();
+    w.ue_print();
+    if (b.presenter.papers.size() != before + 1) throw std::runtime_error(w.className() + " printed nothing");
+    return b.presenter.papers.back();
+}
+
+std::string label(const char* utf8Label) {
+    return gbk(utf8Label);
+}
+
+// A printed rate against the model's, to the shown hundredth of a percent.
+void sameRate(const PrintedRow& row, const char* column, std::optional<double> expected,
+              const std::string& what) {
+    auto it = row.find(label(column));
+    const std::optional<double> got = it == row.end() ? std::nullopt : printedPercent(it->second);
+    if (!expected) {
+        EXPECT_FALSE(got) << what << " " << column << ": " << *got << "% where none is shown";
+        return;
+    }
+    ASSERT_TRUE(got) << what << " " << column << ": nothing printed for " << *expected * 100 << "%";
+    EXPECT_NEAR(*got, *expected * 100, 0.0051) << what << " " << column;
+}
+
+void sameAmount(const PrintedRow& row, const char* column, Cents expected, const std::string& what) {
+    auto it = row.find(label(column));
+    EXPECT_EQ(it == row.end() ? std::nullopt : printedCents(it->second), std::optional(expected))
+        << what << " " << column;
+}
+
+// The printed ledger, in whatever order the screen shows, each row with the model's figures; its
+// rates are the screen's (debit over credit), the yearly one only where it is not 0.
+void printedLedgerHolds(Books& b, w_acp402& w, const std::vector<LedgerRow>& model, const std::string& order,
+                        Tally& tally) {
+    std::map<std::string, const LedgerRow*> byKey;
+    for (const LedgerRow& l : model)
+        byKey[l.unit + "|" + l.csx + "|" + std::to_string(l.year) + "|" + std::to_string(l.month)] = &l;
+    const auto rows = printedRows(printed(b, w));
+    ASSERT_EQ(static_cast<long>(rows.size()), w.dw_1.rowCount()) << "printed ledger, " << order;
+    for (long r = 1; r <= w.dw_1.rowCount(); ++r) {
+        const std::string key = w.dw_1.getItemString(r, "cdwdm").value_or("") + "|" +
+                                w.dw_1.getItemString(r, "csx").value_or("") + "|" +
+                                std::to_string(w.dw_1.getItem(r, "njzn").integer()) + "|" +
+                                std::to_string(w.dw_1.getItem(r, "njzy").integer());
+        ASSERT_TRUE(byKey.count(key)) << key;
+        const LedgerRow& l = *byKey[key];
+        const PrintedRow& p = rows[static_cast<std::size_t>(r - 1)];
+        const std::string what = "printed ledger, " + order + ", " + key;
+        sameAmount(p, "借方金额", l.debit, what);
+        sameAmount(p, "贷方金额", l.credit, what);
+        sameAmount(p, "期末余额", l.balance, what);
+        sameRate(p, "月回收率",
+                 l.credit == 0 ? std::nullopt : std::optional(double(l.debit) / double(l.credit)), what);
+        const bool yearly = l.csx == "1" && l.debitSoFar != 0 && l.creditSoFar != 0;
+        sameRate(p, "年回收率",
+                 yearly ? std::optional(double(l.debitSoFar) / double(l.creditSoFar)) : std::nullopt, what);
+        ++tally.rows;
+    }
+}
+
+TEST(CrossCheck, ThePrintedLedgerShowsEachRowsOwnFiguresWhateverTheOrderOnScreen) {
+    forEverySeed("printed ledger", [](Books& b, Tally& tally) {
+        w_acp402& w = ledger(b);
+        const auto model = b.model.ledger(everySupplier(), b.criteria.fromMonth, b.criteria.toMonth);
+        printedLedgerHolds(b, w, model, "as retrieved", tally);
+        for (const char* keys : {"nqmye D", "njfje A"}) {
+            ASSERT_EQ(utf8(w.dw_1.setSort(keys)), "");
+            printedLedgerHolds(b, w, model, std::string("sorted by ") + keys, tally);
+        }
+    });
+}
+
+TEST(CrossCheck, ThePrintedBalanceReportAndAgingShowTheModelsFigures) {
+    forEverySeed("printed balance report and aging", [](Books& b, Tally& tally) {
+        const Criteria& c = b.criteria;
+        w_acp403& report = balanceReport(b);
+        const auto balances = b.model.balances(everySupplier(), c.fromMonth, c.toMonth, INT64_MIN, INT64_MAX);
+        auto rows = printedRows(printed(b, report));
+        ASSERT_EQ(rows.size(), balances.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            sameAmount(rows[i], "期初余额", balances[i].opening, balances[i].unit);
+            sameAmount(rows[i], "借方金额", balances[i].debit, balances[i].unit);
+            sameAmount(rows[i], "贷方金额", balances[i].credit, balances[i].unit);
+            sameAmount(rows[i], "期末余额", balances[i].closing, balances[i].unit);
+        }
+        w_acp404& ages = aging(b);
+        const auto aged = b.model.aging(everySupplier(), c.asOf, {30, 60, 90, 180, 365});
+        rows = printedRows(printed(b, ages));
+        ASSERT_EQ(rows.size(), aged.size());
+        const char* bands[] = {"0-30天", "31-60天", "61-90天", "91-180天", "181-365天", "365天以上"};
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            sameAmount(rows[i], "余额", aged[i].total, aged[i].unit);
+            for (std::size_t band = 0; band < kBands; ++band)
+                sameAmount(rows[i], bands[band], aged[i].bands[band], aged[i].unit);
+        }
+        tally.rows += static_cast<long>(balances.size() + aged.size());
+    });
 }
 
 }  // namespace
