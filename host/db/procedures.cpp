@@ -44,7 +44,9 @@ LEFT JOIN sys_czy o ON o.czdr = a.czdr
 LEFT JOIN gl_pz p ON p.npzid = a.npzid AND a.npzid > 0)sql";
 
 // The common part of the per-unit procedures. A unit is a supplier, or a supplier class when as_dx1
-// is the class kind. The joins are written in the order they should run (CROSS JOIN keeps it):
+// is the class kind. A supplier whose class is empty or not in the class table belongs to the
+// unclassified unit (code '', named k_unclassified), so every supplier is counted once by class.
+// The joins are written in the order they should run (CROSS JOIN keeps it):
 // from the units' suppliers into their documents by the clustering key, then to the settlements. Movements of
 // the side as_bs up to the end of the last month: a document is a credit of its amount on its date; a valid
 // settlement record (czcbs '0') is a debit njfje and a credit ndfje on its settlement date. d1 lies just
@@ -55,18 +57,23 @@ opt(is_class, d1, d2) AS (
   SELECT coalesce(:as_dx1 = :k_class, 0),
          substr(:as_rq1, 1, 4) || '-' || substr(:as_rq1, 5, 2) || '-00',
          substr(:as_rq2, 1, 4) || '-' || substr(:as_rq2, 5, 2) || '-99'),
+cls(cgysdm, code) AS (
+  SELECT g.cgysdm, coalesce((SELECT c.cgyslx FROM acr_gyslx c WHERE c.cgyslx = g.cgyslx AND c.cgyslx <> ''), '')
+  FROM opt CROSS JOIN sysc12 g WHERE opt.is_class = 1),
 units(code, name) AS (
   SELECT cgysdm, cgysmc FROM sysc12, opt
   WHERE opt.is_class = 0 AND cgysdm BETWEEN :as_dm1 AND :as_dm2
   UNION ALL
   SELECT cgyslx, cgyslxsm FROM acr_gyslx, opt
-  WHERE opt.is_class = 1 AND cgyslx BETWEEN :as_dm1 AND :as_dm2),
+  WHERE opt.is_class = 1 AND cgyslx <> '' AND cgyslx BETWEEN :as_dm1 AND :as_dm2
+  UNION ALL
+  SELECT '', :k_unclassified FROM opt
+  WHERE opt.is_class = 1 AND '' BETWEEN :as_dm1 AND :as_dm2 AND EXISTS (SELECT 1 FROM cls WHERE cls.code = '')),
 sup(cgysdm, code) AS (
   SELECT cgysdm, cgysdm FROM opt CROSS JOIN sysc12
   WHERE opt.is_class = 0 AND cgysdm BETWEEN :as_dm1 AND :as_dm2
   UNION ALL
-  SELECT cgysdm, cgyslx FROM opt CROSS JOIN sysc12
-  WHERE opt.is_class = 1 AND cgyslx BETWEEN :as_dm1 AND :as_dm2)
+  SELECT cgysdm, code FROM cls WHERE code BETWEEN :as_dm1 AND :as_dm2)
 )sql";
 
 // A settlement names its document by side and number alone, and numbers are not unique: it belongs
@@ -274,16 +281,19 @@ const RowKind& rowKind(std::string_view procedure, std::string_view csx) {
 }
 
 std::vector<Procedure> build() {
-    const NamedValue unitClass{"k_class", gbk("供应商分类")};
+    const Params unitClass{{"k_class", gbk("供应商分类")}, {"k_unclassified", gbk("未分类")}};
     const RowKind& yearRow = rowKind("pr_acr402_01", "2");
-    const Params ledgerConstants{unitClass,
-                                 {"k_open", gbk(rowKind("pr_acr402_01", "0").label)},
-                                 {"k_year", gbk(yearRow.label)},
-                                 {"k_year_to", gbk(yearRow.beforeMonth)},
-                                 {"k_month_end", gbk(yearRow.afterMonth)}};
-    const Params detailConstants{unitClass,
-                                 {"k_open", gbk(rowKind("pr_acr404_01", "0").label)},
-                                 {"k_close", gbk(rowKind("pr_acr404_01", "9").label)}};
+    // Each procedure's constants: the unit kinds' and its own labels.
+    auto withUnits = [&unitClass](Params own) {
+        own.insert(own.begin(), unitClass.begin(), unitClass.end());
+        return own;
+    };
+    const Params ledgerConstants = withUnits({{"k_open", gbk(rowKind("pr_acr402_01", "0").label)},
+                                              {"k_year", gbk(yearRow.label)},
+                                              {"k_year_to", gbk(yearRow.beforeMonth)},
+                                              {"k_month_end", gbk(yearRow.afterMonth)}});
+    const Params detailConstants = withUnits({{"k_open", gbk(rowKind("pr_acr404_01", "0").label)},
+                                              {"k_close", gbk(rowKind("pr_acr404_01", "9").label)}});
     auto signature = [](std::string_view name) {
         const ProcedureSignature* sig = findSignature(name);
         if (!sig) std::abort();  // every body here has a signature in the shared list
@@ -297,7 +307,7 @@ std::vector<Procedure> build() {
                     choose401,
                     plan401});
     for (auto [name, body, constants] :
-         {std::tuple{"pr_acr402_01", kAcr402, ledgerConstants}, {"pr_acr403_01", kAcr403, Params{unitClass}}})
+         {std::tuple{"pr_acr402_01", kAcr402, ledgerConstants}, {"pr_acr403_01", kAcr403, unitClass}})
         list.push_back({signature(name),
                         unitForm(kSettledByUnit, body),
                         constants,

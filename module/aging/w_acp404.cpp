@@ -3,6 +3,7 @@
 #include "host/runtime/convert.h"
 #include "host/runtime/session.h"
 #include "host/runtime/text.h"
+#include "module/dataviews/supplier_class.h"
 #include "module/frame/unit_criteria.h"
 
 namespace acp {
@@ -62,6 +63,11 @@ void w_acp404::wf_retrieve() {
     for (Value& d : bandStarts(is_1.rq, is_1.ts)) args.push_back(std::move(d));
     dw_1.setTransObject(session().sqlca);
     dw_1.retrieve(args);
+    if (is_1.dx != supplierClassKind()) return;
+    for (long row = 1; row <= dw_1.rowCount(); ++row) {
+        if (dw_1.getItemString(row, "cdwdm").value_or("x").empty())
+            dw_1.setItem(row, "cdwmc", unclassifiedName());
+    }
 }
 
 void w_acp404::showHeadings() {

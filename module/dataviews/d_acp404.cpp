@@ -9,6 +9,7 @@
 #include "module/dataviews/dataviews.h"
 #include "module/dataviews/layout_parts.h"
 #include "module/dataviews/open_amount.h"
+#include "module/dataviews/supplier_class.h"
 #include "module/dataviews/view_patterns.h"
 
 namespace acp {
@@ -146,14 +147,13 @@ ViewDef d_acp404_01() {
     return agingView("d_acp404_01", agingSelect(suppliers(), true));
 }
 
-// Supplier classes: a class's documents lie anywhere in the supplier order.
+// Supplier classes (supplier_class.h): a class's documents lie anywhere in the supplier order.
 ViewDef d_acp404_02() {
-    return agingView("d_acp404_02",
-                     agingSelect({"SELECT cgyslx AS code, cgyslxsm AS name FROM v_acr_gyslx "
-                                  "WHERE cgyslx BETWEEN :as_dm1 AND :as_dm2",
-                                  "g.cgyslx", " CROSS JOIN sysc12 g",
-                                  "g.cgysdm = d.cdwdm AND g.cgyslx BETWEEN :as_dm1 AND :as_dm2"},
-                                 true));
+    return agingView("d_acp404_02", agingSelect({classUnits(), "g.cls",
+                                                 " CROSS JOIN (SELECT g.cgysdm, " + classOfSupplier("g") +
+                                                     " AS cls FROM sysc12 g) g",
+                                                 "g.cgysdm = d.cdwdm AND g.cls BETWEEN :as_dm1 AND :as_dm2"},
+                                                true));
 }
 
 // Suppliers of a range the user narrowed.
@@ -201,7 +201,9 @@ ViewDef d_acp404_03() {
         "WHERE s.csfbs = d.csfbs AND s.cdjh = d.cdjh AND s.czcbs = '0' AND " +
         ownsItsSettlements() + " AND " + before("s.djzrq", 0) + " AND " + inBand(kSettlementAgedOn) +
         "), 0) AS ye FROM sysc12 g JOIN acpb11c d ON d.csfbs = '2' AND d.cdwdm = g.cgysdm "
-        "WHERE g.cgysdm BETWEEN :as_dm1 AND :as_dm2 AND g.cgyslx BETWEEN :as_lx1 AND :as_lx2) o "
+        "WHERE g.cgysdm BETWEEN :as_dm1 AND :as_dm2 AND " +
+        classOfSupplier("g") +
+        " BETWEEN :as_lx1 AND :as_lx2) o "
         "WHERE o.ye <> 0 ORDER BY o.cdwdm, o.ddjrq, o.id";
     v.args = {{"as_dm1", ValueType::Text},     {"as_dm2", ValueType::Text},
               {"as_lx1", ValueType::Text},     {"as_lx2", ValueType::Text},

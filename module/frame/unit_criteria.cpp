@@ -23,13 +23,12 @@ const std::string& supplierUpperBound() {
 }
 
 const std::string& classLowerBound() {
-    static const std::string s = "临时"_gbk;
+    static const std::string s;
     return s;
 }
 
 const std::string& classUpperBound() {
-    static const std::string s = "一级"_gbk;
-    return s;
+    return supplierUpperBound();
 }
 
 std::string monthFromBox(const std::optional<std::string>& boxText, const std::string& fallback) {

@@ -18,8 +18,10 @@ const std::string& supplierClassKind();  // 供应商分类
 // The open upper end of a supplier-code range: the byte pair 0xFE 0xA0 six times.
 const std::string& supplierUpperBound();
 inline const std::string kSupplierLowerBound = " ";
-const std::string& classLowerBound();  // 临时
-const std::string& classUpperBound();  // 一级
+// The open ends of a class-code range: "" (which the unclassified unit's code is) and the 0xFE 0xA0
+// bound, so that no class, however it sorts, falls outside the default range.
+const std::string& classLowerBound();
+const std::string& classUpperBound();
 inline const std::string kFirstMonth = "190001";
 inline const std::string kLastMonth = "207906";
 
@@ -39,7 +41,7 @@ Value textArg(const std::optional<std::string>& text);
 void lookUpUnitCode(w_small& dialog, const std::string& kind, uo_singleedit& box, Control& next);
 
 // A code range of `kind` as the dialogs take it: each box's trimmed text, or for an empty box the
-// kind's open end (suppliers " " and the 0xFE 0xA0 bound, classes 临时 and 一级); for another kind an
+// kind's open end (suppliers " " and the 0xFE 0xA0 bound, classes "" and the same bound); for another kind an
 // empty box leaves its field as it was.
 void takeUnitCodes(const std::string& kind, const std::string& lowerText, const std::string& upperText,
                    std::optional<std::string>& dm1, std::optional<std::string>& dm2);
@@ -79,8 +81,9 @@ class UnitRangeDialog : public CriteriaDialog<w_small, us_acr402_01> {
     void continueAfterUpperCode(Control& next);
     // Shows is_1's kind, codes and months.
     virtual void showReceivedRange();
-    // An upper code the dialog put in by itself, which a reopening shows as an empty box.
-    virtual bool isDefaultUpperCode(const std::string& code) const;
+    // An upper code the dialog put in by itself (either kind's open end), which a reopening shows as
+    // an empty box.
+    bool isDefaultUpperCode(const std::string& code) const;
     // OK: takes the range and closes.
     virtual void confirmRange();
     // Takes kind, codes (or the kind's defaults) and months into is_1; false, after a message,

@@ -66,12 +66,6 @@ void w_acp403_01::showReceivedRange() {
     ye2.setText(boundDisplay(is_1.ye2));
 }
 
-bool w_acp403_01::isDefaultUpperCode(const std::string& code) const {
-    // Only the kind's own open end: a typed 临时..临时 is one class and must stay so.
-    return UnitRangeDialog::isDefaultUpperCode(code) ||
-           (is_1.dx.value_or(std::string()) == supplierClassKind() && code == classUpperBound());
-}
-
 void w_acp403_01::confirmRange() {
     if (!takeRange()) return;
     // A bound the box cannot show ("none") keeps the record's value; an emptied box reads as 0, the

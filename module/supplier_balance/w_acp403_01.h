@@ -15,8 +15,6 @@ class w_acp403_01 : public UnitRangeDialog {
 
   protected:
     void showReceivedRange() override;
-    // The class kind's upper default (一级) as well as the supplier one.
-    bool isDefaultUpperCode(const std::string& code) const override;
     void confirmRange() override;
 };
 

@@ -147,6 +147,28 @@ TEST_F(ServerEmulation, EveryProcedureGivesTheEmbeddedRowsOverATableOfArguments)
     }
 }
 
+// The rows of the ledger, balance and detail procedures over `range`, on the emulated server and
+// embedded, compared; the embedded rows of each, in that order.
+std::vector<std::vector<std::vector<Value>>> sameOnBoth(const std::filesystem::path& path,
+                                                        const Params& range) {
+    TsqlEmulation emulation(tsqlScript("03_procedures.sql"));
+    EXPECT_EQ(emulation.open(path.string()), "");
+    auto embedded = openFixture(path);
+    const Value lowest = Decimal(-99999999999999, 2), highest = Decimal(99999999999999, 2);
+    std::vector<std::vector<std::vector<Value>>> all;
+    for (auto [procedure, args, types] : {std::tuple{"pr_acr402_01", range, &k402Types},
+                                          {"pr_acr403_01", balanceArgs(range, lowest, highest), &k403Types},
+                                          {"pr_acr404_01", range, &k404Types}}) {
+        SCOPED_TRACE(procedure);
+        all.push_back(rows(embedded->call(procedure, args, *types)));
+        EXPECT_TRUE(embedded->status().ok()) << utf8(embedded->status().text);
+        std::vector<std::vector<Value>> emulated;
+        EXPECT_EQ(emulation.call(procedure, args, *types, emulated), "");
+        EXPECT_EQ(difference(lines(emulated), lines(all.back())), "");
+    }
+    return all;
+}
+
 // A settlement names its document by number alone: where a second supplier's document (000002, 300.00,
 // a larger id) repeats the number YF0000000001, the 400.00 paid on it still counts once, against the
 // first document, on both backends and in both ways the embedded procedures reach the settlements.
@@ -155,29 +177,34 @@ TEST(ServerEmulationOfNumbers, ASettlementCountsOnceWhereTwoDocumentsShareItsNum
     runSql(path,
            "INSERT INTO acpb11c (id, cdjh, ddjrq, cdwdm, nje, nye, csfbs) "
            "VALUES (50, 'YF0000000001', '2026-01-20 10:00:00', '000002', 30000, 30000, '2')");
-    TsqlEmulation emulation(tsqlScript("03_procedures.sql"));
-    ASSERT_EQ(emulation.open(path.string()), "");
-    auto embedded = openFixture(path);
-    ASSERT_TRUE(embedded);
-    const Value lowest = Decimal(-99999999999999, 2), highest = Decimal(99999999999999, 2);
     for (const std::string& upper : {std::string("000002"), kOpenCode}) {
         SCOPED_TRACE(upper == kOpenCode ? "every supplier" : "a narrow range");
-        const Params range = units("供应商", "", upper, "202601", "202602");
-        for (auto [procedure, args, types] :
-             {std::tuple{"pr_acr402_01", range, &k402Types},
-              {"pr_acr403_01", balanceArgs(range, lowest, highest), &k403Types},
-              {"pr_acr404_01", range, &k404Types}}) {
-            SCOPED_TRACE(procedure);
-            const auto got = rows(embedded->call(procedure, args, *types));
-            ASSERT_TRUE(embedded->status().ok()) << utf8(embedded->status().text);
-            std::vector<std::vector<Value>> emulated;
-            ASSERT_EQ(emulation.call(procedure, args, *types, emulated), "");
-            EXPECT_EQ(difference(lines(emulated), lines(got)), "");
-            if (std::string_view(procedure) == "pr_acr403_01") {
-                ASSERT_GE(got.size(), 2u);
-                EXPECT_EQ(got[0][4].decimal(), Decimal(85000, 2)) << "000001 keeps its payment";
-                EXPECT_EQ(got[1][4].decimal(), Decimal(38000, 2)) << "000002 owes its 300.00";
-            }
+        const auto balances = sameOnBoth(path, units("供应商", "", upper, "202601", "202602"))[1];
+        ASSERT_GE(balances.size(), 2u);
+        EXPECT_EQ(balances[0][4].decimal(), Decimal(85000, 2)) << "000001 keeps its payment";
+        EXPECT_EQ(balances[1][4].decimal(), Decimal(38000, 2)) << "000002 owes its 300.00";
+    }
+}
+
+// By class, suppliers without a class (000005) or with one the class table lacks (000006) are one
+// unit of their own, 未分类 with the code "", first in code order; 二级 (000004) sorts below 临时
+// and is in the open range.
+TEST(ServerEmulationOfClasses, EverySupplierCountsOnceUnclassifiedOnesTogether) {
+    const auto path = buildFixture();
+    runSql(path,
+           "INSERT INTO sysc12 VALUES ('000005', 'A', ''), ('000006', 'B', 'ZZ');"
+           "INSERT INTO acpb11c (id, cdjh, ddjrq, cdwdm, nje, nye, csfbs) VALUES "
+           "(60, 'YF60', '2026-01-02 00:00:00', '000005', 1000, 1000, '2'),"
+           "(61, 'YF61', '2026-02-02 00:00:00', '000006', 2000, 2000, '2')");
+    for (const std::string& upper : {std::string(), kOpenCode}) {
+        SCOPED_TRACE(upper.empty() ? "the unclassified unit alone" : "every class");
+        const auto balances = sameOnBoth(path, units("供应商分类", "", upper, "202601", "202602"))[1];
+        ASSERT_EQ(balances.size(), upper.empty() ? 1u : 5u);
+        EXPECT_EQ(balances[0][0].text(), "");
+        EXPECT_EQ(utf8(balances[0][1].text()), "未分类");
+        EXPECT_EQ(balances[0][4].decimal(), Decimal(3000, 2));
+        if (!upper.empty()) {
+            EXPECT_EQ(utf8(balances[1][0].text()), "二级");
         }
     }
 }

@@ -159,7 +159,7 @@ expect cell dw_1 1 cdwdm 临时
               (std::vector<std::string>{"所输【 供应商代码 】不存在", "所输【 供应商分类 】不存在"}));
     auto args = retrievals(r, "d_acp404_02");
     ASSERT_EQ(args.size(), 1u);
-    EXPECT_EQ(args[0][0], traced(gbk("临时")));
+    EXPECT_EQ(args[0][0], traced(""));
     EXPECT_EQ(args[0][1], traced(gbk("临时")));
 }
 
@@ -290,8 +290,48 @@ expect cell dw_1 1 cdwmc 零星
     ASSERT_EQ(r.exitCode, 0) << r.message;
     auto args = retrievals(r, "d_acp404_02");
     ASSERT_EQ(args.size(), 1u);
-    EXPECT_EQ(args[0][0], traced(gbk("临时")));
-    EXPECT_EQ(args[0][1], traced(gbk("一级")));
+    EXPECT_EQ(args[0][0], traced(""));
+    EXPECT_EQ(args[0][1], traced(openSupplierBound()));
+}
+
+// By class every supplier counts once: S004 has no class and S005 one the class table lacks, both
+// under 未分类; S003's class 二级 sorts below 临时 in GBK. The aging, the balance report and the
+// ledger by class all hold the suppliers' total, 150.00.
+class ByClass : public ModuleDb {
+  protected:
+    void populate() override {
+        supplierClass("临时", "零星");
+        supplierClass("一级", "核心");
+        supplierClass("二级", "其他");
+        supplier("S001", "华北钢材公司", "一级");
+        supplier("S002", "江南纸业", "临时");
+        supplier("S003", "东方电子", "二级");
+        supplier("S004", "西部物流", "");
+        supplier("S005", "南方五金", "ZZ");
+        const char* codes[] = {"S001", "S002", "S003", "S004", "S005"};
+        for (long i = 0; i < 5; ++i)
+            document(i + 1, ("P0" + std::to_string(i + 1)).c_str(), "2026-03-01", codes[i], (i + 1) * 1000);
+    }
+};
+
+TEST_F(ByClass, EverySupplierCountsOnceUnclassifiedOnesUnderARowOfTheirOwn) {
+    const std::string classRows = R"(
+expect rows dw_1 4
+expect cell dw_1 1 cdwdm ""
+expect cell dw_1 1 cdwmc 未分类
+expect cell dw_1 2 cdwdm 二级
+expect cell dw_1 3 cdwdm 临时
+expect cell dw_1 4 cdwdm 一级
+)";
+    ScriptResult r =
+        run(std::string("open w_acp404\nselect dx 供应商分类\ntype rq 2026/06/30\nclick st_6\n") + classRows +
+            "expect cell dw_1 1 nye 90.00\nexpect cell dw_1 summary nye 150.00\n" +
+            "column dw_1 nye\ndblclick dw_1 1\nexpect rows dw_1 2\nclose\nclose\n" +
+            "open w_acp403\nselect dx 供应商分类\nclick st_6\n" + classRows +
+            "expect cell dw_1 1 nqmye 90.00\nexpect cell dw_1 summary nqmye 150.00\nclose\n" +
+            "open w_acp402\nselect dx 供应商分类\nclick st_6\nexpect cell dw_1 1 cdwdm \"\"\n" +
+            "expect cell dw_1 1 cgysmc 未分类\n");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
 }
 
 struct BandCase {

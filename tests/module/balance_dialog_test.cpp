@@ -46,8 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
     Ok, BalanceDialogRanges,
     ::testing::Values(RangeCase{"SuppliersByDefault", "", "供应商"_gbk, " ", openSupplierBound(), "202601",
                                 "202612"},
-                      RangeCase{"ClassesByDefault", "select dx 供应商分类", "供应商分类"_gbk, "临时"_gbk,
-                                "一级"_gbk, "202601", "202612"},
+                      RangeCase{"ClassesByDefault", "select dx 供应商分类", "供应商分类"_gbk, "",
+                                openSupplierBound(), "202601", "202612"},
                       RangeCase{"BlanksAroundCodesAreRemoved", "type dm1 \"  S001 \"\ntype dm2 \"   \"",
                                 "供应商"_gbk, "S001", openSupplierBound(), "202601", "202612"},
                       RangeCase{"EmptyMonthsOpenTheMonthRange", "type rq1 \"\"\ntype rq2 \"\"", "供应商"_gbk,
@@ -103,8 +103,8 @@ click st_7
               reportArgs("供应商分类"_gbk, "临时"_gbk, "临时"_gbk, "202601", "202612", kLowest, kHighest));
     EXPECT_EQ(args[1],
               reportArgs("供应商分类"_gbk, "临时"_gbk, "临时"_gbk, "202602", "202612", kLowest, kHighest));
-    EXPECT_EQ(args[2],
-              reportArgs("供应商分类"_gbk, "临时"_gbk, "一级"_gbk, "202602", "202612", kLowest, kHighest));
+    EXPECT_EQ(args[2], reportArgs("供应商分类"_gbk, "临时"_gbk, openSupplierBound(), "202602", "202612",
+                                  kLowest, kHighest));
     EXPECT_EQ(args[3], args[2]);
 }
 

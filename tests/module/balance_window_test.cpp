@@ -213,7 +213,7 @@ expect rows dw_1 3
               reportArgs("供应商分类"_gbk, "普通"_gbk, "普通"_gbk, "202601", "202612", kLowest, kHighest));
     EXPECT_EQ(args[2], args[0]);
     EXPECT_EQ(args[0],
-              reportArgs("供应商分类"_gbk, "临时"_gbk, "一级"_gbk, "202601", "202612", kLowest, kHighest));
+              reportArgs("供应商分类"_gbk, "", openSupplierBound(), "202601", "202612", kLowest, kHighest));
 }
 
 TEST_F(BalanceReport, CancelOnAQueryRangeRetrievesAgainWithTheSameCriteriaAndResetsTheStrip) {

@@ -28,7 +28,7 @@ expect window w_acp402
     EXPECT_EQ(args[0], ledgerArgs("供应商"_gbk, " ", openSupplierBound(), "190001", "207906"));
 }
 
-TEST_F(LedgerDialog, OkWithEmptyClassRangesRetrievesFromTemporaryToFirstGrade) {
+TEST_F(LedgerDialog, OkWithEmptyClassRangesRetrievesEveryClassHoweverItSorts) {
     ScriptResult r = run(R"(
 open w_acp402
 select dx 供应商分类
@@ -40,7 +40,7 @@ expect window w_acp402
     ASSERT_EQ(r.exitCode, 0) << r.message;
     auto args = retrievals(r, "d_acp402_01");
     ASSERT_EQ(args.size(), 1u);
-    EXPECT_EQ(args[0], ledgerArgs("供应商分类"_gbk, "临时"_gbk, "一级"_gbk, "190001", "207906"));
+    EXPECT_EQ(args[0], ledgerArgs("供应商分类"_gbk, "", openSupplierBound(), "190001", "207906"));
 }
 
 TEST_F(LedgerDialog, TheFirstOpeningShowsTheAccountingPeriodAsMonths) {
@@ -129,7 +129,7 @@ click st_6
     EXPECT_EQ(args[1], args[0]);
 }
 
-TEST_F(LedgerDialog, ReopeningShowsTheClassDefaultsBothEnds) {
+TEST_F(LedgerDialog, ReopeningShowsTheClassDefaultsAsEmptyBoxes) {
     ScriptResult r = run(R"(
 open w_acp402
 select dx 供应商分类
@@ -137,8 +137,8 @@ type rq1 2026/02
 click st_6
 menu 1
 expect text dx 供应商分类
-expect text dm1 临时
-expect text dm2 一级
+expect text dm1 ""
+expect text dm2 ""
 expect text rq1 2026/02
 expect text rq2 2026/12
 click st_7

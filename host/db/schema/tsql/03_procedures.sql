@@ -7,6 +7,7 @@
 --   0xC4EA, 0xD4C2C4A9D3E0B6EE  the year and month-end-balance parts of a year row that stops
 --                           before December (nian; yue mo yu e)
 --   0xC6DAC4A9D3E0B6EE      the closing-balance label (qi mo yu e)
+--   0xCEB4B7D6C0E0          the unclassified unit's name (wei fen lei)
 -- A null text parameter counts as the empty text, as the module treats them alike. Needs
 -- windowed aggregates (SUM ... OVER with ORDER BY), CONCAT and EOMONTH.
 SET ANSI_NULLS ON;
@@ -23,7 +24,8 @@ GO
 BEGIN TRANSACTION;
 GO
 -- The units of a range: suppliers by code, or supplier classes by class code when @as_dx1 is the
--- class kind.
+-- class kind. A supplier whose class is empty or not in the class table belongs to the unclassified
+-- unit (code ''), so that by class every supplier is counted once.
 CREATE OR ALTER FUNCTION dbo.fn_acp_units (@as_dx1 varchar(20), @as_dm1 varchar(30), @as_dm2 varchar(30))
 RETURNS TABLE AS RETURN
     SELECT s.cgysdm AS code, s.cgysmc AS name
@@ -34,7 +36,13 @@ RETURNS TABLE AS RETURN
     SELECT c.cgyslx, c.cgyslxsm
     FROM dbo.acr_gyslx c
     WHERE @as_dx1 = convert(varchar(20), 0xB9A9D3A6C9CCB7D6C0E0)
-      AND c.cgyslx BETWEEN isnull(@as_dm1, '') AND isnull(@as_dm2, '');
+      AND c.cgyslx <> '' AND c.cgyslx BETWEEN isnull(@as_dm1, '') AND isnull(@as_dm2, '')
+    UNION ALL
+    SELECT convert(varchar(4), ''), convert(varchar(50), 0xCEB4B7D6C0E0)
+    WHERE @as_dx1 = convert(varchar(20), 0xB9A9D3A6C9CCB7D6C0E0)
+      AND '' BETWEEN isnull(@as_dm1, '') AND isnull(@as_dm2, '')
+      AND EXISTS (SELECT 1 FROM dbo.sysc12 g
+                  WHERE NOT EXISTS (SELECT 1 FROM dbo.acr_gyslx c WHERE c.cgyslx = g.cgyslx AND c.cgyslx <> ''));
 GO
 IF @@ERROR <> 0 AND @@TRANCOUNT > 0 ROLLBACK;
 IF @@TRANCOUNT = 0 BEGIN RAISERROR('acp: 03_procedures.sql stopped; nothing of it was kept.', 16, 1); SET NOEXEC ON; END
@@ -80,17 +88,19 @@ GO
 -- Movements of the side @as_bs up to the end of the month @as_rq2 for the suppliers of the units
 -- of a range: a document is a credit of its amount on its date; a valid settlement record (czcbs
 -- '0') is a debit njfje and a credit ndfje on its settlement date. `code` is the unit the movement
--- belongs to. A settlement names its document by side and number alone, and numbers are not unique:
+-- belongs to (the unclassified unit '' for a supplier without a known class, by class). A
+-- settlement names its document by side and number alone, and numbers are not unique:
 -- it belongs to the document of its number with the lowest id (the first entered), so it counts once.
 CREATE OR ALTER FUNCTION dbo.fn_acp_movements (@as_dx1 varchar(20), @as_dm1 varchar(30), @as_dm2 varchar(30),
                                                @as_rq1 varchar(6), @as_rq2 varchar(6), @as_bs varchar(1))
 RETURNS TABLE AS RETURN
-    WITH sup AS (
+    WITH g AS (
         SELECT s.cgysdm,
-               CASE WHEN @as_dx1 = convert(varchar(20), 0xB9A9D3A6C9CCB7D6C0E0) THEN s.cgyslx ELSE s.cgysdm END AS code
-        FROM dbo.sysc12 s
-        WHERE CASE WHEN @as_dx1 = convert(varchar(20), 0xB9A9D3A6C9CCB7D6C0E0) THEN s.cgyslx ELSE s.cgysdm END
-              BETWEEN isnull(@as_dm1, '') AND isnull(@as_dm2, ''))
+               CASE WHEN isnull(@as_dx1, '') <> convert(varchar(20), 0xB9A9D3A6C9CCB7D6C0E0) THEN s.cgysdm
+                    WHEN EXISTS (SELECT 1 FROM dbo.acr_gyslx c WHERE c.cgyslx = s.cgyslx AND c.cgyslx <> '')
+                    THEN s.cgyslx ELSE '' END AS code
+        FROM dbo.sysc12 s),
+    sup AS (SELECT g.cgysdm, g.code FROM g WHERE g.code BETWEEN isnull(@as_dm1, '') AND isnull(@as_dm2, ''))
     SELECT sup.code, d.cdwdm, d.ddjrq AS rq, 1 AS kind, d.id, d.cdjh, d.cdydjbh, d.czymc,
            convert(decimal(18,2), 0) AS jf, d.nje AS df
     FROM sup JOIN dbo.acpb11c d ON d.csfbs = @as_bs AND d.cdwdm = sup.cgysdm
