@@ -1,5 +1,6 @@
-// The masked boxes on arbitrary typing: a date or month box shows its empty mask or a real date, a
-// number box never shows more than its maximum, and nothing crashes.
+// The masked boxes on arbitrary typing: a date or month box shows its empty mask, a real date, or
+// an entry it refused exactly as typed and then keeps the focus until it is mended; a number box
+// never shows more than its maximum; nothing crashes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "host/runtime/controls.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/session.h"
+#include "host/runtime/text.h"
 
 namespace {
 
@@ -34,11 +36,14 @@ struct Boxes : Window {
     uo_editmask amount, plain, date, month;
 };
 
-void checkDateShown(const std::string& shown, bool month) {
-    if (shown == uo_editmask::emptyDisplay(month ? uo_editmask::Mask::Month : uo_editmask::Mask::Date))
-        return;
-    auto t = DateTime::parse(month ? shown + "/01" : shown);
-    if (!t) std::abort();
+// `typed` is the box's last typed entry, trimmed.
+void checkDateShown(uo_editmask& box, const std::string& typed, Control& elsewhere) {
+    const std::string shown = box.text();
+    const bool month = box.mask == uo_editmask::Mask::Month;
+    if (shown == uo_editmask::emptyDisplay(box.mask)) return;
+    if (DateTime::parse(month ? shown + "/01" : shown)) return;
+    // Not a date: only the refused entry itself, which the box never lets go of unseen.
+    if (shown != typed || box.releasesFocus(elsewhere)) std::abort();
 }
 
 }  // namespace
@@ -51,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Session session(catalog, presenter);
     Boxes w(session);
     uo_editmask* boxes[] = {&w.amount, &w.plain, &w.date, &w.month};
+    std::string typed[4];
     bool setDirectly = false;
     std::string_view rest(reinterpret_cast<const char*>(data), size);
     while (!rest.empty()) {
@@ -64,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         switch ((op / 4) % 3) {
             case 0:
                 box.typeText(text);
+                typed[op % 4] = trim(text);
                 break;
             case 1:
                 box.setText(text);
@@ -75,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         const std::string shown = box.text();
         if (setDirectly) continue;  // the window's own writes are not checked against the mask
-        if (&box == &w.date || &box == &w.month) checkDateShown(shown, &box == &w.month);
+        if (&box == &w.date || &box == &w.month) checkDateShown(box, typed[op % 4], w.plain);
         if (&box == &w.amount && !shown.empty()) {
             std::string digits;
             for (char c : shown)
