@@ -97,9 +97,12 @@ int runScriptFile(const std::string& scriptFile, const std::string& url, const s
     return 0;
 }
 
-int writeDemo(const std::string& path, int scale, bool faults) {
-    if (Utf8 e = createDemoDatabase(path, scale, progressLine("writing " + path), faults); !e.empty())
-        return error(e);
+int writeDemo(const std::string& path, int scale, bool faults, bool replace) {
+    if (Utf8 e = createDemoDatabase(path, scale, progressLine("writing " + path), faults, replace);
+        !e.empty()) {
+        std::cerr << "acp: " << printableLines(e.str()) << '\n';
+        return kCannotRun;
+    }
     return 0;
 }
 
@@ -216,10 +219,14 @@ rowclick, dblclick, change, close, dump, export) or a check (expect focus|text|r
         "--faults", faults,
         "plant a few faults for the consistency report (数据核对): balances, settlements, a voucher "
         "and a supplier that do not agree");
+    bool replace = false;
+    demo->add_flag("--force", replace,
+                   "replace the file if it exists (only a regular file is ever replaced)");
     demo->footer(R"(Examples:
   acp demo-db demo.sqlite               about 200 suppliers and 20,000 documents
   acp demo-db large.sqlite --scale 50   about 10,000 suppliers and 1,000,000 documents
-  acp demo-db faults.sqlite --faults    the same data with faults for w_acp405 to find)");
+  acp demo-db faults.sqlite --faults    the same data with faults for w_acp405 to find
+  acp demo-db demo.sqlite --force       write it anew over an existing demo.sqlite)");
 
     try {
         app.parse(argc, argv);
@@ -230,7 +237,7 @@ rowclick, dblclick, change, close, dump, export) or a check (expect focus|text|r
         return app.exit(e) == 0 ? 0 : kCannotRun;
     }
     if (*run) return runScriptFile(script, runDb, trace, state);
-    if (*demo) return writeDemo(demoPath, scale, faults);
+    if (*demo) return writeDemo(demoPath, scale, faults, replace);
     return openDesktop(argc, argv, desktopDb);
 }
 

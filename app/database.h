@@ -13,10 +13,12 @@ namespace acp {
 std::string defaultDemoPath();
 
 // Writes the demo database to `path` through a temporary file renamed into place, so a reader never
-// sees a half-written file. `progress` receives percentages; `faults` plants the faults the
-// consistency report finds. "" or a clear error.
+// sees a half-written file. The path must be absent, or a regular file when `replace` is set:
+// anything else (a folder, a device, a link) is refused. `progress` receives percentages; `faults`
+// plants the faults the consistency report finds. "" or the error, in Chinese with the system's text.
 Utf8 createDemoDatabase(const std::string& path, int scale,
-                        const std::function<void(int percent)>& progress = {}, bool faults = false);
+                        const std::function<void(int percent)>& progress = {}, bool faults = false,
+                        bool replace = false);
 
 // Resolves the --db argument: "" means the demo database (created if missing), "PATH" and
 // "sqlite:PATH" name a SQLite file, tds://USER@HOST[:PORT]/DATABASE a server (checked, kept as the

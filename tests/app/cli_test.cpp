@@ -1,6 +1,8 @@
 #include "app/cli.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -134,6 +136,51 @@ TEST_F(Cli, BadArgumentsGiveStatusTwo) {
     EXPECT_NE(err.find("cannot read the script"), std::string::npos) << err;
     EXPECT_EQ(run({"demo-db", (dir / "d.sqlite").string(), "--scale", "0"}), 2);
     EXPECT_FALSE(fs::exists(dir / "d.sqlite"));
+}
+
+TEST_F(Cli, DemoDbWritesOnlyAnAbsentNameOrWithForceARegularFile) {
+    const std::string victim = file("victim.sqlite", "keep");
+    fs::create_directory(dir / "folder");
+    fs::create_symlink(victim, dir / "link.sqlite");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    // A private null device, where the system lets us make one (as root).
+    const bool device = ::mknod((dir / "null").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    const auto before = [&] {
+        std::vector<std::pair<std::string, fs::file_type>> entries;
+        for (const auto& e : fs::directory_iterator(dir))
+            entries.emplace_back(e.path().string(), e.symlink_status().type());
+        std::sort(entries.begin(), entries.end());
+        return entries;
+    };
+    const auto standing = before();
+    struct Case {
+        const char* name;
+        bool force;
+        std::string says;
+    };
+    const Case refused[] = {
+        {"folder", true, "这是一个文件夹。请给出文件夹中的一个文件名。\n  系统信息：Is a directory"},
+        {"link.sqlite", true, "这是一个符号链接，不会被替换。"},
+        {"fifo", true, "这不是普通文件（而是设备、管道或套接字），不会被替换。"},
+        {"null", true, "这不是普通文件（而是设备、管道或套接字），不会被替换。"},
+        {"victim.sqlite", false,
+         "文件已经存在。若要用新的演示数据库替换它，请加 --force。\n  系统信息：File exists"},
+    };
+    for (const Case& c : refused) {
+        if (std::string(c.name) == "null" && !device) continue;
+        const std::string path = (dir / c.name).string();
+        std::vector<std::string> args{"demo-db", path};
+        if (c.force) args.push_back("--force");
+        EXPECT_EQ(run(args), 2) << c.name;
+        EXPECT_EQ(err.rfind("acp: 无法写入演示数据库 " + path + "：" + c.says, 0), 0) << err;
+    }
+    EXPECT_EQ(before(), standing) << "nothing was replaced, nothing left behind";
+    EXPECT_TRUE(fs::is_empty(dir / "folder"));
+    EXPECT_EQ(test::readFile(victim), "keep");
+
+    ASSERT_EQ(run({"demo-db", victim, "--force"}), 0) << err;
+    EXPECT_EQ(test::readFile(victim).substr(0, 16), std::string("SQLite format 3\0", 16));
+    EXPECT_EQ(before(), standing);
 }
 
 // What a command prints on stdout, trailing line break removed; "" when it fails.

@@ -48,7 +48,7 @@ TEST(DatabaseUrl, RefusesServerUrlsWithoutRepeatingThem) {
 }
 
 TEST(DemoDatabase, RefusesAScaleBelowOne) {
-    EXPECT_EQ(createDemoDatabase("/tmp/never-written.sqlite", 0), "the scale must be at least 1");
+    EXPECT_EQ(createDemoDatabase("/tmp/never-written.sqlite", 0), "演示数据库的规模必须至少为 1");
 }
 
 }  // namespace
