@@ -193,28 +193,31 @@ TEST(ExpressionLimits, AnAggregateIsReadInPlaceWithItsOwnArgumentAndGroup) {
     EXPECT_EQ(used, (std::vector<int>{0, 1, 2}));
 }
 
-TEST(ExpressionLimits, ATextGrowingPastTheBoundIsAnErrorNotATruncation) {
+TEST(ExpressionLimits, ATextOrAPatternPastItsBoundIsAnErrorNotATruncation) {
     const struct {
         std::string text;
-        bool fits;
+        std::size_t size;   // of the result that fits
+        const char* error;  // when it does not
     } cases[] = {
-        {"t" + repeat(" + t", 64), true},  // 65,000 bytes
-        {"t" + repeat(" + t", 65), false},
-        {"if(a > 1, " + std::string("t") + repeat(" + t", 65) + ", '') = ''", false},
-        {"string(a, '0" + std::string(70000, 'x') + "')", false},
+        {"t" + repeat(" + t", 64), 65000, ""},
+        {"t" + repeat(" + t", 65), 0, "文本超过 65536 字节"},
+        {"if(a > 1, " + std::string("t") + repeat(" + t", 65) + ", '') = ''", 0, "文本超过 65536 字节"},
+        // a pattern costs its length on every row: a long one is refused, however short its result
+        {"string(a, '0" + std::string(255, 'x') + "')", 256, ""},
+        {"string(a, '0" + std::string(256, 'x') + "')", 0, "显示格式超过 256 字节"},
+        {"string(a, '0" + std::string(70000, 'x') + "')", 0, "显示格式超过 256 字节"},
     };
     for (const auto& c : cases) {
         GbkText error;
         auto e = parseExpression(c.text, resolver(), error);
         ASSERT_TRUE(e) << utf8(error);
         Value v = e->evaluate(OneRow{}, 1, &error);
-        if (c.fits) {
-            EXPECT_EQ(utf8(error), "") << c.text.substr(0, 40);
+        EXPECT_EQ(utf8(error), c.error) << c.text.substr(0, 40);
+        if (c.size) {
             ASSERT_TRUE(v.isText());
-            EXPECT_EQ(v.text().size(), 65000u);
+            EXPECT_EQ(v.text().size(), c.size);
         } else {
             EXPECT_TRUE(v.isNull()) << c.text.substr(0, 40);
-            EXPECT_EQ(utf8(error), "文本超过 65536 字节") << c.text.substr(0, 40);
         }
     }
 }
@@ -242,6 +245,7 @@ TEST(ExpressionLimits, AFilterRefusedAsHostileLeavesTheRowsAsTheyWere) {
         {"NJZQ = 1", "筛选条件有误：未知的列名 NJZQ"},
         // fits for the short names, not for the long one: nothing is filtered part-way
         {"cgysmc" + repeat(" + cgysmc", 40) + " <> ''", "筛选条件有误：文本超过 65536 字节"},
+        {"string(nqmye, '#" + std::string(30000, '0') + "') <> ''", "筛选条件有误：显示格式超过 256 字节"},
     };
     for (const auto& [filter, message] : cases) {
         EXPECT_EQ(utf8(dv.setFilter(gbk(filter))), Utf8(message)) << filter.substr(0, 40);

@@ -11,14 +11,14 @@ int Expression::plainColumn() const {
     return -1;
 }
 
-// One evaluation: what it reads, and whether a text grew past the bound.
+// One evaluation: what it reads, and whether a text or a pattern passed its bound.
 struct Expression::Run {
     const EvalEnv& env;
     long row;
-    bool tooLong = false;
+    enum class Refused { No, Text, Pattern } refused = Refused::No;
 
-    Value refuse() {
-        tooLong = true;
+    Value refuse(Refused why = Refused::Text) {
+        refused = why;
         return {};
     }
 };
@@ -27,8 +27,11 @@ Value Expression::evaluate(const EvalEnv& env, long row, GbkText* error) const {
     if (root_ < 0) return {};
     Run run{env, row};
     Value v = eval(root_, run);
-    if (!run.tooLong) return v;
-    if (error) *error = GbkText("文本超过 "_gbk + std::to_string(kMaxExpressionText) + " 字节"_gbk);
+    if (run.refused == Run::Refused::No) return v;
+    if (error)
+        *error = run.refused == Run::Refused::Text
+                     ? GbkText("文本超过 "_gbk + std::to_string(kMaxExpressionText) + " 字节"_gbk)
+                     : GbkText("显示格式超过 "_gbk + std::to_string(kMaxDisplayPattern) + " 字节"_gbk);
     return {};
 }
 
@@ -220,6 +223,7 @@ Value Expression::eval(int index, Run& run) const {
             if (n.b >= 0) {
                 Value p = eval(n.b, run);
                 if (p.isText()) pattern = std::move(p).text();
+                if (pattern.size() > kMaxDisplayPattern) return run.refuse(Run::Refused::Pattern);
             }
             std::string text = formatValue(v, pattern);
             if (text.size() > kMaxExpressionText) return run.refuse();

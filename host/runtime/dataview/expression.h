@@ -19,6 +19,9 @@ enum class AggregateKind { Sum, CumulativeSum };
 inline constexpr int kMaxExpressionDepth = 1000;
 // Longest text one evaluation may build; longer than any column holds.
 inline constexpr std::size_t kMaxExpressionText = 65536;
+// Longest display pattern string() takes: formatting costs the pattern's length on every row, and
+// a real pattern is a few dozen bytes.
+inline constexpr std::size_t kMaxDisplayPattern = 256;
 
 // What an expression reads while it is evaluated. Rows are 1-based positions in the control.
 class EvalEnv {
@@ -73,8 +76,8 @@ class Expression {
     struct Run;  // one evaluation
 
     bool empty() const { return nodes_.empty(); }
-    // The value at `row`. Null when a text would grow past kMaxExpressionText; then `error`, when
-    // given, says so (GBK).
+    // The value at `row`. Null when a text would grow past kMaxExpressionText or a display pattern
+    // is longer than kMaxDisplayPattern; then `error`, when given, says so (GBK).
     Value evaluate(const EvalEnv& env, long row, GbkText* error = nullptr) const;
     // A single column reference (the fast path of aggregates); -1 otherwise.
     int plainColumn() const;
