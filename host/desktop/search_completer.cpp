@@ -39,7 +39,7 @@ class SearchFilter : public QSortFilterProxyModel {
   private:
     std::function<std::vector<std::string>(int)> texts_;
     std::vector<SearchKeys> keys_;
-    std::string query_;
+    SearchQuery query_;
 };
 
 SearchFilter* filterOf(QComboBox& combo) {

@@ -116,7 +116,7 @@ void w_sys_codelist::open() {
 }
 
 void w_sys_codelist::narrow() {
-    const std::string query = searchQuery(utf8(sle_find.text()));
+    const SearchQuery query = searchQuery(utf8(sle_find.text()));
     dw_1.setFilter("");
     for (long row = 1, n = dw_1.rowCount(); row <= n; ++row) {
         const auto at = dw_1.getItemNumber(row, kRowColumn);

@@ -7,62 +7,80 @@
 #include <unicode/uscript.h>
 
 #include <algorithm>
-#include <map>
 #include <memory>
+#include <unordered_map>
 
 #include "host/runtime/text.h"
+#include "host/services/pinyin_readings.h"
 
 namespace acp {
 
 namespace {
 
-// Readings that the transliterator's single choice misses, for characters common in the names of
-// companies and places. The transliterator's own reading is always kept as well.
-const std::map<char32_t, std::vector<std::string>>& otherReadings() {
-    static const std::map<char32_t, std::vector<std::string>> readings = {
-        {U'长', {"chang", "zhang"}}, {U'厦', {"xia", "sha"}},   {U'重', {"chong", "zhong"}},
-        {U'行', {"hang", "xing"}},   {U'乐', {"le", "yue"}},    {U'朝', {"chao", "zhao"}},
-        {U'传', {"chuan", "zhuan"}}, {U'藏', {"cang", "zang"}}, {U'都', {"du", "dou"}},
-        {U'会', {"hui", "kuai"}},    {U'曾', {"zeng", "ceng"}}, {U'单', {"dan", "shan"}},
-        {U'解', {"jie", "xie"}},     {U'查', {"cha", "zha"}},   {U'区', {"qu", "ou"}},
-        {U'盛', {"sheng", "cheng"}}, {U'大', {"da", "dai"}},    {U'调', {"tiao", "diao"}},
-        {U'和', {"he", "huo"}},      {U'宁', {"ning"}},         {U'缪', {"miao", "mou"}},
-        {U'蚌', {"bang", "beng"}},   {U'六', {"liu", "lu"}},    {U'沈', {"shen", "chen"}},
-        {U'万', {"wan", "mo"}},      {U'尉', {"wei", "yu"}},    {U'翟', {"zhai", "di"}},
-        {U'员', {"yuan", "yun"}},    {U'率', {"lv", "shuai"}},  {U'省', {"sheng", "xing"}},
-    };
-    return readings;
+// The transliterators are costly to make; one of each serves the process (pick lists live on one
+// thread). Null when ICU cannot make them.
+icu::Transliterator* transliterator(const char* id) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Transliterator* made = icu::Transliterator::createInstance(id, UTRANS_FORWARD, status);
+    if (U_SUCCESS(status)) return made;
+    delete made;
+    return nullptr;
 }
 
-// The transliterator is costly to make; one serves the process (pick lists live on one thread).
-icu::Transliterator& hanToLatin() {
-    static std::unique_ptr<icu::Transliterator> t = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::Transliterator> made(
-            icu::Transliterator::createInstance("Han-Latin; Latin-ASCII; Lower", UTRANS_FORWARD, status));
-        return U_SUCCESS(status) ? std::move(made) : nullptr;
-    }();
-    return *t;
+// A Han character's reading as the transliterator gives it, in the two ways clerks type ü: "lu"
+// and "lv" for 吕.
+std::vector<std::string> transliterated(char32_t c) {
+    static const std::unique_ptr<icu::Transliterator> toLatin(transliterator("Han-Latin; Lower"));
+    static const std::unique_ptr<icu::Transliterator> toAscii(transliterator("Latin-ASCII"));
+    if (!toLatin || !toAscii) return {};
+    icu::UnicodeString latin(static_cast<UChar32>(c));
+    toLatin->transliterate(latin);
+    icu::UnicodeString withV = latin;
+    for (const UChar u : {u'ü', u'ǖ', u'ǘ', u'ǚ', u'ǜ'}) withV.findAndReplace(icu::UnicodeString(u), u"v");
+    std::vector<std::string> out;
+    for (icu::UnicodeString form : {latin, withV}) {
+        toAscii->transliterate(form);
+        std::string ascii;
+        form.toUTF8String(ascii);
+        ascii.erase(std::remove_if(ascii.begin(), ascii.end(), [](char ch) { return ch < 'a' || ch > 'z'; }),
+                    ascii.end());
+        out.push_back(std::move(ascii));
+    }
+    return out;
 }
 
-// Every reading of a Han character, the transliterator's first; cached, since names share characters.
-const std::vector<std::string>& readingsOf(char32_t c) {
-    static std::map<char32_t, std::vector<std::string>> cache;
+Syllables syllablesOf(std::vector<std::string> readings) {
+    Syllables s;
+    for (std::string& r : readings) {
+        if (r.empty() || std::find(s.full.begin(), s.full.end(), r) != s.full.end()) continue;
+        if (s.initials.find(r[0]) == std::string::npos) s.initials += r[0];
+        s.full.push_back(std::move(r));
+    }
+    return s;
+}
+
+// A Han character's readings, the transliterator's first; null when it has none. Made once per
+// character, since names share characters; the entries never move, so rows keep pointers to them.
+const Syllables* hanSyllables(char32_t c) {
+    static std::unordered_map<char32_t, Syllables> cache;
     auto [it, fresh] = cache.try_emplace(c);
-    if (!fresh) return it->second;
-    icu::UnicodeString u(static_cast<UChar32>(c));
-    hanToLatin().transliterate(u);
-    std::string primary;
-    u.toUTF8String(primary);
-    primary.erase(
-        std::remove_if(primary.begin(), primary.end(), [](char ch) { return ch < 'a' || ch > 'z'; }),
-        primary.end());
-    if (!primary.empty()) it->second.push_back(primary);
-    if (auto more = otherReadings().find(c); more != otherReadings().end())
-        for (const std::string& r : more->second)
-            if (std::find(it->second.begin(), it->second.end(), r) == it->second.end())
-                it->second.push_back(r);
-    return it->second;
+    if (fresh) {
+        std::vector<std::string> readings = transliterated(c);
+        for (std::string& r : extraReadings(c)) readings.push_back(std::move(r));
+        it->second = syllablesOf(std::move(readings));
+    }
+    return it->second.full.empty() ? nullptr : &it->second;
+}
+
+// A letter or digit of a name, which stands for itself in its pinyin.
+const Syllables* asciiSyllables(char c) {
+    static const std::vector<Syllables> all = [] {
+        std::vector<Syllables> made(128);
+        for (int ch = 0; ch < 128; ++ch)
+            made[static_cast<std::size_t>(ch)] = syllablesOf({std::string(1, static_cast<char>(ch))});
+        return made;
+    }();
+    return &all[static_cast<unsigned char>(c)];
 }
 
 // Width and case folded, blanks dropped.
@@ -78,42 +96,24 @@ std::string folded(const std::string& utf8Text) {
     return out;
 }
 
-// A name's pinyin spellings, one per combination of readings (a few at most).
-struct Spelling {
-    std::string initials, full;
-};
-
-constexpr std::size_t kMostSpellings = 16;
-
-void addPinyin(const std::string& foldedText, std::vector<std::string>& forms) {
-    std::vector<Spelling> spellings(1);
-    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(foldedText);
+// The places of a folded text's pinyin; empty when it has no Han character.
+std::vector<const Syllables*> pinyinOf(const std::string& foldedText) {
+    std::vector<const Syllables*> places;
     bool han = false;
+    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(foldedText);
     for (int32_t i = 0; i < u.length(); i = u.moveIndex32(i, 1)) {
         const UChar32 c = u.char32At(i);
         if (u_getIntPropertyValue(c, UCHAR_SCRIPT) == USCRIPT_HAN) {
-            const std::vector<std::string>& readings = readingsOf(static_cast<char32_t>(c));
-            if (readings.empty()) continue;
-            han = true;
-            std::vector<Spelling> next;
-            for (const Spelling& s : spellings)
-                for (const std::string& r : readings) {
-                    if (next.size() == kMostSpellings) break;
-                    next.push_back({s.initials + r[0], s.full + r});
-                }
-            spellings = std::move(next);
-        } else if (c < 0x80 && u_isalnum(c)) {
-            for (Spelling& s : spellings) {
-                s.initials += static_cast<char>(c);
-                s.full += static_cast<char>(c);
+            if (const Syllables* s = hanSyllables(static_cast<char32_t>(c))) {
+                places.push_back(s);
+                han = true;
             }
+        } else if (c < 0x80 && u_isalnum(c)) {
+            places.push_back(asciiSyllables(static_cast<char>(c)));
         }
     }
-    if (!han) return;
-    for (const Spelling& s : spellings) {
-        forms.push_back(s.initials);
-        forms.push_back(s.full);
-    }
+    if (!han) places.clear();
+    return places;
 }
 
 }  // namespace
@@ -121,22 +121,102 @@ void addPinyin(const std::string& foldedText, std::vector<std::string>& forms) {
 SearchKeys searchKeys(const std::vector<std::string>& texts) {
     SearchKeys keys;
     for (const std::string& text : texts) {
-        const std::string f = folded(utf8(trim(text)));
+        std::string f = folded(utf8(trim(text)));
         if (f.empty()) continue;
-        keys.forms.push_back(f);
-        addPinyin(f, keys.forms);
+        if (auto places = pinyinOf(f); !places.empty()) keys.pinyin.push_back(std::move(places));
+        keys.texts.push_back(std::move(f));
     }
     return keys;
 }
 
-std::string searchQuery(const std::string& typed) {
-    return folded(typed);
+SearchQuery searchQuery(const std::string& typed) {
+    const std::string q = folded(typed);
+    SearchQuery query;
+    query.length_ = q.size();
+    query.words_ = (q.size() + 63) / 64;
+    query.masks_.assign(256 * query.words_, 0);
+    for (std::size_t i = 0; i < q.size(); ++i)
+        query.masks_[static_cast<unsigned char>(q[i]) * query.words_ + i / 64] |= std::uint64_t{1}
+                                                                                  << (i % 64);
+    return query;
 }
 
-bool matches(const SearchKeys& keys, const std::string& query) {
+// The query looked for by shift-and: a state holds a bit for every prefix of the query that ends at
+// the current place, so each byte of a text costs one step, and the several readings of a
+// character are walked side by side from the same state instead of as separate spellings.
+class QueryRun {
+  public:
+    explicit QueryRun(const SearchQuery& q) : q_(q), scratch_(3 * q.words_) {}
+
+    bool inText(const std::string& text) {
+        std::uint64_t* state = clear(0);
+        for (char c : text)
+            if (step(state, mask(c))) return true;
+        return false;
+    }
+
+    bool inInitials(const std::vector<const Syllables*>& places) {
+        std::uint64_t* state = clear(0);
+        std::uint64_t* either = at(1);
+        for (const Syllables* s : places) {
+            std::fill(either, either + q_.words_, 0);
+            for (char c : s->initials)
+                for (std::size_t w = 0; w < q_.words_; ++w) either[w] |= mask(c)[w];
+            if (step(state, either)) return true;
+        }
+        return false;
+    }
+
+    bool inFullPinyin(const std::vector<const Syllables*>& places) {
+        std::uint64_t* before = clear(0);
+        for (const Syllables* s : places) {
+            std::uint64_t* after = clear(1);
+            std::uint64_t* walk = at(2);
+            for (const std::string& reading : s->full) {
+                std::copy(before, before + q_.words_, walk);
+                for (char c : reading)
+                    if (step(walk, mask(c))) return true;
+                for (std::size_t w = 0; w < q_.words_; ++w) after[w] |= walk[w];
+            }
+            std::copy(after, after + q_.words_, before);
+        }
+        return false;
+    }
+
+  private:
+    std::uint64_t* at(std::size_t slot) { return scratch_.data() + slot * q_.words_; }
+    std::uint64_t* clear(std::size_t slot) {
+        std::fill(at(slot), at(slot) + q_.words_, 0);
+        return at(slot);
+    }
+    const std::uint64_t* mask(char c) const {
+        return q_.masks_.data() + static_cast<unsigned char>(c) * q_.words_;
+    }
+    // One place further: every prefix grows by the byte if it fits, and a new one starts here. True
+    // when the whole query has been seen.
+    bool step(std::uint64_t* state, const std::uint64_t* fits) const {
+        std::uint64_t carry = 1;
+        for (std::size_t w = 0; w < q_.words_; ++w) {
+            const std::uint64_t next = state[w] >> 63;
+            state[w] = ((state[w] << 1) | carry) & fits[w];
+            carry = next;
+        }
+        const std::size_t last = q_.length_ - 1;
+        return (state[last / 64] >> (last % 64)) & 1;
+    }
+
+    const SearchQuery& q_;
+    std::vector<std::uint64_t> scratch_;
+};
+
+bool matches(const SearchKeys& keys, const SearchQuery& query) {
     if (query.empty()) return true;
-    return std::any_of(keys.forms.begin(), keys.forms.end(),
-                       [&](const std::string& form) { return form.find(query) != std::string::npos; });
+    QueryRun run(query);
+    for (const std::string& text : keys.texts)
+        if (run.inText(text)) return true;
+    for (const auto& places : keys.pinyin)
+        if (run.inInitials(places) || run.inFullPinyin(places)) return true;
+    return false;
 }
 
 }  // namespace acp
