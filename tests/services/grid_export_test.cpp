@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -254,7 +255,31 @@ TEST_F(GridExport, AFailedWriteKeepsTheEarlierFileAndLeavesNoTemporaryOne) {
     EXPECT_EQ(outcome.detail, "disk full");
     EXPECT_EQ(read(file), "earlier");
     EXPECT_FALSE(fs::exists(seen));
-    EXPECT_EQ(fs::path(seen).parent_path(), dir) << "the temporary file is made beside the target";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1)
+        << "nothing left beside it";
+}
+
+// Another user who can write in the folder swaps every name there for a link while the export is
+// being written, and the writer opens its file again: the bytes still go only to the export.
+TEST_F(GridExport, NamesSwappedForLinksWhileTheFileIsWrittenSendNoByteElsewhere) {
+    const fs::path victim = dir / "victim.txt";
+    std::ofstream(victim) << "keep";
+    const fs::path target = dir / "list.csv";
+    const FileOutcome outcome = writeWhole(target.string(), [&](const std::string& temp) {
+        std::ofstream first(temp, std::ios::binary);
+        first << "first half," << std::flush;
+        for (const auto& e : fs::directory_iterator(dir)) {
+            if (e.path() == victim) continue;
+            fs::remove(e.path());
+            fs::create_symlink(victim, e.path());
+        }
+        std::ofstream(temp, std::ios::binary | std::ios::app) << "second half";
+        return FileOutcome{};
+    });
+    EXPECT_EQ(read(victim), "keep");
+    ASSERT_TRUE(written(outcome));
+    EXPECT_EQ(read(target), "first half,second half");
+    EXPECT_FALSE(fs::is_symlink(target));
 }
 
 // What the system said reaches the outcome, and a device stays a device: a file renamed over it
@@ -277,14 +302,19 @@ TEST_F(GridExport, AFolderOrDiskThatRefusesTheFileGivesTheSystemsReason) {
         std::ofstream(temp) << "some bytes";
         return FileOutcome{};
     };
-    const FileOutcome full = writeWhole("/dev/full", some);
-    EXPECT_EQ(full.kind, FileOutcome::Kind::CannotWrite);
-    EXPECT_EQ(full.detail, "No space left on device");
-    EXPECT_TRUE(writeWhole("/dev/null", some).written()) << "a device that takes the bytes";
-    for (const char* device : {"/dev/full", "/dev/null"}) {
-        struct stat node {};
-        ASSERT_EQ(::stat(device, &node), 0);
-        EXPECT_TRUE(S_ISCHR(node.st_mode)) << device << " is still the device";
+    // Private devices like the system's null and full ones, where the system lets us make them (as root).
+    const fs::path null = dir / "null", full = dir / "full";
+    if (::mknod(null.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0 &&
+        ::mknod(full.c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0) {
+        const FileOutcome refused = writeWhole(full.string(), some);
+        EXPECT_EQ(refused.kind, FileOutcome::Kind::CannotWrite);
+        EXPECT_EQ(refused.detail, "No space left on device");
+        EXPECT_TRUE(writeWhole(null.string(), some).written()) << "a device that takes the bytes";
+        for (const fs::path& device : {full, null}) {
+            struct stat node {};
+            ASSERT_EQ(::lstat(device.c_str(), &node), 0);
+            EXPECT_TRUE(S_ISCHR(node.st_mode)) << device << " is still the device";
+        }
     }
     EXPECT_EQ(exportGrid(view, (dir / "list.txt").string()).kind, FileOutcome::Kind::WrongEnding);
 }
