@@ -33,6 +33,10 @@ GbkText fileMessage(const FileOutcome& outcome) {
             sentence = Utf8("列表的行数或列数超出了工作表的上限，无法导出为 ") + path +
                        Utf8("。请改为导出 CSV 文件（文件名以 .csv 结尾），CSV 没有这个限制。");
             break;
+        case FileOutcome::Kind::BookTooLarge:
+            sentence = Utf8("列表太大，超出了 XLSX 文件中一个工作表的 4 GB 上限，无法导出为 ") + path +
+                       Utf8("。请改为导出 CSV 文件（文件名以 .csv 结尾），CSV 没有这个限制。");
+            break;
         case FileOutcome::Kind::NoPdf:
             sentence =
                 Utf8("无法导出 PDF：这个版本不含图形界面，不能生成 PDF。请导出为 .xlsx 或 .csv 文件。");

@@ -16,6 +16,7 @@ struct FileOutcome {
         CannotWrite,    // the system refused: the folder, the permissions, the disk
         WrongEnding,    // the name ends in no type the export writes
         SheetTooLarge,  // more lines or columns than a worksheet holds
+        BookTooLarge,   // more bytes than a workbook's sheet may take
         NoPdf,          // this build cannot paint a PDF
     };
     Kind kind = Kind::Written;

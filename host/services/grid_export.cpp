@@ -63,6 +63,7 @@ bool forEachLine(const GridModel& grid, Lines which, F line, const ExportProgres
 struct Number {
     double value;
     std::string format;
+    int digits;  // significant digits of the text, which a double holds exactly up to 15
 };
 
 std::optional<Number> displayedNumber(const std::string& text) {
@@ -89,7 +90,12 @@ std::optional<Number> displayedNumber(const std::string& text) {
     std::string format = grouped ? "#,##0" : "0";
     if (places > 0) format += "." + std::string(places, '0');
     if (percent) format += "%";
-    return Number{percent ? v / 100 : v, format};
+    std::string significant;
+    for (char c : digits)
+        if (c >= '0' && c <= '9') significant += c;
+    significant.erase(significant.find_last_not_of('0') + 1);
+    significant.erase(0, significant.find_first_not_of('0'));
+    return Number{percent ? v / 100 : v, format, static_cast<int>(significant.size())};
 }
 
 // A cell the files carry as a number: an amount as a right-aligned column shows it, below the header.
@@ -156,7 +162,8 @@ std::string dateFormat(const std::string& pattern) {
     return f;
 }
 
-FileOutcome writeXlsx(const GridModel& grid, const std::string& file, const ExportProgress& progress) {
+FileOutcome writeXlsx(const GridModel& grid, const std::string& file, const ExportProgress& progress,
+                      std::uint64_t sheetBytes) {
     long columnCount = 0;
     for (int c = 0; c < grid.columnCount(); ++c) columnCount += !grid.hidden(c);
     const long lines = 1 + grid.rowCount() + (grid.hasSummary() ? 1 : 0);
@@ -165,8 +172,9 @@ FileOutcome writeXlsx(const GridModel& grid, const std::string& file, const Expo
                 {},
                 Utf8("a worksheet holds at most " + std::to_string(kSheetRows) + " lines of " +
                      std::to_string(kSheetColumns) + " columns")};
-    XlsxWriter book(file);
+    XlsxWriter book(file, sheetBytes);
     const int bold = book.style("", true);
+    bool inexact = false;         // a number was written as text, which the note at the end says
     std::vector<int> dateStyles;  // by position, made when a column's first date comes
     long row = 0;
     const bool whole = forEachLine(
@@ -193,6 +201,10 @@ FileOutcome writeXlsx(const GridModel& grid, const std::string& file, const Expo
                     if (dateStyles[i] < 0)
                         dateStyles[i] = book.style(dateFormat(grid.pattern(column)), false);
                     book.number(col, *serial, dateStyles[i]);
+                } else if (n && n->digits > kSpreadsheetDigits) {
+                    // As the list shows it: a spreadsheet's number would round it.
+                    book.text(col, cells[i], strong ? bold : 0);
+                    inexact = true;
                 } else if (n) {
                     book.number(col, n->value, book.style(n->format, strong));
                 } else {
@@ -201,9 +213,17 @@ FileOutcome writeXlsx(const GridModel& grid, const std::string& file, const Expo
             }
             ++row;
         },
-        progress);
-    if (!whole) return {Kind::Cancelled, {}, {}};
+        [&](long done, long total) { return !book.tooLarge() && (!progress || progress(done, total)); });
+    if (!whole && !book.tooLarge()) return {Kind::Cancelled, {}, {}};
+    if (inexact && row < kSheetRows) {
+        book.row();
+        book.text(0,
+                  "注：超过 " + std::to_string(kSpreadsheetDigits) +
+                      " 位有效数字的数值按列表所示写为文本，以免电子表格将其舍入。",
+                  0);
+    }
     const std::string error = book.finish();
+    if (book.tooLarge()) return {Kind::BookTooLarge, {}, Utf8(error)};
     return error.empty() ? FileOutcome{} : FileOutcome{Kind::CannotWrite, {}, Utf8(error)};
 }
 
@@ -352,11 +372,13 @@ Table displayedTable(const DataView& view) {
     return table;
 }
 
-FileOutcome exportGrid(const DataView& view, const std::string& path, const ExportProgress& progress) {
+FileOutcome exportGrid(const DataView& view, const std::string& path, const ExportProgress& progress,
+                       std::uint64_t sheetBytes) {
     const std::string ext = fileEnding(path);
     if (ext != ".csv" && ext != ".xlsx") return {Kind::WrongEnding, path, {}};
     return writeWhole(path, [&](const std::string& temp) {
-        return ext == ".csv" ? writeCsv(view.grid(), temp, progress) : writeXlsx(view.grid(), temp, progress);
+        return ext == ".csv" ? writeCsv(view.grid(), temp, progress)
+                             : writeXlsx(view.grid(), temp, progress, sheetBytes);
     });
 }
 

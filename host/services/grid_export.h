@@ -3,11 +3,13 @@
 // amounts without thousands separators, texts that would run as formulas made plain). A file has
 // the shown columns, the rows and the totals line; the counter line describes the screen and stays
 // out.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "host/runtime/file_message.h"
+#include "host/services/xlsx_writer.h"
 
 namespace acp {
 
@@ -27,8 +29,10 @@ Table displayedTable(const DataView& view);
 // nothing written).
 using ExportProgress = std::function<bool(long done, long total)>;
 
-// The file appears complete or not at all.
-FileOutcome exportGrid(const DataView& view, const std::string& path, const ExportProgress& progress = {});
+// The file appears complete or not at all. A workbook's sheet takes at most `sheetBytes` of XML
+// (BookTooLarge past it).
+FileOutcome exportGrid(const DataView& view, const std::string& path, const ExportProgress& progress = {},
+                       std::uint64_t sheetBytes = kSheetBytes);
 
 // Writes `path` through `write`, which fills a private temporary file beside it (its argument,
 // made afresh, never a name something else could have planted) and says what became of it; the

@@ -142,7 +142,7 @@ std::optional<double> spreadsheetSerial(const DateTime& when) {
     return static_cast<double>(day) + (when.hour * 3600 + when.minute * 60 + when.second) / 86400.0;
 }
 
-XlsxWriter::XlsxWriter(const std::string& path) {
+XlsxWriter::XlsxWriter(const std::string& path, std::uint64_t sheetBytes) : sheetLimit_(sheetBytes) {
     errno = 0;
     zip_ = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
     if (!zip_) error_ = errno ? std::strerror(errno) : "the file cannot be made";
@@ -186,6 +186,12 @@ void XlsxWriter::part(const char* name, std::string_view content) {
 }
 
 void XlsxWriter::flush() {
+    sheetBytes_ += buffer_.size();
+    if (sheetBytes_ > sheetLimit_ && error_.empty()) {
+        tooLarge_ = true;
+        error_ =
+            "the worksheet passes the " + std::to_string(sheetLimit_) + " bytes a workbook's part may hold";
+    }
     if (error_.empty() && !buffer_.empty())
         check(zipWriteInFileInZip(zip_, buffer_.data(), static_cast<unsigned>(buffer_.size())));
     buffer_.clear();

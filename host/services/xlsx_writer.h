@@ -2,6 +2,7 @@
 // A workbook of one worksheet, written as its rows come: the sheet's XML goes into the zip archive
 // through a small buffer, so a long list costs a few rows of memory, not the sheet. Texts are UTF-8
 // and written inline in their cells (a shared table of texts would grow with the list).
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -16,6 +17,11 @@ struct DateTime;
 // What one worksheet holds at most.
 inline constexpr long kSheetRows = 1048576;
 inline constexpr long kSheetColumns = 16384;
+// The most bytes of XML the sheet may take: the archive has no zip64 records, which not every
+// spreadsheet program reads, so no part may reach 4 GiB; a sheet that would is refused.
+inline constexpr std::uint64_t kSheetBytes = 0xFFFFFFFFull - (1ull << 20);
+// Digits a spreadsheet keeps of a number; a longer one would be rounded.
+inline constexpr int kSpreadsheetDigits = 15;
 
 // The number a spreadsheet keeps a date-time as: days since its calendar's start, 1900-01-01 being
 // day 1 and the calendar's phantom 1900-02-29 day 60; nullopt before 1900, which it cannot hold.
@@ -23,8 +29,8 @@ std::optional<double> spreadsheetSerial(const DateTime& when);
 
 class XlsxWriter {
   public:
-    // Opens `path` for writing; a failure shows in finish().
-    explicit XlsxWriter(const std::string& path);
+    // Opens `path` for writing; a failure shows in finish(). `sheetBytes` bounds the sheet's XML.
+    explicit XlsxWriter(const std::string& path, std::uint64_t sheetBytes = kSheetBytes);
     ~XlsxWriter();
     XlsxWriter(const XlsxWriter&) = delete;
     XlsxWriter& operator=(const XlsxWriter&) = delete;
@@ -39,6 +45,8 @@ class XlsxWriter {
     void text(int column, std::string_view utf8, int style);
     // Ends the sheet, writes the other parts and closes the file: "" or what went wrong.
     std::string finish();
+    // The sheet passed its bound: nothing more is written, and finish() fails.
+    bool tooLarge() const { return tooLarge_; }
 
   private:
     void cellStart(int column, int style, const char* type);
@@ -54,6 +62,9 @@ class XlsxWriter {
     std::vector<std::pair<std::string, bool>> styles_;
     long row_ = 0;
     bool begun_ = false;
+    std::uint64_t sheetLimit_;
+    std::uint64_t sheetBytes_ = 0;
+    bool tooLarge_ = false;
 };
 
 }  // namespace acp

@@ -97,6 +97,37 @@ TEST_F(GridExport, CsvCarriesPlainAmountsShownColumnsTotalsAndNoCounterLine) {
               "合计,,1227.50,,\r\n");
 }
 
+// A number a spreadsheet would round goes as the text the list shows, with a note at the end; one of
+// fifteen digits stays a number, exactly.
+TEST_F(GridExport, XlsxAmountsPastFifteenDigitsStayExactAsText) {
+    fill({{"A001", "上海", "1234567890123.45", 0}, {"B002", "北京", "12345678901234567.89", 0}});
+    const fs::path xlsx = dir / "list.xlsx";
+    ASSERT_TRUE(written(exportGrid(view, xlsx.string())));
+    const auto cells = test_support::xlsxCells(xlsx.string());
+    ASSERT_FALSE(cells.empty());
+    EXPECT_TRUE(cells.at("C2").number);
+    EXPECT_EQ(cells.at("C2").value, "1234567890123.45");
+    EXPECT_FALSE(cells.at("C3").number);
+    EXPECT_EQ(cells.at("C3").value, "12,345,678,901,234,567.89");
+    EXPECT_FALSE(cells.at("C4").number) << "the total too";
+    EXPECT_EQ(cells.at("C4").value, "12,346,913,469,124,691.34");
+    ASSERT_TRUE(cells.count("A5"));
+    EXPECT_EQ(cells.at("A5").value.rfind("注：超过 15 位有效数字的数值", 0), 0) << cells.at("A5").value;
+}
+
+// A sheet past what a workbook's part may hold is refused with CSV as the way out, not written as a
+// broken archive (a small bound stands for the 4 GiB).
+TEST_F(GridExport, AnXlsxSheetPastItsBoundIsRefusedAndGoesToCsv) {
+    for (int i = 0; i < 200; ++i) fill({{"A001", "上海华信电子有限公司", "1.00", 0}});
+    const fs::path xlsx = dir / "list.xlsx";
+    const FileOutcome outcome = exportGrid(view, xlsx.string(), {}, 4096);
+    EXPECT_EQ(outcome.kind, FileOutcome::Kind::BookTooLarge);
+    EXPECT_NE(utf8(fileMessage(outcome)).str().find("请改为导出 CSV 文件"), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(dir)) << "nothing is written";
+    ASSERT_TRUE(written(exportGrid(view, xlsx.string(), {}, 1 << 20)));
+    EXPECT_EQ(test_support::xlsxCells(xlsx.string()).at("A201").value, "A001");
+}
+
 TEST_F(GridExport, CsvTextsThatWouldRunAsFormulasArePlainText) {
     fill({{"=1+2", "+cmd|' /C calc'!A0", "0", 0}, {"@SUM(A1)", "-2+3", "0", 0}, {"\tx", "\rname", "0", 0}});
     const fs::path csv = dir / "list.csv";
