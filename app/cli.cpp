@@ -74,7 +74,8 @@ int runScriptFile(const std::string& scriptFile, const std::string& url, const s
     std::string path;
     if (!databasePath(url, path)) return kCannotRun;
 
-    ScriptRunner runner(&std::cout, trace.stream.get());
+    // What the run prints and traces goes out as it happens; nothing of it is kept.
+    ScriptRunner runner(&std::cout, trace.stream.get(), false);
     Host host;
     if (Utf8 e = host.prepare(path); !e.empty()) return error(e);
     Session& session = host.start(runner.presenter());

@@ -72,9 +72,11 @@ struct ScriptRunner::State : Presenter {
     int line = 0;  // the line being executed
     std::vector<Modal> modals;
     std::string dumped;
+    bool keep;
     bool running = false;
 
-    State(std::ostream* out, std::ostream* traceOut) : output(out), traceLog(traceOut) {
+    State(std::ostream* out, std::ostream* traceOut, bool keepAll)
+        : output(out), traceLog(traceOut, keepAll), keep(keepAll) {
         const std::pair<const char*, Run> table[] = {
             {"open WINDOW [TEXT]", &State::open},
             {"type CONTROL TEXT", &State::type},
@@ -335,7 +337,7 @@ struct ScriptRunner::State : Presenter {
                 cell = printable(cell);
             }
         std::string text = tabSeparated(table);
-        dumped += text;
+        if (keep) dumped += text;
         if (output) *output << text << std::flush;
     }
     void exportTo(const Args& a) {
@@ -426,8 +428,8 @@ struct ScriptRunner::State : Presenter {
     }
 };
 
-ScriptRunner::ScriptRunner(std::ostream* output, std::ostream* traceOut)
-    : s_(std::make_unique<State>(output, traceOut)) {}
+ScriptRunner::ScriptRunner(std::ostream* output, std::ostream* traceOut, bool keep)
+    : s_(std::make_unique<State>(output, traceOut, keep)) {}
 ScriptRunner::~ScriptRunner() = default;
 Presenter& ScriptRunner::presenter() {
     return *s_;

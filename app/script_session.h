@@ -17,8 +17,9 @@ class Session;
 class ScriptRunner {
   public:
     // `output` receives what dump prints and `traceOut` the trace's JSON lines as they happen (both
-    // optional; the result holds them as well).
-    explicit ScriptRunner(std::ostream* output = nullptr, std::ostream* traceOut = nullptr);
+    // optional). With `keep` the result holds them as well; without it nothing of them stays in
+    // memory, however long the run.
+    explicit ScriptRunner(std::ostream* output = nullptr, std::ostream* traceOut = nullptr, bool keep = true);
     ~ScriptRunner();
     ScriptRunner(const ScriptRunner&) = delete;
     ScriptRunner& operator=(const ScriptRunner&) = delete;

@@ -1,6 +1,8 @@
 #pragma once
-// The script runner's trace: keeps the events in order and, when given a stream, writes each one
-// at once as a JSON line, so a trace file is complete up to the last event even if a run stops.
+// The script runner's trace: writes each event at once as a JSON line when given a stream, so a
+// trace file is complete up to the last event even if a run stops, and keeps the events in order
+// when asked to (in-process runs read them back; a long run from the command line keeps none, so
+// its memory does not grow with its events).
 #include <ostream>
 #include <vector>
 
@@ -12,12 +14,13 @@ namespace acp {
 
 class TraceLog : public Trace {
   public:
-    explicit TraceLog(std::ostream* out = nullptr) : out_(out) {}
+    explicit TraceLog(std::ostream* out = nullptr, bool keep = true) : out_(out), keep_(keep) {}
     void event(const nlohmann::json& e) override;
     const std::vector<nlohmann::json>& events() const { return events_; }
 
   private:
     std::ostream* out_;
+    bool keep_;
     std::vector<nlohmann::json> events_;
 };
 

@@ -95,6 +95,26 @@ class ScriptRun : public testing::Test {
     Session session{catalog, runner.presenter()};
 };
 
+// From the command line a run streams its trace and its dumps and keeps none of them, so a long
+// run's memory does not grow with its events; in-process runs keep both for the caller.
+TEST(ScriptRunStreaming, ALongRunKeepsNoneOfWhatItStreams) {
+    Catalog cat;
+    ASSERT_EQ(cat.add(testList()), "");
+    std::ostringstream printed, traced;
+    ScriptRunner streaming(&printed, &traced, false);
+    Session s{cat, streaming.presenter()};
+    s.registerWindow("w_test_sheet", [](Session& x) { return std::make_unique<TestSheet>(x); });
+    std::string script;
+    for (int i = 0; i < 2000; ++i) script += "open w_test_sheet\ndump dw_list\nclose\n";
+    const ScriptResult r = streaming.run(script, s);
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    EXPECT_TRUE(r.trace.empty());
+    EXPECT_TRUE(r.output.empty());
+    const std::string trace = traced.str(), dumps = printed.str();
+    EXPECT_GE(std::count(trace.begin(), trace.end(), '\n'), 4000) << "every open and close";
+    EXPECT_GE(std::count(dumps.begin(), dumps.end(), '\n'), 2000) << "every dump";
+}
+
 TEST_F(ScriptRun, ANamedControlThatDoesNotExistEndsTheRunNamingTheLine) {
     ScriptResult r = run("open w_test_sheet\n\ntype sle_nothing A001\ntype sle_code B\n");
     EXPECT_EQ(r.exitCode, 1);
