@@ -25,10 +25,19 @@ bool finishResults(Link& link) {
     }
 }
 
-GbkText unreadableCell(Link& link, long row, int column, ValueType want) {
+// The current row's `column` (from 1) as `want`; nullopt and `error` for a cell longer than the
+// bound or one that holds no value of the type. `row` counts from 1, for the error.
+std::optional<Value> cell(Link& link, long row, int column, ValueType want, GbkText& error) {
     const char* name = dbcolname(link.proc, column);
-    return db::unreadableCellText(row, name ? gbkFromServer(name) : std::to_string(column), {}, want,
-                                  heldCell(link.proc, column));
+    const std::string where = name ? gbkFromServer(name) : std::to_string(column);
+    if (dbdatlen(link.proc, column) > kMostCellBytes) {
+        error = GbkText("检索结果第 "_gbk + std::to_string(row) + " 行的列 "_gbk + where + " 的值超过 "_gbk +
+                        std::to_string(kMostCellBytes) + " 字节"_gbk);
+        return std::nullopt;
+    }
+    auto v = readColumn(link.proc, column, want);
+    if (!v) error = db::unreadableCellText(row, where, {}, want, heldCell(link.proc, column));
+    return v;
 }
 
 }  // namespace
@@ -98,10 +107,11 @@ class TdsCursor final : public Cursor {
             row.reserve(types_.size());
             for (std::size_t i = 0; i < types_.size(); ++i) {
                 const int column = static_cast<int>(i) + 1;
-                auto v = readColumn(link.proc, column, types_[i]);
+                GbkText error;
+                auto v = cell(link, fetched_, column, types_[i], error);
                 if (!v) {
                     // The rows before it stay delivered; the retrieval as a whole fails.
-                    end_ = {-1, unreadableCell(link, fetched_, column, types_[i])};
+                    end_ = {-1, std::move(error)};
                     link.active = nullptr;
                     dbcancel(link.proc);
                     return false;
@@ -167,9 +177,10 @@ class TdsTransaction final : public Transaction {
         const ServerWait wait(link);
         const RETCODE rc = dbnextrow(link.proc);
         if (rc == REG_ROW) {
-            auto v = readColumn(link.proc, 1, type);
+            GbkText error;
+            auto v = cell(link, 1, 1, type, error);
             if (!v) {
-                link.fail(unreadableCell(link, 1, 1, type));
+                link.fail(std::move(error));
                 dbcancel(link.proc);
                 return std::nullopt;
             }

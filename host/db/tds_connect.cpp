@@ -11,6 +11,7 @@
 #include "host/db/tds.h"
 #include "host/db/tds_link.h"
 #include "host/db/tds_login_config.h"
+#include "host/db/tds_values.h"
 #include "host/runtime/text.h"
 
 namespace acp {
@@ -136,6 +137,8 @@ std::unique_ptr<Transaction> openTds(const TdsUrl& url, const TdsSettings& setti
     }
     link->proc = proc;
     dbsetuserdata(proc, reinterpret_cast<BYTE*>(link.get()));
+    // A long text comes cut one byte past the cell bound, which the reading then refuses.
+    dbsetopt(proc, DBTEXTSIZE, std::to_string(tds::kMostCellBytes + 1).c_str(), 0);
     auto transaction = tds::makeTransaction(std::move(link));
     if (GbkText gaps = missingOnServer(*transaction); !gaps.empty()) {
         error = prefix + "："_gbk_text + gaps;

@@ -12,6 +12,11 @@
 
 namespace acp::tds {
 
+// The longest cell the backend takes, longer than any column the module reads holds: the server is
+// told to send no more of a long text than one byte past it, and a longer cell is refused, so a
+// row never costs more memory than its columns' bound.
+inline constexpr DBINT kMostCellBytes = 65536;
+
 // The current row's `column` (from 1) as `want`; null for a null cell, nullopt for a cell that
 // holds no value of that type (cells.h).
 std::optional<Value> readColumn(DBPROCESS* proc, int column, ValueType want);

@@ -199,7 +199,7 @@ inline Rpc parseRpc(std::string_view payload) {
 inline const std::string kCollation = std::string("\x04\x08\x00\x00\x00", 5);  // locale 0x0804: GBK
 
 struct Column {
-    enum Kind { VarChar, NVarChar, Int, Decimal, DateTime, Float } kind;
+    enum Kind { VarChar, NVarChar, Int, Decimal, DateTime, Float, VarCharMax } kind;
     std::string name;
 };
 
@@ -216,6 +216,9 @@ inline std::string columnsToken(const std::vector<Column>& columns) {
                 break;
             case Column::NVarChar:
                 u8(t, 0xE7), u16(t, 200), t += kCollation;
+                break;
+            case Column::VarCharMax:
+                u8(t, 0xA7), u16(t, 0xFFFF), t += kCollation;
                 break;
             case Column::Int:
                 u8(t, 0x26), u8(t, 4);
@@ -237,8 +240,8 @@ inline std::string columnsToken(const std::vector<Column>& columns) {
     return t;
 }
 
-// Cell values: nullopt is null; VarChar as the bytes of the GBK column, NVarChar as UTF-8 (sent as
-// UTF-16, which the client library turns into GB18030), Int as decimal digits, Decimal as
+// Cell values: nullopt is null; VarChar and VarCharMax as the bytes of the GBK column, NVarChar as UTF-8
+// (sent as UTF-16, which the client library turns into GB18030), Int as decimal digits, Decimal as
 // hundredths, DateTime as "days,300ths", Float as the number's text.
 using Cell = std::optional<std::string>;
 
@@ -263,6 +266,20 @@ inline std::string rowToken(const std::vector<Column>& columns, const std::vecto
                     const std::string wide = utf16(*v);
                     u16(t, static_cast<unsigned>(wide.size()));
                     t += wide;
+                }
+                break;
+            case Column::VarCharMax:
+                // Its length, then chunks of at most 8000 bytes, then an empty chunk.
+                if (!v) {
+                    u64(t, ~std::uint64_t{0});
+                } else {
+                    u64(t, v->size());
+                    for (std::size_t at = 0; at < v->size(); at += 8000) {
+                        const std::string chunk = v->substr(at, 8000);
+                        u32(t, static_cast<std::uint32_t>(chunk.size()));
+                        t += chunk;
+                    }
+                    u32(t, 0);
                 }
                 break;
             case Column::Int:

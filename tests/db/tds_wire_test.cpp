@@ -377,6 +377,30 @@ TEST_F(TdsWire, ACellThatIsNoValueOfItsTypeFailsTheRetrievalNamingItAndTheConnec
     }
 }
 
+// A cell longer than the bound fails the retrieval, naming it, instead of being held whatever its
+// size; one at the bound arrives whole, and the connection goes on.
+TEST_F(TdsWire, ACellPastTheSizeBoundFailsTheRetrievalAndOneAtItArrivesWhole) {
+    const std::vector<Column> columns{{Column::VarCharMax, "czy"}};
+    const std::string atBound(65536, 'a');
+    Peer peer([&](const Rpc& rpc) {
+        const bool lookup =
+            rpc.find("@stmt") && rpc.find("@stmt")->text().find("sysc12") != std::string::npos;
+        if (lookup) return Reply{Reply::Answer, resultSet(columns, {{"ok"}})};
+        return Reply{Reply::Answer, resultSet(columns, {{atBound}, {std::string(1 << 20, 'b')}, {"c"}})};
+    });
+    auto t = open(peer);
+    ASSERT_NE(t, nullptr);
+    auto cursor = t->select("SELECT czy FROM acpb11c", {}, {ValueType::Text});
+    ASSERT_NE(cursor, nullptr) << utf8(t->status().text);
+    ASSERT_TRUE(cursor->next()) << utf8(t->status().text);
+    EXPECT_EQ(cursor->get(0).text(), atBound);
+    EXPECT_FALSE(cursor->next());
+    EXPECT_EQ(t->status().code, -1);
+    EXPECT_EQ(utf8(t->status().text), Utf8("检索结果第 2 行的列 czy 的值超过 65536 字节"));
+    EXPECT_EQ(t->lookup("SELECT czy FROM sysc12", {}, ValueType::Text), std::optional<Value>(Value("ok")))
+        << utf8(t->status().text);
+}
+
 TEST_F(TdsWire, AServerWithoutWhatTheModuleReadsIsRefusedAtLoginNamingIt) {
     Peer peer([](const Rpc&) { return Reply{Reply::Close, {}}; });
     auto catalog = fullCatalog();
