@@ -151,22 +151,24 @@ TEST(CrossCheck, TheBalanceReportAgreesWithTheReferenceForEveryUnit) {
 TEST(CrossCheck, TheSupplierDetailOfEachBalanceRowRunsToItsClosingBalance) {
     forEverySeed("supplier detail", [](Books& b, Tally& tally) {
         const Criteria& c = b.criteria;
-        std::vector<Lines> shown;
+        Lines expected;
+        std::string what;
+        int opened = 0;
         b.presenter.steps["w_acp403_02"] = [&](Window& w) {
-            shown.push_back(detailLines(dynamic_cast<w_acp403_02&>(w).dw_2));
+            ++opened;
+            holdsUnderSortAndFilter(dynamic_cast<w_acp403_02&>(w).dw_2, detailLines, expected, "csx", what,
+                                    tally);
         };
         w_acp403& w = balanceReport(b);
         const auto units = b.model.units(everySupplier());
         ASSERT_EQ(w.dw_1.rowCount(), static_cast<long>(units.size()));
         for (long r = 1; r <= w.dw_1.rowCount(); ++r) {
+            const Unit& unit = units[static_cast<std::size_t>(r - 1)];
+            expected = detailLines(b.model.detail(unit, UnitKind::Supplier, c.fromMonth, c.toMonth));
+            what = "detail of " + unit.code;
             w.dw_1.setRow(r);
             w.dw_1.doubleClickRow(r);
-            ASSERT_EQ(shown.size(), static_cast<std::size_t>(r));
-            const Lines expected = detailLines(b.model.detail(units[static_cast<std::size_t>(r - 1)],
-                                                              UnitKind::Supplier, c.fromMonth, c.toMonth));
-            EXPECT_EQ(shown.back(), expected)
-                << units[static_cast<std::size_t>(r - 1)].code << ": " << difference(shown.back(), expected);
-            tally.rows += static_cast<long>(expected.size());
+            ASSERT_EQ(opened, r) << what << " did not open";
         }
     });
 }
@@ -303,10 +305,11 @@ void sameRate(const PrintedRow& row, const char* column, std::optional<double> e
     EXPECT_NEAR(*got, *expected * 100, 0.0051) << what << " " << column;
 }
 
-void sameAmount(const PrintedRow& row, const char* column, Cents expected, const std::string& what) {
+// A printed amount against the model's; an empty cell where it has none.
+void sameAmount(const PrintedRow& row, const char* column, std::optional<Cents> expected,
+                const std::string& what) {
     auto it = row.find(label(column));
-    EXPECT_EQ(it == row.end() ? std::nullopt : printedCents(it->second), std::optional(expected))
-        << what << " " << column;
+    EXPECT_EQ(it == row.end() ? std::nullopt : printedCents(it->second), expected) << what << " " << column;
 }
 
 // The printed ledger, in whatever order the screen shows, each row with the model's figures; its
@@ -375,6 +378,29 @@ TEST(CrossCheck, ThePrintedBalanceReportAndAgingShowTheModelsFigures) {
                 sameAmount(rows[i], bands[band], aged[i].bands[band], aged[i].unit);
         }
         tally.rows += static_cast<long>(balances.size() + aged.size());
+    });
+}
+
+TEST(CrossCheck, ThePrintedDocumentListAndConsistencyReportShowTheModelsFigures) {
+    forEverySeed("printed document list and consistency report", [](Books& b, Tally& tally) {
+        const std::string first = firstDayOf(b.criteria.fromMonth);
+        const auto documents = b.model.documents(first, b.criteria.asOf);
+        auto rows = printedRows(printed(b, documentList(b, first, b.criteria.asOf)));
+        ASSERT_EQ(rows.size(), documents.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            sameAmount(rows[i], "金额", documents[i].nje, documents[i].cdjh);
+            sameAmount(rows[i], "余额", documents[i].nye, documents[i].cdjh);
+        }
+        const auto findings = b.model.findings(" ", openSupplierBound(), first, b.criteria.asOf);
+        rows = printedRows(printed(b, consistency(b, first, b.criteria.asOf)));
+        ASSERT_EQ(rows.size(), findings.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            sameAmount(rows[i], "金额", findings[i].amount, findings[i].cdjh);
+            sameAmount(rows[i], "账面余额", findings[i].stored, findings[i].cdjh);
+            sameAmount(rows[i], "计算余额", findings[i].computed, findings[i].cdjh);
+            sameAmount(rows[i], "差额", findings[i].difference, findings[i].cdjh);
+        }
+        tally.rows += static_cast<long>(documents.size() + findings.size());
     });
 }
 
