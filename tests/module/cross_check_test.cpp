@@ -40,6 +40,11 @@ UnitRange everySupplier() {
     return {UnitKind::Supplier, " ", openSupplierBound()};
 }
 
+// What the dialogs' empty class boxes stand for: every class, the unclassified one included.
+UnitRange everyClass() {
+    return {UnitKind::SupplierClass, "", "\xFF"};
+}
+
 // The unit-range dialogs (ledger, balance report) over every unit of `kind` and the seed's months.
 void rangeOf(Books& b, const char* dialog, const std::string& kind) {
     b.presenter.steps[dialog] = [&b, kind](Window& w) {
@@ -274,6 +279,38 @@ TEST(CrossCheck, EveryInquirySaysTheSameBalanceOfEachUnit) {
                 stored[unit] -= found.getItemDecimal(r, "ncy").value_or(Decimal()).rescaled(2).units();
         for (const auto& [unit, balance] : atTheEnd) stored.try_emplace(unit, 0);
         sameBalances(stored, atTheEnd, "document list less the consistency report's differences", tally);
+    });
+}
+
+Cents total(const std::map<std::string, Cents>& amounts) {
+    Cents sum = 0;
+    for (const auto& [unit, amount] : amounts) sum += amount;
+    return sum;
+}
+
+TEST(CrossCheck, ByClassEveryInquiryAgreesWithTheReferenceAndCountsEverySupplierOnce) {
+    forEverySeed("by class", [](Books& b, Tally& tally) {
+        const Criteria& c = b.criteria;
+        const auto balances = b.model.balances(everyClass(), c.fromMonth, c.toMonth, INT64_MIN, INT64_MAX);
+        w_acp403& report = balanceReport(b, supplierClassKind());
+        holdsUnderSortAndFilter(report.dw_1, balanceLines, balanceLines(balances), "cdwdm",
+                                "balance by class", tally);
+        w_acp402& months = ledger(b, supplierClassKind());
+        holdsUnderSortAndFilter(months.dw_1, ledgerLines,
+                                ledgerLines(b.model.ledger(everyClass(), c.fromMonth, c.toMonth)), "njzy",
+                                "ledger by class", tally);
+        w_acp404& ages = aging(b, supplierClassKind());
+        holdsUnderSortAndFilter(ages.dw_1, agingLines,
+                                agingLines(b.model.aging(everyClass(), c.asOf, {30, 60, 90, 180, 365})),
+                                "cdwdm", "aging by class", tally);
+        Cents suppliers = 0;
+        for (const auto& row :
+             b.model.balances(everySupplier(), c.fromMonth, c.toMonth, INT64_MIN, INT64_MAX))
+            suppliers += row.closing;
+        EXPECT_EQ(total(byUnit(aging(b, supplierClassKind()).dw_1, "nye")), suppliers) << "aging by class";
+        EXPECT_EQ(total(byUnit(balanceReport(b, supplierClassKind()).dw_1, "nqmye")), suppliers)
+            << "balance report by class";
+        tally.identities += 2;
     });
 }
 

@@ -11,6 +11,9 @@ std::string monthOf(const std::string& date) {
     return date.substr(0, 4) + date.substr(5, 2);
 }
 
+// 未分类 in GBK.
+constexpr const char* kUnclassified = "\xCE\xB4\xB7\xD6\xC0\xE0";
+
 bool inRange(const std::string& code, const UnitRange& r) {
     return code >= r.from && code <= r.to;
 }
@@ -68,11 +71,16 @@ Cents Model::openAmount(const Document& d, const std::string& until) const {
     return open;
 }
 
+bool Model::isClass(const std::string& code) const {
+    return !code.empty() && std::any_of(t_.classes.begin(), t_.classes.end(),
+                                        [&](const SupplierClass& c) { return c.code == code; });
+}
+
 std::optional<std::string> Model::unitOf(const std::string& supplier, UnitKind kind) const {
     auto it = supplierByCode_.find(supplier);
     if (it == supplierByCode_.end()) return std::nullopt;
     if (kind == UnitKind::Supplier) return supplier;
-    return it->second->cls;
+    return isClass(it->second->cls) ? it->second->cls : std::string();
 }
 
 std::vector<Unit> Model::units(const UnitRange& range) const {
@@ -81,8 +89,11 @@ std::vector<Unit> Model::units(const UnitRange& range) const {
         for (const Supplier& s : t_.suppliers)
             if (inRange(s.code, range)) out.push_back({s.code, s.name});
     } else {
+        const bool unclassified = std::any_of(t_.suppliers.begin(), t_.suppliers.end(),
+                                              [&](const Supplier& s) { return !isClass(s.cls); });
+        if (unclassified && inRange("", range)) out.push_back({"", kUnclassified});
         for (const SupplierClass& c : t_.classes)
-            if (inRange(c.code, range)) out.push_back({c.code, c.description});
+            if (!c.code.empty() && inRange(c.code, range)) out.push_back({c.code, c.description});
     }
     return out;
 }

@@ -6,6 +6,8 @@
 //   for the supplier of the one payable document it settles (a number that several documents carry
 //   counts once, for the first of them by id); a settlement no payable document carries belongs to
 //   nobody;
+// - by class, a supplier whose class is empty or not in the class table is under the unit 未分类 of
+//   code "" (there when such a supplier is), so every supplier counts once;
 // - a balance is credits less debits; a month is a date's yyyymm, a day its yyyy-mm-dd.
 // Months are "yyyymm", days "yyyy-mm-dd", amounts exact hundredths.
 #include <array>
@@ -127,6 +129,7 @@ class Model {
   private:
     // The unit code a supplier code falls in for `kind`; nullopt when none.
     std::optional<std::string> unitOf(const std::string& supplier, UnitKind kind) const;
+    bool isClass(const std::string& code) const;  // a code of the class table
 
     Tables t_;
     std::map<std::string, const Document*> firstByNumber_;                  // payable documents
