@@ -138,6 +138,7 @@ int openDesktop([[maybe_unused]] int argc, [[maybe_unused]] char** argv,
         argc, argv, [&host](Presenter& presenter) -> Session& { return host->start(presenter); },
         [&host, named](MainWindow& main, DesktopPresenter& presenter) {
             main.database = named;
+            if (!host->warning().empty()) presenter.tell(host->warning());
             // Another database: a new host over it, then the windows of the old one close and its
             // session goes.
             main.onOpenDatabase = [&host, &presenter](const std::string& next) -> Utf8 {
@@ -147,6 +148,7 @@ int openDesktop([[maybe_unused]] int argc, [[maybe_unused]] char** argv,
                 presenter.closeAllWindows();
                 presenter.setSession(&opened->start(presenter));
                 host = std::move(opened);
+                if (!host->warning().empty()) presenter.tell(host->warning());
                 return {};
             };
         });

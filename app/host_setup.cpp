@@ -29,10 +29,9 @@ Utf8 Host::prepare(const std::string& dbPath) {
     // The backend's text names the file and the reason.
     if (!db_) return error.empty() ? Utf8("cannot open the database " + dbPath) : utf8(error);
     // A login whose protection the environment waived says so at every start, on the console.
-    if (TdsSettings settings; isTdsUrl(dbPath) && readTdsSettings(settings).empty()) {
-        if (const GbkText warning = tdsSettingsWarning(settings); !warning.empty())
-            std::cerr << "acp: " << utf8(warning) << '\n';
-    }
+    if (TdsSettings settings; isTdsUrl(dbPath) && readTdsSettings(settings).empty())
+        warning_ = tdsSettingsWarning(settings);
+    if (!warning_.empty()) std::cerr << "acp: " << utf8(warning_) << '\n';
     return {};
 }
 

@@ -23,10 +23,13 @@ class Host {
     // The session on `presenter` with sqlca, the globals and the windows; call after prepare.
     Session& start(Presenter& presenter);
     Session* session() const { return session_.get(); }
+    // What the settings of the database's login waive of its protection; "" when nothing.
+    const GbkText& warning() const { return warning_; }
 
   private:
     Catalog catalog_;
     std::unique_ptr<Transaction> db_;
+    GbkText warning_;
     std::unique_ptr<Session> session_;  // destroyed before the database and the catalog
 };
 
