@@ -155,18 +155,23 @@ ORDER BY 5, 1, 3, 4
 )sql";
 
 // pr_acr403_01: per unit the opening balance before the first month, debit and credit within the
-// months, and the closing balance; only units whose closing balance lies in [as_ye1, as_ye2].
+// months, the closing balance and the number of documents and settlements within the months (a unit
+// with any has movement, even when they add up to nothing); only units whose closing balance lies in
+// [as_ye1, as_ye2].
 constexpr std::string_view kAcr403 = R"sql(,
 tot AS (
   SELECT m.code,
          sum(CASE WHEN m.rq < opt.d1 THEN m.df - m.jf ELSE 0 END) AS qc,
          sum(CASE WHEN m.rq > opt.d1 THEN m.jf ELSE 0 END) AS jf,
-         sum(CASE WHEN m.rq > opt.d1 THEN m.df ELSE 0 END) AS df
+         sum(CASE WHEN m.rq > opt.d1 THEN m.df ELSE 0 END) AS df,
+         count(CASE WHEN m.rq > opt.d1 THEN 1 END) AS n
   FROM mv m, opt GROUP BY m.code),
 bal AS (
-  SELECT u.code, u.name, coalesce(t.qc, 0) AS qc, coalesce(t.jf, 0) AS jf, coalesce(t.df, 0) AS df
+  SELECT u.code, u.name, coalesce(t.qc, 0) AS qc, coalesce(t.jf, 0) AS jf, coalesce(t.df, 0) AS df,
+         coalesce(t.n, 0) AS n
   FROM units u LEFT JOIN tot t ON t.code = u.code)
-SELECT code AS cdwdm, name AS cdwmc, jf AS njfje, df AS ndfje, qc + df - jf AS nqmye, qc AS nqcye
+SELECT code AS cdwdm, name AS cdwmc, jf AS njfje, df AS ndfje, qc + df - jf AS nqmye, qc AS nqcye,
+       n AS nfsbs
 FROM bal
 WHERE qc + df - jf BETWEEN :as_ye1 AND :as_ye2
 ORDER BY code

@@ -69,10 +69,9 @@ ViewDef d_acp402_01() {
         computed("年回收率", "compute_3", kYearlyRate, kRate, "if( compute_3= 0  or csx <> '1' ,0,1)"),
         hiddenComputed("月回收率", "njfjehj", kCumulativeDebit),
         hiddenComputed("", "ndfjehj", kCumulativeCredit),
-        // Over the unit's whole group: its month rows are its movements.
-        hiddenComputed(
-            "", kUnitMovedField,
-            "if (sum( if (csx = '1' and (njfje <> 0 or ndfje <> 0), 1, 0) for group 1 ) > 0, 1, 0)"),
+        // Over the unit's whole group: a month row stands for documents or settlements in that
+        // month, whatever they add up to, as the balance report counts them.
+        hiddenComputed("", kUnitMovedField, "if (sum( if (csx = '1', 1, 0) for group 1 ) > 0, 1, 0)"),
     };
     v.footer = {compute("compute_1", "'记录数'+currentrow()+'/'+rowcount()")};
     v.summary = {

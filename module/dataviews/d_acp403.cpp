@@ -12,10 +12,11 @@ namespace {
 
 using namespace viewdef;
 
-// Both balance views take the procedure's six columns in its order, so they can share rows.
+// Both balance views take the procedure's seven columns in its order, so they can share rows.
 std::vector<ColumnDef> balanceColumns() {
     return {
-        text("cdwdm", 18), text("cdwmc", 50), money("njfje"), money("ndfje"), money("nqmye"), money("nqcye"),
+        text("cdwdm", 18), text("cdwmc", 50), money("njfje"), money("ndfje"),
+        money("nqmye"),    money("nqcye"),    whole("nfsbs"),
     };
 }
 
@@ -53,7 +54,8 @@ ViewDef balanceView(std::string name) {
 ViewDef d_acp403_01() {
     ViewDef v = balanceView("d_acp403_01");
     v.detail = balanceDetail(kScreenAmount);
-    v.detail.push_back(hiddenComputed("", kUnitMovedField, "if (njfje <> 0 or ndfje <> 0, 1, 0)"));
+    // Any document or settlement in the months is movement, as in the ledger, whatever it adds up to.
+    v.detail.push_back(hiddenComputed("", kUnitMovedField, "if (nfsbs > 0, 1, 0)"));
     v.footer = {compute("compute_5", "'记录数'+currentrow()+'/'+rowcount()")};
     v.summary = {
         label("t_hj", "合计"),

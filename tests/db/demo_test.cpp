@@ -115,8 +115,7 @@ TEST_F(Demo, EachBalanceIsTheAmountLessItsValidSettlements) {
                        {"as_ye1", -1.0e12},
                        {"as_ye2", 1.0e12},
                        {"as_bs", "2"}},
-                      {ValueType::Text, ValueType::Text, ValueType::Decimal, ValueType::Decimal,
-                       ValueType::Decimal, ValueType::Decimal});
+                      k403Types);
     ASSERT_TRUE(c);
     while (c->next()) closing += c->get(4).decimal();
     EXPECT_EQ(closing, total->decimal());

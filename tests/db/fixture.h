@@ -202,7 +202,8 @@ inline const std::vector<ValueType> k402Types{ValueType::Text,    ValueType::Tex
                                               ValueType::Long,    ValueType::Text,    ValueType::Text,
                                               ValueType::Decimal, ValueType::Decimal, ValueType::Decimal};
 inline const std::vector<ValueType> k403Types{ValueType::Text,    ValueType::Text,    ValueType::Decimal,
-                                              ValueType::Decimal, ValueType::Decimal, ValueType::Decimal};
+                                              ValueType::Decimal, ValueType::Decimal, ValueType::Decimal,
+                                              ValueType::Long};
 inline const std::vector<ValueType> k404Types{ValueType::Text,     ValueType::Text,    ValueType::Text,
                                               ValueType::DateTime, ValueType::Text,    ValueType::Text,
                                               ValueType::Text,     ValueType::Text,    ValueType::Decimal,

@@ -23,10 +23,12 @@ Reply answer(const Rpc& rpc) {
     if (rpc.procedure == "dbo.pr_acr403_01") {
         const std::vector<Column> columns{{Column::VarChar, "cdwdm"}, {Column::VarChar, "cdwmc"},
                                           {Column::Decimal, "njfje"}, {Column::Decimal, "ndfje"},
-                                          {Column::Decimal, "nqmye"}, {Column::Decimal, "nqcye"}};
-        return {Reply::Answer,
-                resultSet(columns, {{"000001", gbk("北京供应商甲"), "10000", "25050", "115050", "100000"},
-                                    {"000002", gbk("上海供应商乙"), "0", "0", "-1", "-1"}})};
+                                          {Column::Decimal, "nqmye"}, {Column::Decimal, "nqcye"},
+                                          {Column::Int, "nfsbs"}};
+        return {
+            Reply::Answer,
+            resultSet(columns, {{"000001", gbk("北京供应商甲"), "10000", "25050", "115050", "100000", "3"},
+                                {"000002", gbk("上海供应商乙"), "0", "0", "-1", "-1", "0"}})};
     }
     const std::string stmt = rpc.params.empty() ? std::string() : rpc.params[0].text();
     if (stmt.find("acr_kjqj") != std::string::npos) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "app/criteria_file.h"
@@ -160,12 +162,56 @@ click st_6
     EXPECT_EQ(after[0], before[0]);
 }
 
+// Movements that add up to nothing are movements all the same: the check box 隐藏没有发生额的单位
+// keeps every unit with a document or settlement in the period and hides the others, in the
+// ledger and the balance report alike.
+class UnitMovement : public UnitRangeInquiries {
+  protected:
+    void populate() override {
+        supplier("S001", "华北钢材公司", "一级");  // +100.00 in January, a -100.00 credit note in March
+        supplier("S002", "江南纸业", "一级");      // both in February
+        supplier("S003", "东方电子", "一级");      // a document of 2025 only
+        supplier("S004", "西部化工", "一级");      // that document's payment in 2026
+        supplier("S005", "南方木业", "一级");      // nothing at all
+        document(1, "P001", "2026-01-10", "S001", 10000);
+        document(2, "P002", "2026-03-10", "S001", -10000);
+        document(3, "P003", "2026-02-10", "S002", 10000);
+        document(4, "P004", "2026-02-20", "S002", -10000);
+        document(5, "P005", "2025-06-10", "S003", 5000);
+        document(6, "P006", "2025-06-10", "S004", 5000);
+        settlement("P006", "2026-05-10", 5000);
+    }
+};
+
+TEST_P(UnitMovement, HidingUnitsWithoutMovementKeepsEveryUnitWithADocumentOrSettlementInThePeriod) {
+    ScriptResult r = run("open " + GetParam().window + R"(
+click st_6
+change dw_2 bs 1
+dump dw_1
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    std::istringstream dumped(r.output);
+    std::string line, cell;
+    std::getline(dumped, line);
+    std::istringstream header(line);
+    std::size_t codeColumn = 0;
+    while (std::getline(header, cell, '\t') && cell != "单位代码") ++codeColumn;
+    std::set<std::string> units;
+    while (std::getline(dumped, line)) {
+        std::istringstream row(line);
+        for (std::size_t c = 0; std::getline(row, cell, '\t'); ++c)
+            if (c == codeColumn && cell.rfind('S', 0) == 0) units.insert(cell);
+    }
+    EXPECT_EQ(units, (std::set<std::string>{"S001", "S002", "S004"}));
+}
+
 const auto kInquiries = ::testing::Values(Inquiry{"w_acp402", "w_acp402_01", "d_acp402_01"},
                                           Inquiry{"w_acp403", "w_acp403_01", "d_acp403_01"});
 
 INSTANTIATE_TEST_SUITE_P(Windows, UnitRangeInquiries, kInquiries,
                          [](const auto& p) { return p.param.window; });
 INSTANTIATE_TEST_SUITE_P(Windows, UnitClassLookUp, kInquiries, [](const auto& p) { return p.param.window; });
+INSTANTIATE_TEST_SUITE_P(Windows, UnitMovement, kInquiries, [](const auto& p) { return p.param.window; });
 
 }  // namespace
 }  // namespace acp::testing_module

@@ -200,8 +200,9 @@ IF @@ERROR <> 0 AND @@TRANCOUNT > 0 ROLLBACK;
 IF @@TRANCOUNT = 0 BEGIN RAISERROR('acp: 03_procedures.sql stopped; nothing of it was kept.', 16, 1); SET NOEXEC ON; END
 GO
 -- The balance report: per unit the opening balance before the first month, debit and credit
--- within the months, and the closing balance; only units whose closing balance lies in
--- [@as_ye1, @as_ye2].
+-- within the months, the closing balance and the number of documents and settlements within the
+-- months (a unit with any has movement, even when they add up to nothing); only units whose closing
+-- balance lies in [@as_ye1, @as_ye2].
 CREATE OR ALTER PROCEDURE dbo.pr_acr403_01
     @as_dx1 varchar(20), @as_dm1 varchar(30), @as_dm2 varchar(30),
     @as_rq1 varchar(6), @as_rq2 varchar(6), @as_ye1 decimal(18,2), @as_ye2 decimal(18,2), @as_bs varchar(1)
@@ -212,14 +213,17 @@ BEGIN
         SELECT m.code,
                sum(CASE WHEN m.rq < b.d1 THEN m.df - m.jf ELSE 0 END) AS qc,
                sum(CASE WHEN m.rq >= b.d1 THEN m.jf ELSE 0 END) AS jf,
-               sum(CASE WHEN m.rq >= b.d1 THEN m.df ELSE 0 END) AS df
+               sum(CASE WHEN m.rq >= b.d1 THEN m.df ELSE 0 END) AS df,
+               count(CASE WHEN m.rq >= b.d1 THEN 1 END) AS n
         FROM dbo.fn_acp_movements(@as_dx1, @as_dm1, @as_dm2, @as_rq1, @as_rq2, @as_bs) m
         CROSS JOIN dbo.fn_acp_months(@as_rq1, @as_rq2) b
         GROUP BY m.code),
     bal AS (
-        SELECT u.code, u.name, isnull(t.qc, 0) AS qc, isnull(t.jf, 0) AS jf, isnull(t.df, 0) AS df
+        SELECT u.code, u.name, isnull(t.qc, 0) AS qc, isnull(t.jf, 0) AS jf, isnull(t.df, 0) AS df,
+               isnull(t.n, 0) AS n
         FROM dbo.fn_acp_units(@as_dx1, @as_dm1, @as_dm2) u LEFT JOIN tot t ON t.code = u.code)
-    SELECT code AS cdwdm, name AS cdwmc, jf AS njfje, df AS ndfje, qc + df - jf AS nqmye, qc AS nqcye
+    SELECT code AS cdwdm, name AS cdwmc, jf AS njfje, df AS ndfje, qc + df - jf AS nqmye, qc AS nqcye,
+           n AS nfsbs
     FROM bal
     WHERE qc + df - jf BETWEEN @as_ye1 AND @as_ye2
     ORDER BY code;
