@@ -251,7 +251,7 @@ bool RowSet::same(int column, std::uint32_t a, std::uint32_t b) const {
     if (!c.overrides.empty()) return compare(column, a, b) == 0;
     const std::uint32_t ba = ia == 0 ? 0 : ca.ends[ia - 1], bb = ib == 0 ? 0 : cb.ends[ib - 1];
     const std::uint32_t la = ca.ends[ia] - ba, lb = cb.ends[ib] - bb;
-    return la == lb && std::memcmp(ca.arena.data() + ba, cb.arena.data() + bb, la) == 0;
+    return la == lb && (la == 0 || std::memcmp(ca.arena.data() + ba, cb.arena.data() + bb, la) == 0);
 }
 
 void RowSet::breaks(int column, const std::vector<std::uint32_t>& order, std::vector<long>& out) const {
@@ -272,8 +272,8 @@ void RowSet::breaks(int column, const std::vector<std::uint32_t>& order, std::ve
                 equal = na == nb;
             } else if (text) {
                 const std::uint32_t b0 = h == 0 ? 0 : ch.ends[h - 1], m = ch.ends[h], e = ch.ends[i];
-                equal =
-                    m - b0 == e - m && std::memcmp(ch.arena.data() + b0, ch.arena.data() + m, m - b0) == 0;
+                equal = m - b0 == e - m &&
+                        (m == b0 || std::memcmp(ch.arena.data() + b0, ch.arena.data() + m, m - b0) == 0);
             } else {
                 equal = ch.fixed[h] == ch.fixed[i];
             }
