@@ -27,6 +27,16 @@ constexpr const char* kYearlyRate = "if (csx = '1' ,if (ndfjehj = 0 ,0 ,njfjehj 
 // Credit over debit, the rates of the third layout.
 constexpr const char* kYearlyPaidRate = "if (csx = '1' ,if (njfjehj = 0 ,0 ,ndfjehj / njfjehj),0)";
 
+// The summary line: 合计 over the debit and credit totals, the computes named as given.
+std::vector<BandObject> debitCreditTotals(const char* debitName, const char* creditName,
+                                          const char* pattern) {
+    return {
+        label("t_hj", "合计"),
+        compute(debitName, "sum(  njfje  for all )", "njfje", Align::Right, pattern),
+        compute(creditName, "sum(  ndfje  for all )", "ndfje", Align::Right, pattern),
+    };
+}
+
 // Every ledger layout is a call of pr_acr402_01 with its six text arguments. Group 1 is a unit;
 // group 2 breaks on the year text (position 2), so it is one unit's months of one year: every unit's
 // rows begin with its opening row, whose year text is no year, and end with its year rows.
@@ -74,11 +84,7 @@ ViewDef d_acp402_01() {
         hiddenComputed("", kUnitMovedField, "if (sum( if (csx = '1', 1, 0) for group 1 ) > 0, 1, 0)"),
     };
     v.footer = {compute("compute_1", "'记录数'+currentrow()+'/'+rowcount()")};
-    v.summary = {
-        label("t_hj", "合计"),
-        compute("compute_5", "sum(  njfje  for all )", "njfje", Align::Right, kScreenAmount),
-        compute("compute_4", "sum(  ndfje  for all )", "ndfje", Align::Right, kScreenAmount),
-    };
+    v.summary = debitCreditTotals("compute_5", "compute_4", kScreenAmount);
     return v;
 }
 
@@ -112,12 +118,8 @@ ViewDef d_acp402_01_print() {
         hiddenComputed("", "njfjehj", kCumulativeDebit),
         hiddenComputed("", "ndfjehj", kCumulativeCredit),
     };
-    v.summary = {
-        label("t_hj", "合计"),
-        compute("compute_2", "sum(  njfje  for all )", "njfje", Align::Right, kPrintAmount),
-        compute("compute_3", "sum(  ndfje  for all )", "ndfje", Align::Right, kPrintAmount),
-        // No total under the closing balance: a sum of balances means nothing.
-    };
+    // No total under the closing balance: a sum of balances means nothing.
+    v.summary = debitCreditTotals("compute_2", "compute_3", kPrintAmount);
     v.ruled = true;
     return v;
 }
@@ -152,12 +154,8 @@ ViewDef d_acp402_01_new() {
     BandObject balanceTotal =
         compute("compute_6", "sum(  nqmye  for all )", "nqmye", Align::Right, kNewMoney);
     balanceTotal.hidden = true;
-    v.summary = {
-        label("t_hj", "合计"),
-        compute("compute_4", "sum(  njfje  for all )", "njfje", Align::Right, kNewMoney),
-        compute("compute_5", "sum(  ndfje  for all )", "ndfje", Align::Right, kNewMoney),
-        balanceTotal,
-    };
+    v.summary = debitCreditTotals("compute_4", "compute_5", kNewMoney);
+    v.summary.push_back(balanceTotal);
     return v;
 }
 
@@ -212,12 +210,43 @@ ViewDef d_acp402_04() {
                 {item("供应商类型", "cgyslx"), item("供应商类型说明", "cgyslxsm")});
 }
 
+// d_acp402_05: the valid settlements of one supplier's payable documents settled within a range of
+// days (:as_rq2 the day after it, null for none), which make a ledger month's debit and their share
+// of its credit. A settlement counts once, however many of the supplier's documents carry its number.
+ViewDef d_acp402_05() {
+    ViewDef v;
+    v.name = "d_acp402_05";
+    v.retrievalKind = RetrievalKind::Select;
+    v.retrieval =
+        "SELECT s.id, s.cdjh, s.djzrq, s.cdydjbh, s.czymc, s.njfje, s.ndfje FROM acpb02 s "
+        "WHERE s.csfbs = :as_bs AND s.czcbs = '0' AND s.djzrq >= :as_rq1 "
+        "AND (:as_rq2 IS NULL OR s.djzrq < :as_rq2) "
+        "AND EXISTS (SELECT 1 FROM acpb11c d WHERE d.csfbs = s.csfbs AND d.cdjh = s.cdjh AND d.cdwdm = "
+        ":as_dm) "
+        "ORDER BY s.djzrq, s.id";
+    v.args = {{"as_dm", ValueType::Text},
+              {"as_rq1", ValueType::DateTime},
+              {"as_rq2", ValueType::DateTime},
+              {"as_bs", ValueType::Text}};
+    v.columns = {whole("id"),       text("cdjh", 13), date("djzrq"), text("cdydjbh", 13),
+                 text("czymc", 40), money("njfje"),   money("ndfje")};
+    v.detail = {item("单据号", "cdjh"),
+                item("结算日期", "djzrq", Align::Left, kDate),
+                item("对应单据编号", "cdydjbh"),
+                item("摘要", "czymc"),
+                item("借方金额", "njfje", Align::Right, kScreenAmount),
+                item("贷方金额", "ndfje", Align::Right, kScreenAmount)};
+    v.footer = {compute("compute_1", "'记录数'+currentrow()+'/'+rowcount()")};
+    v.summary = debitCreditTotals("compute_2", "compute_3", kScreenAmount);
+    return v;
+}
+
 }  // namespace
 
 Utf8 addLedgerViews(Catalog& catalog) {
     // The lists first: the strips name them as the source of their drop-downs.
     for (ViewDef (*make)() : {d_acp402_03, d_acp402_04, d_acp402_01, d_acp402_01_print, d_acp402_01_new,
-                              d_acp402_02_01, d_acp402_02_02}) {
+                              d_acp402_02_01, d_acp402_02_02, d_acp402_05}) {
         if (Utf8 error = catalog.add(make()); !error.empty()) return error;
     }
     return {};

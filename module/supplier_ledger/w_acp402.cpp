@@ -1,5 +1,7 @@
 #include "module/supplier_ledger/w_acp402.h"
 
+#include <cstdio>
+
 #include "host/runtime/calendar.h"
 #include "host/runtime/dataview/quoted_text.h"
 #include "host/runtime/session.h"
@@ -20,6 +22,7 @@ std::vector<Value> w_acp402::reportArgs(Value lower, Value upper) const {
 bool w_acp402::ue_before_open() {
     if (!UnitRangeReport::ue_before_open()) return false;
     is_menutext[2] = "月份单据"_gbk;
+    is_menutext[3] = "月份结算"_gbk;
     return true;
 }
 
@@ -28,28 +31,46 @@ long w_acp402::ue_cus(int ai_select) {
     // The grid shows the whole range again, so a preview must not name the unit picked before.
     if (ai_select == 1) is_khdm.clear();
     if (ai_select == 2) openMonthDocuments();
+    if (ai_select == 3) openMonthSettlements();
     return 1;
 }
 
-void w_acp402::openMonthDocuments() {
+std::optional<w_acp402::LedgerMonth> w_acp402::currentMonth(int command) {
     const long row = dw_1.getRow();
-    if (row < 1 || row > dw_1.rowCount()) return;
+    if (row < 1 || row > dw_1.rowCount()) return std::nullopt;
     if (is_1.dx.value_or(std::string()) != supplierKind()) {
-        msg(session().gs_tsxx, "按供应商查询总账时才能查看月份单据！"_gbk_text);
-        return;
+        msg(session().gs_tsxx, GbkText("按供应商查询总账时才能查看"_gbk + is_menutext[command] + "！"_gbk));
+        return std::nullopt;
     }
     const Value year = dw_1.getItem(row, "njzn");
     const Value month = dw_1.getItem(row, "njzy");
     if (dw_1.getItemString(row, "csx") != std::optional<std::string>("1") || year.isNull() ||
         month.isNull() || month.asInteger() < 1 || month.asInteger() > 12) {
         msg(session().gs_tsxx, "请选择一个月份行！"_gbk_text);
-        return;
+        return std::nullopt;
     }
-    const int y = static_cast<int>(year.asInteger());
-    const int m = static_cast<int>(month.asInteger());
-    const std::string supplier = dw_1.getItemString(row, "cdwdm").value_or(std::string());
-    session().openWithParm("w_acp401",
-                           supplierDocumentsCriteria(supplier, DateTime{y, m, 1}, lastDayOfMonth(y, m)));
+    return LedgerMonth{dw_1.getItemString(row, "cdwdm").value_or(std::string()),
+                       static_cast<int>(year.asInteger()), static_cast<int>(month.asInteger())};
+}
+
+void w_acp402::openMonthDocuments() {
+    const auto m = currentMonth(2);
+    if (!m) return;
+    session().openWithParm("w_acp401", supplierDocumentsCriteria(m->supplier, DateTime{m->year, m->month, 1},
+                                                                 lastDayOfMonth(m->year, m->month)));
+}
+
+void w_acp402::openMonthSettlements() {
+    const auto m = currentMonth(3);
+    if (!m) return;
+    us_acr402_01 record;
+    record.dx = supplierKind();
+    record.dm1 = record.dm2 = m->supplier;
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%04d%02d", m->year, m->month);
+    record.rq1 = record.rq2 = std::string(digits);
+    record.kg = record.qx = 1;
+    session().openWithParm("w_acp402_02", record);
 }
 
 bool w_acp402::unitName(std::string& name) {

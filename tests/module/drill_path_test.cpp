@@ -1,6 +1,6 @@
 // The drill path from a balance row to the supplier's ledger over the same months, and from a ledger
-// month to the supplier's documents of that month: each window opens on the criteria it is handed,
-// and its query range starts from them.
+// month to the supplier's documents and settlements of that month: each window opens on the
+// criteria it is handed, and its query range starts from them.
 #include <gtest/gtest.h>
 
 #include "host/runtime/text.h"
@@ -24,6 +24,14 @@ class DrillPath : public ModuleDb {
         document(4, "P004", "2026-02-28", "S002", 30000);
         document(5, "P005", "2026-03-01", "S002", 40000);
         settlement("P002", "2026-02-15", 10000);
+        // February's other settlements: one with a credit on the month's last second, a cancelled one,
+        // one of S001's and one just after the month.
+        exec(
+            "INSERT INTO acpb02 (cdjlb, cdjh, csfbs, czcbs, djzrq, njfje, ndfje, cdydjbh) VALUES "
+            "('PO', 'P003', '2', '0', '2026-02-28 23:59:59', 5000, 2000, 'FK0002'), "
+            "('PO', 'P004', '2', '1', '2026-02-20 00:00:00', 99900, 0, ''), "
+            "('PO', 'P001', '2', '0', '2026-02-16 00:00:00', 3000, 0, ''), "
+            "('PO', 'P003', '2', '0', '2026-03-01 00:00:00', 500, 0, '')");
     }
 };
 
@@ -117,22 +125,61 @@ close
                      "0", "-1", traced("2026/02/01"), traced("2026/02/28"), traced("%"), 0, traced("2")}));
 }
 
+TEST_F(DrillPath, ALedgerMonthListsTheSuppliersSettlementsOfThatMonthWhichAddUpToItsDebit) {
+    // February of S002: debit 100.00 + 50.00; credit 200.00 + 300.00 of documents and 20.00 of a
+    // settlement.
+    ScriptResult r = run(std::string(kBalanceToLedger) + R"(
+expect cell dw_1 2 njzy 2
+expect cell dw_1 2 njfje 150.00
+expect cell dw_1 2 ndfje 520.00
+row dw_1 2
+menu 3
+expect window w_acp402_02
+expect rows dw_1 2
+expect cell dw_1 1 cdjh P002
+expect cell dw_1 1 djzrq 2026/02/15
+expect cell dw_1 1 njfje 100.00
+expect cell dw_1 2 cdjh P003
+expect cell dw_1 2 djzrq 2026/02/28
+expect cell dw_1 2 cdydjbh FK0002
+expect cell dw_1 2 ndfje 20.00
+expect cell dw_1 summary njfje 150.00
+expect cell dw_1 summary ndfje 20.00
+close
+expect window w_acp402
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    auto args = retrievals(r, "d_acp402_05");
+    ASSERT_EQ(args.size(), 1u);
+    EXPECT_EQ(args[0],
+              json::array({traced("S002"), "2026-02-01 00:00:00", "2026-03-01 00:00:00", traced("2")}));
+}
+
 struct RefusedCase {
     const char* name;
     const char* steps;    // after the balance report is open
-    const char* message;  // what the ledger's command 2 says
+    const char* message;  // what the ledger's commands 2 and 3 say, 「%」 standing for the command
 };
 
 class LedgerRowRefused : public DrillPath, public ::testing::WithParamInterface<RefusedCase> {};
 
-TEST_P(LedgerRowRefused, OpensNoDocumentsAndSaysWhy) {
+TEST_P(LedgerRowRefused, OpensNoDocumentsNorSettlementsAndSaysWhy) {
     ScriptResult r = run(std::string(GetParam().steps) + R"(
 menu 2
+expect window w_acp402
+menu 3
 expect window w_acp402
 )");
     ASSERT_EQ(r.exitCode, 0) << r.message;
     EXPECT_TRUE(events(r, "open", "window", "w_acp401").empty());
-    EXPECT_EQ(messages(r), std::vector<std::string>{GetParam().message});
+    EXPECT_TRUE(events(r, "open", "window", "w_acp402_02").empty());
+    std::vector<std::string> said;
+    for (const char* command : {"月份单据", "月份结算"}) {
+        std::string m = GetParam().message;
+        if (auto at = m.find("%"); at != std::string::npos) m.replace(at, 1, command);
+        said.push_back(m);
+    }
+    EXPECT_EQ(messages(r), said);
 }
 
 INSTANTIATE_TEST_SUITE_P(DrillPath, LedgerRowRefused,
@@ -157,7 +204,7 @@ row dw_1 1
 menu 2
 row dw_1 2
 )",
-                                                       "按供应商查询总账时才能查看月份单据！"}),
+                                                       "按供应商查询总账时才能查看%！"}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(DrillPath, AnEmptyBalanceReportOpensNoLedger) {
