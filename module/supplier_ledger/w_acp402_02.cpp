@@ -32,10 +32,8 @@ void w_acp402_02::open() {
     if (month.size() == 6) std::from_chars(month.data() + 4, month.data() + 6, m);
     title = "月份结算"_gbk + " " + supplier + " " + monthForHeading(is_1.rq1);
     // The month's days: from its first up to the first of the next, which 9999/12 has not.
-    const DateTime last = lastDayOfMonth(y, m);
-    const Value dayAfter = y < 9999 || m < 12 ? Value(addDays(last, 1)) : Value();
     dw_1.setTransObject(session().sqlca);
-    dw_1.retrieve({supplier, DateTime{y, m, 1}, dayAfter, "2"});
+    dw_1.retrieve({supplier, dayStartBound(DateTime{y, m, 1}), dayAfterBound(lastDayOfMonth(y, m)), "2"});
     dw_1.setReadOnly(true);
 }
 
