@@ -7,6 +7,7 @@
 #include "host/runtime/dataview/builders.h"
 #include "module/dataviews/dataviews.h"
 #include "module/dataviews/layout_parts.h"
+#include "module/dataviews/open_amount.h"
 #include "module/dataviews/view_patterns.h"
 #include "module/frame/unit_report.h"
 
@@ -212,7 +213,7 @@ ViewDef d_acp402_04() {
 
 // d_acp402_05: the valid settlements of one supplier's payable documents settled within a range of
 // days (:as_rq2 the day after it, null for none), which make a ledger month's debit and their share
-// of its credit. A settlement counts once, however many of the supplier's documents carry its number.
+// of its credit. A settlement is the supplier's when the document that owns it is.
 ViewDef d_acp402_05() {
     ViewDef v;
     v.name = "d_acp402_05";
@@ -221,9 +222,9 @@ ViewDef d_acp402_05() {
         "SELECT s.id, s.cdjh, s.djzrq, s.cdydjbh, s.czymc, s.njfje, s.ndfje FROM acpb02 s "
         "WHERE s.csfbs = :as_bs AND s.czcbs = '0' AND s.djzrq >= :as_rq1 "
         "AND (:as_rq2 IS NULL OR s.djzrq < :as_rq2) "
-        "AND EXISTS (SELECT 1 FROM acpb11c d WHERE d.csfbs = s.csfbs AND d.cdjh = s.cdjh AND d.cdwdm = "
-        ":as_dm) "
-        "ORDER BY s.djzrq, s.id";
+        "AND EXISTS (SELECT 1 FROM acpb11c d WHERE d.csfbs = s.csfbs AND d.cdjh = s.cdjh "
+        "AND d.cdwdm = :as_dm AND " +
+        ownsItsSettlements() + ") ORDER BY s.djzrq, s.id";
     v.args = {{"as_dm", ValueType::Text},
               {"as_rq1", ValueType::DateTime},
               {"as_rq2", ValueType::DateTime},

@@ -32,6 +32,8 @@ class DrillPath : public ModuleDb {
             "('PO', 'P004', '2', '1', '2026-02-20 00:00:00', 99900, 0, ''), "
             "('PO', 'P001', '2', '0', '2026-02-16 00:00:00', 3000, 0, ''), "
             "('PO', 'P003', '2', '0', '2026-03-01 00:00:00', 500, 0, '')");
+        // A later document of S001 under S002's number: P003's settlements stay S002's.
+        document(6, "P003", "2026-02-05", "S001", 1000);
     }
 };
 
@@ -153,6 +155,29 @@ expect window w_acp402
     ASSERT_EQ(args.size(), 1u);
     EXPECT_EQ(args[0],
               json::array({traced("S002"), "2026-02-01 00:00:00", "2026-03-01 00:00:00", traced("2")}));
+}
+
+TEST_F(DrillPath, ASettlementIsListedUnderTheSupplierOfTheDocumentThatOwnsItsNumber) {
+    ScriptResult r = run(R"(
+open w_acp403
+type rq1 2026/02
+type rq2 2026/06
+click st_6
+expect cell dw_1 1 cdwdm S001
+row dw_1 1
+menu 2
+expect window w_acp402
+expect cell dw_1 2 njzy 2
+expect cell dw_1 2 njfje 30.00
+row dw_1 2
+menu 3
+expect window w_acp402_02
+expect rows dw_1 1
+expect cell dw_1 1 cdjh P001
+expect cell dw_1 summary njfje 30.00
+close
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
 }
 
 struct RefusedCase {
