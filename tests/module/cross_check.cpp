@@ -17,6 +17,7 @@ const std::vector<std::uint64_t>& crossCheckSeeds() {
     static const std::vector<std::uint64_t> seeds = [] {
         std::vector<std::uint64_t> s;
         for (std::uint64_t seed = 1; seed <= 24; ++seed) s.push_back(seed);
+        for (std::uint64_t seed = kLargeSeeds + 1; seed <= kLargeSeeds + 4; ++seed) s.push_back(seed);
         return s;
     }();
     return seeds;

@@ -40,6 +40,13 @@ UnitRange everySupplier() {
     return {UnitKind::Supplier, " ", openSupplierBound()};
 }
 
+// The balance report's closing balances as its dialog leaves them by default: from -999,999,999,999.99
+// to 999,999,999,999.99; a unit beyond them is not the report's.
+std::vector<BalanceRow> reportedBalances(const Model& model, const UnitRange& range, const Criteria& c,
+                                         bool movingOnly = false) {
+    return model.balances(range, c.fromMonth, c.toMonth, -99'999'999'999'999, 99'999'999'999'999, movingOnly);
+}
+
 // What the dialogs' empty class boxes stand for: every class, the unclassified one included.
 UnitRange everyClass() {
     return {UnitKind::SupplierClass, "", "\xFF"};
@@ -147,8 +154,7 @@ TEST(CrossCheck, TheBalanceReportAgreesWithTheReferenceForEveryUnit) {
     forEverySeed("balance report", [](Books& b, Tally& tally) {
         const Criteria& c = b.criteria;
         w_acp403& w = balanceReport(b);
-        const Lines expected =
-            balanceLines(b.model.balances(everySupplier(), c.fromMonth, c.toMonth, INT64_MIN, INT64_MAX));
+        const Lines expected = balanceLines(reportedBalances(b.model, everySupplier(), c));
         holdsUnderSortAndFilter(w.dw_1, balanceLines, expected, "cdwdm", "balance report", tally);
     });
 }
@@ -165,10 +171,11 @@ TEST(CrossCheck, TheSupplierDetailOfEachBalanceRowRunsToItsClosingBalance) {
                                     tally);
         };
         w_acp403& w = balanceReport(b);
-        const auto units = b.model.units(everySupplier());
-        ASSERT_EQ(w.dw_1.rowCount(), static_cast<long>(units.size()));
+        const auto rows = reportedBalances(b.model, everySupplier(), c);
+        ASSERT_EQ(w.dw_1.rowCount(), static_cast<long>(rows.size()));
         for (long r = 1; r <= w.dw_1.rowCount(); ++r) {
-            const Unit& unit = units[static_cast<std::size_t>(r - 1)];
+            const Unit unit{rows[static_cast<std::size_t>(r - 1)].unit,
+                            rows[static_cast<std::size_t>(r - 1)].name};
             expected = detailLines(b.model.detail(unit, UnitKind::Supplier, c.fromMonth, c.toMonth));
             what = "detail of " + unit.code;
             w.dw_1.setRow(r);
@@ -243,9 +250,13 @@ TEST(CrossCheck, EveryInquirySaysTheSameBalanceOfEachUnit) {
              b.model.balances(everySupplier(), c.fromMonth, c.toMonth, INT64_MIN, INT64_MAX))
             expected[row.unit] = row.closing;
 
+        std::map<std::string, Cents> reported;
+        for (const auto& row : reportedBalances(b.model, everySupplier(), c))
+            reported[row.unit] = row.closing;
+
         sameBalances(byUnit(aging(b).dw_1, "nye"), expected, "aging total", tally);
         w_acp403& report = balanceReport(b);
-        sameBalances(byUnit(report.dw_1, "nqmye"), expected, "balance report", tally);
+        sameBalances(byUnit(report.dw_1, "nqmye"), reported, "balance report", tally);
         std::map<std::string, Cents> lastRunning;
         b.presenter.steps["w_acp403_02"] = [&](Window& w) {
             DataView& lines = dynamic_cast<w_acp403_02&>(w).dw_2;
@@ -254,7 +265,7 @@ TEST(CrossCheck, EveryInquirySaysTheSameBalanceOfEachUnit) {
                     lines.getItemDecimal(lines.rowCount(), "nqmye").value_or(Decimal()).rescaled(2).units();
         };
         for (long r = 1; r <= report.dw_1.rowCount(); ++r) report.dw_1.doubleClickRow(r);
-        sameBalances(lastRunning, expected, "supplier detail, last running balance", tally);
+        sameBalances(lastRunning, reported, "supplier detail, last running balance", tally);
         std::map<std::string, Cents> lastMonth;
         w_acp402& months = ledger(b);
         for (long r = 1; r <= months.dw_1.rowCount(); ++r)
@@ -291,7 +302,7 @@ Cents total(const std::map<std::string, Cents>& amounts) {
 TEST(CrossCheck, ByClassEveryInquiryAgreesWithTheReferenceAndCountsEverySupplierOnce) {
     forEverySeed("by class", [](Books& b, Tally& tally) {
         const Criteria& c = b.criteria;
-        const auto balances = b.model.balances(everyClass(), c.fromMonth, c.toMonth, INT64_MIN, INT64_MAX);
+        const auto balances = reportedBalances(b.model, everyClass(), c);
         w_acp403& report = balanceReport(b, supplierClassKind());
         holdsUnderSortAndFilter(report.dw_1, balanceLines, balanceLines(balances), "cdwdm",
                                 "balance by class", tally);
@@ -308,9 +319,12 @@ TEST(CrossCheck, ByClassEveryInquiryAgreesWithTheReferenceAndCountsEverySupplier
              b.model.balances(everySupplier(), c.fromMonth, c.toMonth, INT64_MIN, INT64_MAX))
             suppliers += row.closing;
         EXPECT_EQ(total(byUnit(aging(b, supplierClassKind()).dw_1, "nye")), suppliers) << "aging by class";
-        EXPECT_EQ(total(byUnit(balanceReport(b, supplierClassKind()).dw_1, "nqmye")), suppliers)
-            << "balance report by class";
-        tally.identities += 2;
+        ++tally.identities;
+        if (balances.size() == b.model.units(everyClass()).size()) {  // no class beyond the report's bounds
+            EXPECT_EQ(total(byUnit(balanceReport(b, supplierClassKind()).dw_1, "nqmye")), suppliers)
+                << "balance report by class";
+            ++tally.identities;
+        }
     });
 }
 
@@ -395,7 +409,7 @@ TEST(CrossCheck, ThePrintedBalanceReportAndAgingShowTheModelsFigures) {
     forEverySeed("printed balance report and aging", [](Books& b, Tally& tally) {
         const Criteria& c = b.criteria;
         w_acp403& report = balanceReport(b);
-        const auto balances = b.model.balances(everySupplier(), c.fromMonth, c.toMonth, INT64_MIN, INT64_MAX);
+        const auto balances = reportedBalances(b.model, everySupplier(), c);
         auto rows = printedRows(printed(b, report));
         ASSERT_EQ(rows.size(), balances.size());
         for (std::size_t i = 0; i < rows.size(); ++i) {

@@ -63,7 +63,8 @@ long firstOfMonth(Dice& dice) {
 
 class Books {
   public:
-    Books(const std::string& path, std::uint64_t seed) : dice_(seed) {
+    Books(const std::string& path, std::uint64_t seed)
+        : dice_(seed), scale_(seed > kLargeSeeds ? 100'000'000'000 : 1) {
         GbkText error;
         writer_ = SqliteWriter::create(path, error);
         if (!writer_) throw std::runtime_error(utf8(error).str());
@@ -111,6 +112,19 @@ class Books {
         for (int i = dice_.between(0, 3); i > 0; --i)
             settlement("X" + std::to_string(i), dateOfDay(dice_.between(0, kDays - 1), "00:00:00"),
                        dice_.between(1, 9999), 0, "0");
+        // An invoice and the credit note that takes it back on one day: movement that sums to nothing.
+        const std::string supplier = codes_[static_cast<std::size_t>(dice_.between(0, suppliers - 1))];
+        const std::string day = dateOfDay(dice_.between(0, kDays - 1), "00:00:00");
+        const long amount = dice_.between(1, 100000) * scale_;
+        for (long sign : {1L, -1L})
+            exec(
+                "INSERT INTO acpb11c (id, cdjh, ddjrq, cdwdm, nje, nye, csfbs) VALUES (:id, :n, :d, :s, :a, "
+                ":a, '2')",
+                {{"id", count + (sign > 0 ? 2 : 3)},
+                 {"n", "Z" + std::to_string(count + (sign > 0 ? 2 : 3))},
+                 {"d", day},
+                 {"s", supplier},
+                 {"a", sign * amount}});
     }
 
     void exec(const std::string& sql, const Params& params = {}) {
@@ -133,8 +147,8 @@ class Books {
         numbers_.push_back(number);
         const long day = dice_.between(0, kDays - 1);
         const std::string date = dateOfDay(day, dice_.chance(15) ? "23:59:59" : "00:00:00");
-        long amount = dice_.between(1, 500000);
-        if (dice_.chance(12)) amount = -dice_.between(1, 50000);  // a credit note
+        long amount = dice_.between(1, 500000) * scale_;
+        if (dice_.chance(12)) amount = -dice_.between(1, 50000) * scale_;  // a credit note
         long open = amount;
         for (int n = static_cast<int>(dice_.between(0, 3)); n > 0; --n) {
             // Mostly after the document, sometimes before it (an advance), far before or after.
@@ -144,8 +158,8 @@ class Books {
             const char* time = dice_.chance(25) ? "23:59:59" : "00:00:00";
             const bool cancelled = dice_.chance(12);
             long debit = amount > 0 ? dice_.between(1, amount) : 0, credit = 0;
-            if (dice_.chance(10)) debit = amount + dice_.between(1, 10000);  // overpaid
-            if (dice_.chance(10)) std::swap(debit, credit);                  // a credit back
+            if (dice_.chance(10)) debit = amount + dice_.between(1, 10000) * scale_;  // overpaid
+            if (dice_.chance(10)) std::swap(debit, credit);                           // a credit back
             settlement(number, dateOfDay(when, time), debit, credit, cancelled ? "1" : "0");
             if (!cancelled) open += credit - debit;
         }
@@ -165,6 +179,7 @@ class Books {
     }
 
     Dice dice_;
+    const long scale_;  // amounts in hundredths are multiplied by it
     std::unique_ptr<SqliteWriter> writer_;
     std::vector<std::string> codes_;
     std::vector<std::string> numbers_;

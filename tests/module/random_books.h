@@ -12,6 +12,10 @@
 
 namespace acp::testing_module {
 
+// Seeds above this one write amounts 10^11 times as large (documents up to 500 trillion, totals
+// near 10^16): far past what a double holds to the cent.
+inline constexpr std::uint64_t kLargeSeeds = 1000;
+
 // Writes the database of `seed` to `path` (replacing it); throws std::runtime_error on failure.
 void writeRandomBooks(const std::string& path, std::uint64_t seed);
 
