@@ -3,6 +3,8 @@
 // and the identities that tie the inquiries together for every unit.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "host/runtime/controls.h"
 #include "host/runtime/dataview/compiled_view.h"
 #include "host/runtime/decimal.h"
@@ -325,6 +327,30 @@ TEST(CrossCheck, ByClassEveryInquiryAgreesWithTheReferenceAndCountsEverySupplier
                 << "balance report by class";
             ++tally.identities;
         }
+    });
+}
+
+// The strip's box 隐藏没有发生额的单位 keeps the units with any document or settlement in the months,
+// in the ledger and the balance report alike.
+TEST(CrossCheck, HidingUnitsWithoutMovementKeepsThoseWithAnyDocumentOrSettlementInTheMonths) {
+    forEverySeed("units with movement", [](Books& b, Tally& tally) {
+        const Criteria& c = b.criteria;
+        const auto moving = reportedBalances(b.model, everySupplier(), c, true);
+        std::set<std::string> units;  // the ledger has no bounds on the balance
+        for (const auto& row :
+             b.model.balances(everySupplier(), c.fromMonth, c.toMonth, INT64_MIN, INT64_MAX, true))
+            units.insert(row.unit);
+        w_acp403& report = balanceReport(b);
+        report.dw_2.changeCell(1, "bs", "1");
+        EXPECT_EQ(balanceLines(report.dw_1), balanceLines(moving)) << "balance report";
+        w_acp402& months = ledger(b);
+        months.dw_2.changeCell(1, "bs", "1");
+        Lines expected;
+        for (const LedgerRow& l : b.model.ledger(everySupplier(), c.fromMonth, c.toMonth))
+            if (units.count(l.unit)) expected.push_back(ledgerLines({l}).front());
+        EXPECT_EQ(ledgerLines(months.dw_1), expected)
+            << "ledger: " << difference(ledgerLines(months.dw_1), expected);
+        tally.rows += static_cast<long>(moving.size() + expected.size());
     });
 }
 
