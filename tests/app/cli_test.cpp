@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include "host/runtime/text.h"
 #include "host/runtime/version.h"
 #include "tests/db/fixture.h"
+#include "tests/support/private_device.h"
 
 namespace acp {
 namespace {
@@ -116,8 +116,11 @@ TEST_F(Cli, ATraceGoesOnlyWhereTheUserSaidAndALostLineFailsTheRun) {
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     EXPECT_EQ(traceTo((dir / "fifo").string()), 2);
     // A device that takes no lines fails the run instead of losing them unseen.
-    EXPECT_EQ(traceTo("/dev/full"), 1);
-    EXPECT_NE(err.find("cannot write the trace /dev/full"), std::string::npos) << err;
+    const fs::path full = dir / "full";
+    if (test_support::makeFullDevice(full)) {
+        EXPECT_EQ(traceTo(full.string()), 1);
+        EXPECT_NE(err.find("cannot write the trace " + full.string()), std::string::npos) << err;
+    }
 }
 
 TEST_F(Cli, ADatabaseThatCannotBeUsedGivesStatusTwoAndNeverShowsAPassword) {
@@ -143,8 +146,7 @@ TEST_F(Cli, DemoDbWritesOnlyAnAbsentNameOrWithForceARegularFile) {
     fs::create_directory(dir / "folder");
     fs::create_symlink(victim, dir / "link.sqlite");
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
-    // A private null device, where the system lets us make one (as root).
-    const bool device = ::mknod((dir / "null").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    const bool device = test_support::makeNullDevice(dir / "null");
     const auto before = [&] {
         std::vector<std::pair<std::string, fs::file_type>> entries;
         for (const auto& e : fs::directory_iterator(dir))

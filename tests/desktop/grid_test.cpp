@@ -22,6 +22,7 @@
 #include "host/services/grid_export.h"
 #include "qt_fixture.h"
 #include "tests/desktop/generated_list.h"
+#include "tests/support/private_device.h"
 
 namespace acp::desktop_testing {
 namespace {
@@ -304,11 +305,14 @@ TEST_F(GridTest, AFailedExportIsTheRuntimesMessageInChineseWithTheSystemsText) {
         std::string path;
         ExportKind kind;
         const char* reason;
-    } cases[] = {
+    };
+    std::vector<Case> cases{
         {temp("no-such-folder/list.xlsx").string(), ExportKind::Table, "No such file or directory"},
         {temp("plain/list.pdf").string(), ExportKind::Pdf, "Not a directory"},
-        {"/dev/full", ExportKind::Pdf, "No space left on device"},
     };
+    std::filesystem::remove(temp("full"));  // a node an earlier run left
+    if (test_support::makeFullDevice(temp("full")))
+        cases.push_back({temp("full").string(), ExportKind::Pdf, "No space left on device"});
     for (const Case& c : cases) {
         QStringList shown;
         presenter.onMessageShown = [&](QMessageBox& box) {
@@ -328,6 +332,7 @@ TEST_F(GridTest, AFailedExportIsTheRuntimesMessageInChineseWithTheSystemsText) {
     }
     presenter.onMessageShown = nullptr;
     presenter.setSession(nullptr);
+    std::filesystem::remove(temp("full"));
 }
 
 }  // namespace

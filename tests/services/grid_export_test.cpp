@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include "host/runtime/datetime.h"
 #include "host/runtime/text.h"
 #include "host/services/xlsx_writer.h"
+#include "tests/support/private_device.h"
 #include "tests/support/xlsx_cells.h"
 
 namespace acp {
@@ -221,14 +221,17 @@ TEST_F(GridExport, ACancelledOrFailedExportLeavesNoFile) {
         EXPECT_EQ(seen, 2);
     }
     // A workbook that cannot be made, or whose disk fills while it is written, says so.
-    for (const std::string& file :
-         {(dir / "no-such-folder" / "direct.xlsx").string(), std::string("/dev/full")}) {
+    const fs::path full = fs::temp_directory_path() / ("acp_full_" + std::to_string(::getpid()));
+    std::vector<std::string> files{(dir / "no-such-folder" / "direct.xlsx").string()};
+    if (test_support::makeFullDevice(full)) files.push_back(full.string());
+    for (const std::string& file : files) {
         XlsxWriter book(file);
         book.begin({10}, 1);
         book.row();
         book.text(0, "x", 0);
         EXPECT_NE(book.finish(), "") << file;
     }
+    fs::remove(full);
     EXPECT_TRUE(fs::is_empty(dir)) << "nothing is left behind";
 }
 
@@ -333,10 +336,8 @@ TEST_F(GridExport, AFolderOrDiskThatRefusesTheFileGivesTheSystemsReason) {
         std::ofstream(temp) << "some bytes";
         return FileOutcome{};
     };
-    // Private devices like the system's null and full ones, where the system lets us make them (as root).
     const fs::path null = dir / "null", full = dir / "full";
-    if (::mknod(null.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0 &&
-        ::mknod(full.c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0) {
+    if (test_support::makeNullDevice(null) && test_support::makeFullDevice(full)) {
         const FileOutcome refused = writeWhole(full.string(), some);
         EXPECT_EQ(refused.kind, FileOutcome::Kind::CannotWrite);
         EXPECT_EQ(refused.detail, "No space left on device");
