@@ -7,6 +7,7 @@
 
 #include "host/runtime/controls.h"
 #include "host/runtime/dataview/compiled_view.h"
+#include "host/runtime/dataview/grid_model.h"
 #include "host/runtime/decimal.h"
 #include "host/runtime/text.h"
 #include "module/aging/w_acp404.h"
@@ -142,13 +143,32 @@ void holdsUnderSortAndFilter(DataView& v, Lines (*lines)(const DataView&), const
     ASSERT_EQ(sorted(lines(v)), all) << what << ": rows lost after the filter";
 }
 
+// The summary line shows under each column of `sums` the exact sum of the model's figures.
+void totalsHold(const DataView& v, const std::map<std::string, Cents>& sums, const std::string& what) {
+    const GridModel& grid = v.grid();
+    int found = 0;
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        auto sum = sums.find(grid.columnName(c));
+        if (sum == sums.end()) continue;
+        ++found;
+        const std::string shown = grid.summary(c);
+        EXPECT_EQ(printedCents(shown), std::optional(sum->second))
+            << what << ", total of " << sum->first << ": " << utf8(shown) << " shown";
+    }
+    EXPECT_EQ(found, static_cast<int>(sums.size())) << what << ": a total's column is not shown";
+}
+
 TEST(CrossCheck, TheDocumentListShowsEachDocumentOfItsDaysWithItsStoredFigures) {
     forEverySeed("document list", [](Books& b, Tally& tally) {
         const std::string first = firstDayOf(b.criteria.fromMonth);
         w_acp401& w = documentList(b, first, b.criteria.asOf);
-        const Lines expected = documentLines(b.model.documents(first, b.criteria.asOf));
-        ASSERT_GT(expected.size(), 0u);
-        holdsUnderSortAndFilter(w.dw_1, documentLines, expected, "cdwdm", "document list", tally);
+        const auto documents = b.model.documents(first, b.criteria.asOf);
+        ASSERT_GT(documents.size(), 0u);
+        holdsUnderSortAndFilter(w.dw_1, documentLines, documentLines(documents), "cdwdm", "document list",
+                                tally);
+        std::map<std::string, Cents> sums;
+        for (const auto& d : documents) sums["nje"] += d.nje, sums["nye"] += d.nye;
+        totalsHold(w.dw_1, sums, "document list");
     });
 }
 
@@ -156,8 +176,14 @@ TEST(CrossCheck, TheBalanceReportAgreesWithTheReferenceForEveryUnit) {
     forEverySeed("balance report", [](Books& b, Tally& tally) {
         const Criteria& c = b.criteria;
         w_acp403& w = balanceReport(b);
-        const Lines expected = balanceLines(reportedBalances(b.model, everySupplier(), c));
-        holdsUnderSortAndFilter(w.dw_1, balanceLines, expected, "cdwdm", "balance report", tally);
+        const auto balances = reportedBalances(b.model, everySupplier(), c);
+        holdsUnderSortAndFilter(w.dw_1, balanceLines, balanceLines(balances), "cdwdm", "balance report",
+                                tally);
+        std::map<std::string, Cents> sums{{"nqcye", 0}, {"njfje", 0}, {"ndfje", 0}, {"nqmye", 0}};
+        for (const auto& row : balances)
+            sums["nqcye"] += row.opening, sums["njfje"] += row.debit, sums["ndfje"] += row.credit,
+                sums["nqmye"] += row.closing;
+        totalsHold(w.dw_1, sums, "balance report");
     });
 }
 
@@ -201,8 +227,11 @@ TEST(CrossCheck, TheLedgerAgreesWithTheReferenceWhateverTheOrderShown) {
     forEverySeed("ledger", [](Books& b, Tally& tally) {
         const Criteria& c = b.criteria;
         w_acp402& w = ledger(b);
-        const Lines expected = ledgerLines(b.model.ledger(everySupplier(), c.fromMonth, c.toMonth));
-        holdsUnderSortAndFilter(w.dw_1, ledgerLines, expected, "njzy", "ledger", tally);
+        const auto rows = b.model.ledger(everySupplier(), c.fromMonth, c.toMonth);
+        holdsUnderSortAndFilter(w.dw_1, ledgerLines, ledgerLines(rows), "njzy", "ledger", tally);
+        std::map<std::string, Cents> sums{{"njfje", 0}, {"ndfje", 0}};
+        for (const auto& row : rows) sums["njfje"] += row.debit, sums["ndfje"] += row.credit;
+        totalsHold(w.dw_1, sums, "ledger");
     });
 }
 
@@ -212,8 +241,16 @@ TEST(CrossCheck, TheAgingAgreesWithTheReferenceForEveryUnit) {
         for (const std::string& asOf : {b.criteria.asOf, std::string("9999-12-31")}) {
             b.criteria.asOf = asOf;
             w_acp404& w = aging(b);
-            const Lines expected = agingLines(b.model.aging(everySupplier(), asOf, {30, 60, 90, 180, 365}));
-            holdsUnderSortAndFilter(w.dw_1, agingLines, expected, "cdwdm", "aging as of " + asOf, tally);
+            const auto rows = b.model.aging(everySupplier(), asOf, {30, 60, 90, 180, 365});
+            holdsUnderSortAndFilter(w.dw_1, agingLines, agingLines(rows), "cdwdm", "aging as of " + asOf,
+                                    tally);
+            std::map<std::string, Cents> sums;
+            for (const auto& row : rows) {
+                sums["nye"] += row.total;
+                for (int band = 1; band <= kBands; ++band)
+                    sums["nye" + std::to_string(band)] += row.bands[static_cast<std::size_t>(band - 1)];
+            }
+            totalsHold(w.dw_1, sums, "aging as of " + asOf);
         }
     });
 }

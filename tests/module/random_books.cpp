@@ -115,7 +115,7 @@ class Books {
         // An invoice and the credit note that takes it back on one day: movement that sums to nothing.
         const std::string supplier = codes_[static_cast<std::size_t>(dice_.between(0, suppliers - 1))];
         const std::string day = dateOfDay(dice_.between(0, kDays - 1), "00:00:00");
-        const long amount = dice_.between(1, 100000) * scale_;
+        const long amount = scaled(dice_.between(1, 100000));
         for (long sign : {1L, -1L})
             exec(
                 "INSERT INTO acpb11c (id, cdjh, ddjrq, cdwdm, nje, nye, csfbs) VALUES (:id, :n, :d, :s, :a, "
@@ -126,6 +126,9 @@ class Books {
                  {"s", supplier},
                  {"a", sign * amount}});
     }
+
+    // An amount of hundredths in the seed's scale, with digits down to the cent.
+    long scaled(long hundredths) { return hundredths * scale_ + dice_.between(0, scale_ - 1); }
 
     void exec(const std::string& sql, const Params& params = {}) {
         if (!writer_->exec(sql, params)) throw std::runtime_error(sql + ": " + utf8(writer_->error()).str());
@@ -147,8 +150,8 @@ class Books {
         numbers_.push_back(number);
         const long day = dice_.between(0, kDays - 1);
         const std::string date = dateOfDay(day, dice_.chance(15) ? "23:59:59" : "00:00:00");
-        long amount = dice_.between(1, 500000) * scale_;
-        if (dice_.chance(12)) amount = -dice_.between(1, 50000) * scale_;  // a credit note
+        long amount = scaled(dice_.between(1, 500000));
+        if (dice_.chance(12)) amount = -scaled(dice_.between(1, 50000));  // a credit note
         long open = amount;
         for (int n = static_cast<int>(dice_.between(0, 3)); n > 0; --n) {
             // Mostly after the document, sometimes before it (an advance), far before or after.
@@ -158,8 +161,8 @@ class Books {
             const char* time = dice_.chance(25) ? "23:59:59" : "00:00:00";
             const bool cancelled = dice_.chance(12);
             long debit = amount > 0 ? dice_.between(1, amount) : 0, credit = 0;
-            if (dice_.chance(10)) debit = amount + dice_.between(1, 10000) * scale_;  // overpaid
-            if (dice_.chance(10)) std::swap(debit, credit);                           // a credit back
+            if (dice_.chance(10)) debit = amount + scaled(dice_.between(1, 10000));  // overpaid
+            if (dice_.chance(10)) std::swap(debit, credit);                          // a credit back
             settlement(number, dateOfDay(when, time), debit, credit, cancelled ? "1" : "0");
             if (!cancelled) open += credit - debit;
         }
