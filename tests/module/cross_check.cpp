@@ -38,7 +38,7 @@ Criteria criteriaOf(std::uint64_t seed) {
         const int mm = m % 12 + 1;
         return std::to_string(2024 + m / 12) + (mm < 10 ? "0" : "") + std::to_string(mm);
     };
-    Criteria c{month(firstMonth), month(lastMonth), {}};
+    Criteria c{month(firstMonth), month(lastMonth), {}, {}, {}};
     const std::string next = month(lastMonth + 1);
     c.asOf = dayText(dayNumber(next.substr(0, 4) + "-" + next.substr(4, 2) + "-01") - 1);
     return c;

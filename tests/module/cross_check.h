@@ -36,6 +36,7 @@ struct Tally {
 struct Criteria {
     std::string fromMonth, toMonth;  // yyyymm
     std::string asOf;                // yyyy-mm-dd
+    std::string codeFrom, codeTo;    // a supplier code range typed into the dialogs; "" leaves it open
 };
 Criteria criteriaOf(std::uint64_t seed);
 // "yyyymm" as a month box takes it, "yyyy-mm-dd" as a date box does.

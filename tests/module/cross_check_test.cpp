@@ -60,6 +60,8 @@ void rangeOf(Books& b, const char* dialog, const std::string& kind) {
     b.presenter.steps[dialog] = [&b, kind](Window& w) {
         auto& d = dynamic_cast<UnitRangeDialog&>(w);
         d.dx.choose(kind);
+        d.dm1.typeText(b.criteria.codeFrom);
+        d.dm2.typeText(b.criteria.codeTo);
         d.rq1.typeText(monthBox(b.criteria.fromMonth));
         d.rq2.typeText(monthBox(b.criteria.toMonth));
         d.st_6.click();
@@ -67,8 +69,10 @@ void rangeOf(Books& b, const char* dialog, const std::string& kind) {
 }
 
 w_acp401& documentList(Books& b, const std::string& firstDay, const std::string& lastDay) {
-    b.presenter.steps["w_acp401_01"] = [=](Window& w) {
+    b.presenter.steps["w_acp401_01"] = [=, &b](Window& w) {
         auto& d = dynamic_cast<w_acp401_01&>(w);
+        d.khdm1.typeText(b.criteria.codeFrom);
+        d.khdm2.typeText(b.criteria.codeTo);
         d.djrqbegin.typeText(dateBox(firstDay));
         d.djrqend.typeText(dateBox(lastDay));
         d.cb_1.click();
@@ -90,6 +94,8 @@ w_acp404& aging(Books& b, const std::string& kind = supplierKind()) {
     b.presenter.steps["w_acp404_01"] = [&b, kind](Window& w) {
         auto& d = dynamic_cast<w_acp404_01&>(w);
         d.dx.choose(kind);
+        d.dm1.typeText(b.criteria.codeFrom);
+        d.dm2.typeText(b.criteria.codeTo);
         d.rq.typeText(dateBox(b.criteria.asOf));
         d.st_6.click();
     };
@@ -97,8 +103,10 @@ w_acp404& aging(Books& b, const std::string& kind = supplierKind()) {
 }
 
 w_acp405& consistency(Books& b, const std::string& firstDay, const std::string& lastDay) {
-    b.presenter.steps["w_acp405_01"] = [=](Window& w) {
+    b.presenter.steps["w_acp405_01"] = [=, &b](Window& w) {
         auto& d = dynamic_cast<w_acp405_01&>(w);
+        d.dm1.typeText(b.criteria.codeFrom);
+        d.dm2.typeText(b.criteria.codeTo);
         d.rq1.typeText(dateBox(firstDay));
         d.rq2.typeText(dateBox(lastDay));
         d.st_6.click();
@@ -329,6 +337,35 @@ TEST(CrossCheck, EveryInquirySaysTheSameBalanceOfEachUnit) {
                 stored[unit] -= found.getItemDecimal(r, "ncy").value_or(Decimal()).rescaled(2).units();
         for (const auto& [unit, balance] : atTheEnd) stored.try_emplace(unit, 0);
         sameBalances(stored, atTheEnd, "document list less the consistency report's differences", tally);
+    });
+}
+
+// A narrowed supplier range takes other ways through the tables (from the range's documents to their
+// settlements instead of every settlement in number order) to the same figures.
+TEST(CrossCheck, ANarrowedSupplierRangeGivesTheSameFiguresAsTheReference) {
+    forEverySeed("narrowed supplier range", [](Books& b, Tally& tally) {
+        Criteria& c = b.criteria;
+        c.codeFrom = "S02";
+        c.codeTo = "S04";
+        const UnitRange range{UnitKind::Supplier, c.codeFrom, c.codeTo};
+        const std::string first = firstDayOf(c.fromMonth);
+        Lines documents;
+        for (const auto& d : b.model.documents(first, c.asOf))
+            if (d.cdwdm >= c.codeFrom && d.cdwdm <= c.codeTo) documents.push_back(documentLines({d}).front());
+        holdsUnderSortAndFilter(documentList(b, first, c.asOf).dw_1, documentLines, documents, "cdwdm",
+                                "document list", tally);
+        holdsUnderSortAndFilter(ledger(b).dw_1, ledgerLines,
+                                ledgerLines(b.model.ledger(range, c.fromMonth, c.toMonth)), "njzy", "ledger",
+                                tally);
+        holdsUnderSortAndFilter(balanceReport(b).dw_1, balanceLines,
+                                balanceLines(reportedBalances(b.model, range, c)), "cdwdm", "balance report",
+                                tally);
+        holdsUnderSortAndFilter(aging(b).dw_1, agingLines,
+                                agingLines(b.model.aging(range, c.asOf, {30, 60, 90, 180, 365})), "cdwdm",
+                                "aging", tally);
+        holdsUnderSortAndFilter(consistency(b, first, c.asOf).dw_1, findingLines,
+                                findingLines(b.model.findings(c.codeFrom, c.codeTo, first, c.asOf)), "cgz",
+                                "consistency report", tally);
     });
 }
 
