@@ -181,11 +181,12 @@ Lines documentLines(const std::vector<ListedDocument>& rows) {
     return out;
 }
 
-// The screen ledger's figures: the row's own, its running sums and both rates.
+// The screen ledger's figures: the row's own (its year column's text too), its running sums and both
+// rates.
 Lines ledgerLines(const DataView& v) {
     return each(v, [&](long r) {
         return join({text(v, r, "cdwdm"), text(v, r, "csx"), whole(v, r, "njzn"), whole(v, r, "njzy"),
-                     amount(v, r, "nqmye"), amount(v, r, "njfje"), amount(v, r, "ndfje"),
+                     text(v, r, "njzn1"), amount(v, r, "nqmye"), amount(v, r, "njfje"), amount(v, r, "ndfje"),
                      amount(v, r, "njfjehj"), amount(v, r, "ndfjehj"), rate(v.getItemNumber(r, "compute_2")),
                      rate(v.getItemNumber(r, "compute_3"))});
     });
@@ -197,9 +198,9 @@ Lines ledgerLines(const std::vector<LedgerRow>& rows) {
         const std::optional<double> yearly = l.csx != "1"         ? 0.0
                                              : l.creditSoFar == 0 ? 0.0
                                                                   : *ratio(l.debitSoFar, l.creditSoFar);
-        out.push_back(join({l.unit, l.csx, std::to_string(l.year), std::to_string(l.month), cents(l.balance),
-                            cents(l.debit), cents(l.credit), cents(l.debitSoFar), cents(l.creditSoFar),
-                            rate(ratio(l.debit, l.credit)), rate(yearly)}));
+        out.push_back(join({l.unit, l.csx, std::to_string(l.year), std::to_string(l.month), l.label,
+                            cents(l.balance), cents(l.debit), cents(l.credit), cents(l.debitSoFar),
+                            cents(l.creditSoFar), rate(ratio(l.debit, l.credit)), rate(yearly)}));
     }
     return out;
 }

@@ -382,6 +382,24 @@ TEST(CrossCheck, ByClassEveryInquiryAgreesWithTheReferenceAndCountsEverySupplier
         w_acp403& report = balanceReport(b, supplierClassKind());
         holdsUnderSortAndFilter(report.dw_1, balanceLines, balanceLines(balances), "cdwdm",
                                 "balance by class", tally);
+        // Each class's detail: the movements of all its suppliers.
+        Lines shown;
+        b.presenter.steps["w_acp403_02"] = [&](Window& w) {
+            shown = detailLines(dynamic_cast<w_acp403_02&>(w).dw_2);
+        };
+        std::map<std::string, const BalanceRow*> byCode;
+        for (const auto& row : balances) byCode[row.unit] = &row;
+        for (long r = 1; r <= report.dw_1.rowCount(); ++r) {
+            const BalanceRow& row = *byCode.at(report.dw_1.getItemString(r, "cdwdm").value_or(""));
+            const Lines expected = detailLines(
+                b.model.detail({row.unit, row.name}, UnitKind::SupplierClass, c.fromMonth, c.toMonth));
+            shown.clear();
+            report.dw_1.setRow(r);
+            report.dw_1.doubleClickRow(r);
+            EXPECT_EQ(shown, expected)
+                << "detail of class " << utf8(row.unit) << ": " << difference(shown, expected);
+            tally.rows += static_cast<long>(expected.size());
+        }
         w_acp402& months = ledger(b, supplierClassKind());
         holdsUnderSortAndFilter(months.dw_1, ledgerLines,
                                 ledgerLines(b.model.ledger(everyClass(), c.fromMonth, c.toMonth)), "njzy",

@@ -11,8 +11,12 @@ std::string monthOf(const std::string& date) {
     return date.substr(0, 4) + date.substr(5, 2);
 }
 
-// 未分类 in GBK.
+// In GBK: 未分类, 期初余额, 年末余额, 年, 月末余额.
 constexpr const char* kUnclassified = "\xCE\xB4\xB7\xD6\xC0\xE0";
+constexpr const char* kOpening = "\xC6\xDA\xB3\xF5\xD3\xE0\xB6\xEE";
+constexpr const char* kYearEnd = "\xC4\xEA\xC4\xA9\xD3\xE0\xB6\xEE";
+constexpr const char* kYear = "\xC4\xEA";
+constexpr const char* kMonthEnd = "\xD4\xC2\xC4\xA9\xD3\xE0\xB6\xEE";
 
 bool inRange(const std::string& code, const UnitRange& r) {
     return code >= r.from && code <= r.to;
@@ -129,20 +133,25 @@ std::vector<LedgerRow> Model::ledger(const UnitRange& range, const std::string& 
                 months[month].second += m.credit;
             }
         }
-        out.push_back({"0", firstYear, 0, u.code, u.name, opening, 0, 0, 0, 0});
+        out.push_back({"0", firstYear, 0, u.code, u.name, opening, 0, 0, kOpening, 0, 0});
         Cents balance = opening, debits = 0, credits = 0;
         std::vector<LedgerRow> yearEnds;
         for (const auto& [month, sums] : months) {
             const int year = std::stoi(month.substr(0, 4));
             if (yearEnds.empty() || yearEnds.back().year != year) {
-                yearEnds.push_back({"2", year, 0, u.code, u.name, 0, 0, 0, 0, 0});
+                const int lastMonth = std::stoi(toMonth.substr(4, 2));
+                const std::string label =
+                    toMonth.substr(0, 4) == month.substr(0, 4) && lastMonth != 12
+                        ? std::to_string(year) + kYear + std::to_string(lastMonth) + kMonthEnd
+                        : std::to_string(year) + kYearEnd;
+                yearEnds.push_back({"2", year, 0, u.code, u.name, 0, 0, 0, label, 0, 0});
                 debits = credits = 0;
             }
             balance += sums.second - sums.first;
             debits += sums.first;
             credits += sums.second;
             out.push_back({"1", year, std::stoi(month.substr(4, 2)), u.code, u.name, balance, sums.first,
-                           sums.second, debits, credits});
+                           sums.second, month.substr(0, 4), debits, credits});
             yearEnds.back().balance = balance;
         }
         out.insert(out.end(), yearEnds.begin(), yearEnds.end());

@@ -46,6 +46,9 @@ struct LedgerRow {
     int year = 0, month = 0;
     std::string unit, name;
     Cents balance = 0, debit = 0, credit = 0;
+    // What the year column says: 期初余额; the year; the year and 年末余额, or in the range's last
+    // year when it stops before December "2026年6月末余额".
+    std::string label;
     // The sums of the unit's months of this row's year from the first down to this one; a row that
     // is no month's stands alone. The yearly rate restarts with each year.
     Cents debitSoFar = 0, creditSoFar = 0;
