@@ -98,6 +98,38 @@ int runScriptFile(const std::string& scriptFile, const std::string& url, const s
     return 0;
 }
 
+// Words filled into lines of at most `width` characters.
+std::string wrapped(const std::string& text, std::size_t width) {
+    std::istringstream words(text);
+    std::string out, line, word;
+    while (words >> word) {
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            out += line + '\n';
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    return out + line;
+}
+
+// What a script line can be, from the runner's own list of actions and checks.
+std::string scriptLinesHelp() {
+    std::string actions, checks;
+    for (const std::string& usage : ScriptRunner::actionUsages()) {
+        std::istringstream words(usage);
+        std::string name, second;
+        words >> name >> second;
+        if (name == "expect")
+            checks += (checks.empty() ? "" : "|") + second;
+        else
+            actions += (actions.empty() ? "" : ", ") + name;
+    }
+    return wrapped("A line is an action (" + actions + ") or a check (expect " + checks +
+                       "); # starts a comment. Exit status: 0 every line ran, 1 a line failed, 2 the "
+                       "script could not run.",
+                   100);
+}
+
 int writeDemo(const std::string& path, int scale, bool faults, bool replace) {
     if (Utf8 e = createDemoDatabase(path, scale, progressLine("writing " + path), faults, replace);
         !e.empty()) {
@@ -122,6 +154,8 @@ std::unique_ptr<Host> openHost(const std::string& url, Utf8& error,
 int openDesktop([[maybe_unused]] int argc, [[maybe_unused]] char** argv,
                 [[maybe_unused]] const std::string& url) {
 #ifdef ACP_HAVE_DESKTOP
+    // Without a display nothing is opened, so the demo database is not written for nothing.
+    if (reportMissingDisplay()) return kCannotRun;
     // --db names the database for this run; otherwise the one the user last opened on the desktop,
     // and the demo database when that one cannot be opened any more (moved, deleted, unreachable).
     std::string named = url.empty() ? rememberedDatabase() : url;
@@ -161,6 +195,10 @@ int openDesktop([[maybe_unused]] int argc, [[maybe_unused]] char** argv,
 
 int runCli(int argc, char** argv) {
     CLI::App app{"acp: accounts-payable inquiries. Without a command it opens the desktop."};
+    // Every complaint about the arguments begins as the program's others do.
+    app.failure_message([](const CLI::App*, const CLI::Error& e) {
+        return "acp: " + printable(e.what()) + "; run with --help for the options\n";
+    });
     app.require_subcommand(0, 1);
     app.set_version_flag("--version", "acp " + versionText(), "print the version and exit");
     std::string desktopDb;
@@ -207,9 +245,7 @@ the demo database is kept: $XDG_DATA_HOME/acp/demo.sqlite, else ~/.local/share/a
                                                     every event as a JSON line
   acp run --script again.acp --state criteria.json  上次条件 fills in what the last run confirmed
 
-A line is an action (open, type, key, click, select, pick, menu N, preview, print, query, lock, row,
-rowclick, dblclick, change, close, dump, export) or a check (expect focus|text|rows|window|cell);
-# starts a comment. Exit status: 0 every line ran, 1 a line failed, 2 the script could not run.)");
+)" + scriptLinesHelp());
 
     auto* demo = app.add_subcommand("demo-db", "write the demo database");
     std::string demoPath;

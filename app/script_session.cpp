@@ -5,6 +5,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -75,9 +76,9 @@ struct ScriptRunner::State : Presenter {
     bool keep;
     bool running = false;
 
-    State(std::ostream* out, std::ostream* traceOut, bool keepAll)
-        : output(out), traceLog(traceOut, keepAll), keep(keepAll) {
-        const std::pair<const char*, Run> table[] = {
+    // Every action and check of the language: its usage (the name, then its arguments) and its run.
+    static std::span<const std::pair<const char*, Run>> table() {
+        static const std::pair<const char*, Run> rows[] = {
             {"open WINDOW [TEXT]", &State::open},
             {"type CONTROL TEXT", &State::type},
             {"key CONTROL KEY", &State::key},
@@ -104,7 +105,12 @@ struct ScriptRunner::State : Presenter {
             {"expect title TEXT", &State::expectTitle},
             {"expect cell CONTROL ROW COLUMN TEXT", &State::expectCell},
         };
-        for (const auto& [usage, run] : table) {
+        return rows;
+    }
+
+    State(std::ostream* out, std::ostream* traceOut, bool keepAll)
+        : output(out), traceLog(traceOut, keepAll), keep(keepAll) {
+        for (const auto& [usage, run] : table()) {
             Action a{usage, run};
             std::string name;
             std::size_t words = 0;
@@ -431,6 +437,11 @@ struct ScriptRunner::State : Presenter {
 ScriptRunner::ScriptRunner(std::ostream* output, std::ostream* traceOut, bool keep)
     : s_(std::make_unique<State>(output, traceOut, keep)) {}
 ScriptRunner::~ScriptRunner() = default;
+std::vector<std::string> ScriptRunner::actionUsages() {
+    std::vector<std::string> usages;
+    for (const auto& row : State::table()) usages.emplace_back(row.first);
+    return usages;
+}
 Presenter& ScriptRunner::presenter() {
     return *s_;
 }

@@ -4,7 +4,9 @@
 // until its window has closed. The first failing line ends the run with one message.
 #include <memory>
 #include <ostream>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/script_runner.h"
 #include "host/runtime/presenter.h"
@@ -23,6 +25,10 @@ class ScriptRunner {
     ~ScriptRunner();
     ScriptRunner(const ScriptRunner&) = delete;
     ScriptRunner& operator=(const ScriptRunner&) = delete;
+
+    // The usage of every action and check a script line can hold ("type CONTROL TEXT",
+    // "expect rows CONTROL N"), in the order the manual gives them.
+    static std::vector<std::string> actionUsages();
 
     Presenter& presenter();
     Trace& trace();

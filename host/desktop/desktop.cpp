@@ -44,13 +44,15 @@ void startupHandler(QtMsgType type, const QMessageLogContext&, const QString& me
 
 }  // namespace
 
+bool reportMissingDisplay() {
+    if (hasEnv("DISPLAY") || hasEnv("WAYLAND_DISPLAY") || hasEnv("QT_QPA_PLATFORM")) return false;
+    std::cerr << "acp: no display to open the desktop on (DISPLAY is not set); " << kScriptHint << std::endl;
+    return true;
+}
+
 int runDesktop(int argc, char** argv, const std::function<Session&(Presenter&)>& setUp,
                const std::function<void(MainWindow&, DesktopPresenter&)>& started) {
-    if (!hasEnv("DISPLAY") && !hasEnv("WAYLAND_DISPLAY") && !hasEnv("QT_QPA_PLATFORM")) {
-        std::cerr << "acp: no display to open the desktop on (DISPLAY is not set); " << kScriptHint
-                  << std::endl;
-        return kNoDisplay;
-    }
+    if (reportMissingDisplay()) return kNoDisplay;
     previousHandler = qInstallMessageHandler(startupHandler);
     QApplication app(argc, argv);
     qInstallMessageHandler(previousHandler);

@@ -14,6 +14,10 @@ class DataView;
 class DesktopPresenter;
 class MainWindow;
 
+// Without a display named (DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM): one line on stderr that
+// says so and how to go on, and true. Checked before anything is opened or written for the desktop.
+bool reportMissingDisplay();
+
 // Starts the Qt application with the desktop presenter, lets `setUp` build the session on that
 // presenter, and shows the main window with its menu of the inquiries; `started` (if any) runs once
 // it shows. Returns the exit code; without a display, or with one that cannot be opened, one clear

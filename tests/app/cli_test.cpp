@@ -15,11 +15,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/script_session.h"
 #include "host/db/sqlite.h"
 #include "host/runtime/text.h"
 #include "host/runtime/version.h"
 #include "tests/db/fixture.h"
 #include "tests/support/private_device.h"
+#include "tests/scoped_env.h"
 
 namespace acp {
 namespace {
@@ -133,11 +135,21 @@ TEST_F(Cli, ADatabaseThatCannotBeUsedGivesStatusTwoAndNeverShowsAPassword) {
     EXPECT_EQ(err, "acp: 数据库地址中不能写密码：请用环境变量 ACP_DB_PASSWORD 提供密码\n");
 }
 
-TEST_F(Cli, BadArgumentsGiveStatusTwo) {
-    EXPECT_EQ(run({"run"}), 2);
-    EXPECT_EQ(run({"run", "--script", (dir / "none.acp").string(), "--db", db}), 2);
-    EXPECT_NE(err.find("cannot read the script"), std::string::npos) << err;
-    EXPECT_EQ(run({"demo-db", (dir / "d.sqlite").string(), "--scale", "0"}), 2);
+TEST_F(Cli, BadArgumentsGiveStatusTwoAndOneLineThatBeginsWithTheProgramsName) {
+    const std::string missing = (dir / "none.acp").string();
+    const std::vector<std::vector<std::string>> cases = {
+        {"run"},                                                   // no --script
+        {"run", "--script"},                                       // an option without its value
+        {"--no-such-option"},                                      // an argument nobody takes
+        {"run", "--script", missing, "--db", db},                  // a script that is not there
+        {"demo-db", (dir / "d.sqlite").string(), "--scale", "0"},  // out of range
+    };
+    for (const auto& args : cases) {
+        EXPECT_EQ(run(args), 2) << args.back();
+        EXPECT_TRUE(err.starts_with("acp: ")) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+    EXPECT_NE(err.find("--scale"), std::string::npos) << err;
     EXPECT_FALSE(fs::exists(dir / "d.sqlite"));
 }
 
@@ -185,6 +197,19 @@ TEST_F(Cli, DemoDbWritesOnlyAnAbsentNameOrWithForceARegularFile) {
     EXPECT_EQ(before(), standing);
 }
 
+#ifdef ACP_HAVE_DESKTOP
+// Without a display the desktop says so before anything is written: no demo database appears.
+TEST_F(Cli, TheDesktopWithoutADisplaySaysSoBeforeWritingTheDemoDatabase) {
+    test::ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr),
+        qpa("QT_QPA_PLATFORM", nullptr), data("XDG_DATA_HOME", dir.c_str()),
+        config("XDG_CONFIG_HOME", dir.c_str());
+    EXPECT_EQ(run({}), 2);
+    EXPECT_TRUE(err.starts_with("acp: no display")) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_FALSE(fs::exists(dir / "acp")) << "the demo database was written for a desktop that cannot open";
+}
+#endif
+
 // What a command prints on stdout, trailing line break removed; "" when it fails.
 std::string commandOutput(const std::string& command) {
     std::string text;
@@ -204,20 +229,29 @@ std::string projectVersion() {
     return std::regex_search(lists, m, std::regex(R"(project\(acp VERSION ([0-9.]+))")) ? m[1].str() : "";
 }
 
-TEST_F(Cli, VersionNamesTheProjectVersionAndTheCommitBuilt) {
+TEST_F(Cli, VersionNamesTheReleaseTheCommitsSinceItAndTheCommitBuilt) {
     EXPECT_EQ(run({"--version"}), 0);
     EXPECT_EQ(out, "acp " + versionText() + "\n");
-    ASSERT_FALSE(projectVersion().empty());
-    EXPECT_EQ(versionNumber(), projectVersion());
+    const std::string project = projectVersion(), number(versionNumber());
+    ASSERT_FALSE(project.empty());
+    EXPECT_TRUE(number == project || number.starts_with(project + "+")) << number;
 
     // Built from git, the commit is the checkout's (the build writes it anew each time); else none.
-    const std::string head =
-        commandOutput("git -C '" + std::string(ACP_SOURCE_DIR) + "' rev-parse --short=12 HEAD 2>/dev/null");
+    const std::string git = "git -C '" + std::string(ACP_SOURCE_DIR) + "' ";
+    const std::string head = commandOutput(git + "rev-parse --short=12 HEAD 2>/dev/null");
     if (!fs::exists(fs::path(ACP_SOURCE_DIR) / ".git")) {
         EXPECT_EQ(versionCommit(), "");
+        EXPECT_EQ(number, project);
     } else if (!head.empty()) {
         EXPECT_EQ(versionCommit().substr(0, head.size()), head);
-        EXPECT_EQ(versionText(), projectVersion() + " (" + std::string(versionCommit()) + ")");
+        EXPECT_EQ(versionText(), number + " (" + std::string(versionCommit()) + ")");
+        // The last release tag is the project's version: a release tagged without it would leave
+        // the builds of a tree without git data on the release before.
+        const std::string tag =
+            commandOutput(git + "describe --tags --abbrev=0 --match 'v[0-9]*' --exclude '*-*' 2>/dev/null");
+        if (!tag.empty()) {
+            EXPECT_EQ(tag, "v" + project);
+        }
     }
 }
 
@@ -226,7 +260,7 @@ TEST_F(Cli, ThePackageChangelogAndTheAppStreamReleasesStartWithTheProjectVersion
     const fs::path dist = fs::path(ACP_SOURCE_DIR) / "dist";
     const std::string changelog = test::readFile(dist / "changelog");
     EXPECT_TRUE(changelog.starts_with("acp (" + projectVersion() + ") ")) << changelog.substr(0, 40);
-    const std::string metainfo = test::readFile(dist / "acp.metainfo.xml");
+    const std::string metainfo = test::readFile(dist / "invalid.acp.acp.metainfo.xml");
     std::smatch m;
     ASSERT_TRUE(std::regex_search(metainfo, m, std::regex(R"re(<release version="([^"]+)")re")));
     EXPECT_EQ(m[1].str(), projectVersion());
@@ -259,6 +293,47 @@ TEST_F(Cli, HelpAndTheManualPageShowEveryCommandAndOptionWithAnExample) {
             EXPECT_NE(manual.find(".SS " + command), std::string::npos) << command;
         }
     }
+}
+
+// The runner's own list of actions and checks: `acp run --help` and the README's Scripts section
+// name every one.
+TEST_F(Cli, TheRunHelpAndTheReadmeNameEveryActionAndCheck) {
+    ASSERT_EQ(run({"run", "--help"}), 0);
+    const std::string help = std::regex_replace(out, std::regex(R"(\s+)"), " ");
+    const std::string readme = test::readFile(fs::path(ACP_SOURCE_DIR) / "README.md");
+    const std::size_t section = readme.find("## Scripts");
+    ASSERT_NE(section, std::string::npos);
+    const std::string scripts = readme.substr(section, readme.find("\n## ", section + 1) - section);
+    // The checks are one group in each: "expect focus|text|..." up to its closing mark.
+    auto checks = [](const std::string& text, const std::string& open, char close) {
+        const std::size_t at = text.find(open);
+        return at == std::string::npos
+                   ? std::string()
+                   : "|" +
+                         text.substr(at + open.size(),
+                                     text.find(close, at + open.size()) - at - open.size()) +
+                         "|";
+    };
+    const std::string helpChecks = checks(help, "(expect ", ')'),
+                      readmeChecks = checks(scripts, "`expect ", '`');
+    int actions = 0;
+    for (const std::string& usage : ScriptRunner::actionUsages()) {
+        std::istringstream words(usage);
+        std::string name, second;
+        words >> name >> second;
+        if (name == "expect") {
+            EXPECT_NE(helpChecks.find("|" + second + "|"), std::string::npos) << usage << " | " << helpChecks;
+            EXPECT_NE(readmeChecks.find("|" + second + "|"), std::string::npos)
+                << usage << " | " << readmeChecks;
+            continue;
+        }
+        ++actions;
+        EXPECT_TRUE(std::regex_search(help, std::regex("[ (]" + name + "[,)]"))) << usage;
+        EXPECT_TRUE(scripts.find("`" + name + "`") != std::string::npos ||
+                    scripts.find("`" + name + " ") != std::string::npos)
+            << usage;
+    }
+    EXPECT_GT(actions, 10);
 }
 
 }  // namespace

@@ -1,0 +1,82 @@
+# The version a build names (cmake/version.cmake), in throw-away repositories: no git data, no
+# release tag, on the tag, uncommitted changes, commits after it (past nine of them), a tag that is
+# no release, the next release; dpkg must order every state above the one before it.
+#   cmake -DSOURCE_DIR=<repository> -DWORK=<folder> -DGIT=<git> -P version_test.cmake
+cmake_policy(VERSION 3.25)
+foreach(var SOURCE_DIR WORK GIT)
+    if(NOT DEFINED ${var})
+        message(FATAL_ERROR "version_test.cmake needs -D${var}=...")
+    endif()
+endforeach()
+file(REMOVE_RECURSE ${WORK})
+set(repo ${WORK}/repo)
+file(MAKE_DIRECTORY ${WORK}/plain ${repo})
+# Git reads no configuration but this: the user's and the system's stay out of it.
+set(git ${CMAKE_COMMAND} -E env HOME=${WORK} GIT_CONFIG_NOSYSTEM=1 ${GIT} -c user.name=test
+        -c user.email=test@acp.invalid -c init.defaultBranch=main)
+
+function(run)
+    execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${repo} RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                    ERROR_VARIABLE out)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "${ARGN} failed: ${out}")
+    endif()
+endfunction()
+function(commit)
+    file(APPEND ${repo}/file.txt "${ARGV0}\n")
+    run(${git} add file.txt)
+    run(${git} commit -q -m "${ARGV0}")
+endfunction()
+function(short var)
+    execute_process(COMMAND ${git} rev-parse --short=7 HEAD WORKING_DIRECTORY ${repo}
+                    OUTPUT_VARIABLE hash OUTPUT_STRIP_TRAILING_WHITESPACE)
+    set(${var} ${hash} PARENT_SCOPE)
+endfunction()
+
+set(previous "")
+# The version of `dir` must be `expected`, and dpkg must put it above the one checked before.
+function(expect dir expected)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env HOME=${WORK} GIT_CONFIG_NOSYSTEM=1
+                            ${CMAKE_COMMAND} -DSOURCE_DIR=${dir} -DVERSION=1.2.3 -DGIT=${GIT}
+                            -DVERSION_FILE=${WORK}/version.txt -P ${SOURCE_DIR}/cmake/version.cmake
+                    RESULT_VARIABLE rc ERROR_VARIABLE err)
+    file(STRINGS ${WORK}/version.txt version)
+    if(NOT rc EQUAL 0 OR NOT version STREQUAL expected)
+        message(FATAL_ERROR "${ARGV2}: expected the version ${expected}, found ${version} ${err}")
+    endif()
+    if(previous)
+        execute_process(COMMAND dpkg --compare-versions ${version} gt ${previous} RESULT_VARIABLE later)
+        if(NOT later EQUAL 0)
+            message(FATAL_ERROR "${ARGV2}: dpkg does not put ${version} above ${previous}")
+        endif()
+    endif()
+    set(previous ${version} PARENT_SCOPE)
+    message(STATUS "${ARGV2}: ${version}")
+endfunction()
+
+expect(${WORK}/plain 1.2.3 "no git data: the project's version")
+set(previous "")
+run(${git} init -q)
+commit("first")
+expect(${repo} 1.2.3 "no release tag yet: the project's version")
+set(previous "")
+run(${git} tag v1.2.3)
+expect(${repo} 1.2.3 "on the release tag")
+short(first)
+file(APPEND ${repo}/file.txt "changed\n")
+expect(${repo} 1.2.3+0.g${first}.dirty "uncommitted changes on the tag")
+run(${git} checkout -q -- file.txt)
+foreach(n RANGE 1 10)
+    commit("commit ${n}")
+    short(hash)
+    if(n EQUAL 1 OR n GREATER 8)
+        expect(${repo} 1.2.3+${n}.g${hash} "${n} commits after the tag")
+    endif()
+endforeach()
+run(${git} tag v1.3-rc1)
+commit("after a tag that is no release")
+short(hash)
+expect(${repo} 1.2.3+11.g${hash} "a tag with a hyphen is no release")
+run(${git} tag v1.3.0)
+expect(${repo} 1.3.0 "the next release")
+file(REMOVE_RECURSE ${WORK})
