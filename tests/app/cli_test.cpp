@@ -20,8 +20,8 @@
 #include "host/runtime/text.h"
 #include "host/runtime/version.h"
 #include "tests/db/fixture.h"
-#include "tests/support/private_device.h"
 #include "tests/scoped_env.h"
+#include "tests/support/private_device.h"
 
 namespace acp {
 namespace {
