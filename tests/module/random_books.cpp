@@ -112,6 +112,13 @@ class Books {
         for (int i = dice_.between(0, 3); i > 0; --i)
             settlement("X" + std::to_string(i), dateOfDay(dice_.between(0, kDays - 1), "00:00:00"),
                        dice_.between(1, 9999), 0, "0");
+        // The receivable side shares numbers with the payable one, and counts nowhere here: a receivable
+        // document of the first payable number entered before it, and a receivable settlement of it.
+        exec(
+            "INSERT INTO acpb11c (id, cdjh, ddjrq, cdwdm, nje, nye, csfbs) "
+            "VALUES (0, 'P1001', '2024-01-02 00:00:00', 'K02', 70000, 70000, '1')");
+        settlement("P1001", dateOfDay(dice_.between(0, kDays - 1), "00:00:00"), dice_.between(1, 9999), 0,
+                   "0", "1");
         // An invoice and the credit note that takes it back on one day: movement that sums to nothing.
         const std::string supplier = codes_[static_cast<std::size_t>(dice_.between(0, suppliers - 1))];
         const std::string day = dateOfDay(dice_.between(0, kDays - 1), "00:00:00");
@@ -135,11 +142,17 @@ class Books {
     }
 
     void settlement(const std::string& number, const std::string& date, long debit, long credit,
-                    const char* status) {
+                    const char* status, const char* side = "2") {
         exec(
             "INSERT INTO acpb02 (cdjlb, cdjh, csfbs, czcbs, djzrq, njfje, ndfje) "
-            "VALUES ('PO', :n, '2', :z, :d, :j, :f)",
-            {{"n", number}, {"z", std::string(status)}, {"d", date}, {"j", debit}, {"f", credit}});
+            "VALUES (:l, :n, :b, :z, :d, :j, :f)",
+            {{"l", std::string(*side == '2' ? "PO" : "RO")},
+             {"n", number},
+             {"b", std::string(side)},
+             {"z", std::string(status)},
+             {"d", date},
+             {"j", debit},
+             {"f", credit}});
     }
 
     void document(long id) {
@@ -170,9 +183,10 @@ class Books {
         if (dice_.chance(8)) open += dice_.chance(50) ? dice_.between(1, 5000) : -dice_.between(1, 5000);
         const long voucher = dice_.chance(60) ? 0 : dice_.between(1, 3);  // voucher 3 does not exist
         exec(
-            "INSERT INTO acpb11c (id, cdjh, ddjrq, cdwdm, nje, nye, npzid, csfbs) "
-            "VALUES (:id, :n, :d, :s, :a, :o, :v, '2')",
-            {{"id", id},
+            "INSERT INTO acpb11c (id, cdjh, ddjrq, cdwdm, nje, nye, npzid, lqcbs, csfbs) "
+            "VALUES (:id, :n, :d, :s, :a, :o, :v, :q, '2')",
+            {{"q", dice_.chance(5) ? 1 : 0},  // brought forward as an opening balance
+             {"id", id},
              {"n", number},
              {"d", date},
              {"s", supplier},

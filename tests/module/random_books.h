@@ -6,7 +6,9 @@
 // sort below and above the default class range; settlements before and after their documents, on a
 // day's last second and a month's first, cancelled ones, credits, overpayments, settlements of no
 // document and of a receivable one; stored balances that disagree with the settlements both ways;
-// vouchers that exist and ones that do not.
+// vouchers that exist and ones that do not; documents brought forward as opening balances; an
+// invoice and the credit note that takes it back on one day; a receivable document and a receivable
+// settlement under a payable document's number.
 #include <cstdint>
 #include <string>
 
