@@ -96,11 +96,13 @@ Utf8 resolveDatabase(const std::string& url, std::string& path,
         path = defaultDemoPath();
         if (path.empty())
             return Utf8("no data folder for the demo database: set HOME or XDG_DATA_HOME, or use --db");
+        // A demo database an older acp wrote may lack what this one reads: it is ours, made again.
+        if (isCurrentDemoDatabase(path)) return {};
         std::error_code ec;
-        if (fs::exists(path, ec)) return {};
-        Utf8 e = createDemoDatabase(path, 1, progress);
+        const bool stale = fs::is_regular_file(fs::symlink_status(path, ec));
+        Utf8 e = createDemoDatabase(path, 1, progress, false, stale);
         // Another run may have made it meanwhile; that one serves.
-        if (!e.empty() && fs::is_regular_file(path, ec)) return {};
+        if (!e.empty() && isCurrentDemoDatabase(path)) return {};
         return e;
     }
     if (isTdsUrl(url)) {

@@ -11,6 +11,7 @@
 #include "module/consistency/consistency.h"
 #include "module/dataviews/dataviews.h"
 #include "module/payables_inquiry/payables_inquiry.h"
+#include "module/reconciliation/reconciliation.h"
 #include "module/supplier_balance/supplier_balance.h"
 #include "module/supplier_ledger/supplier_ledger.h"
 
@@ -44,6 +45,7 @@ Session& Host::start(Presenter& presenter) {
     registerBalanceWindows(*session_);
     registerAgingWindows(*session_);
     registerConsistencyWindows(*session_);
+    registerReconciliationWindows(*session_);
     return *session_;
 }
 

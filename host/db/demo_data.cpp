@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/db/demo_faults.h"
+#include "host/db/schema.h"
 #include "host/db/sqlite.h"
 #include "host/db/sqlite_writer.h"
 #include "host/runtime/calendar.h"
@@ -73,7 +74,8 @@ class DemoWriter {
     // The faults come last, so the rest is the same with them or without.
     bool run() {
         return w_.begin() && masters() && documents() && (!faults_ || db::plantDemoFaults(w_)) &&
-               w_.commit() && w_.finish();
+               w_.commit() && w_.finish() &&
+               w_.exec("PRAGMA user_version = " + std::to_string(db::schemaStamp()), {});
     }
 
   private:

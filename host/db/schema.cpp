@@ -97,6 +97,11 @@ CREATE TABLE gl_pzmx (
     ndfje INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY (npzid, nxh)
 );
+-- The general ledger as the reconciliation reads it: one row per voucher line with the voucher's
+-- date. A site whose ledger lives elsewhere maps it here, in this one place.
+CREATE VIEW v_acp_gl_lines AS
+    SELECT m.npzid, p.dpzrq, m.ckmdm, m.njfje, m.ndfje
+    FROM gl_pzmx m JOIN gl_pz p ON p.npzid = m.npzid;
 
 -- The accounting period per side ('1' receivable, '2' payable).
 CREATE TABLE acr_kjqj (
@@ -117,6 +122,14 @@ CREATE INDEX acpb11c_djrq ON acpb11c (csfbs, ddjrq);
 CREATE INDEX acpb02_djh ON acpb02 (csfbs, cdjh, czcbs, djzrq, njfje, ndfje);
 CREATE INDEX sysc12_gyslx ON sysc12 (cgyslx);
 )sql";
+}
+
+std::int32_t schemaStamp() {
+    // FNV-1a over both texts, kept to 31 bits so that it is a positive user_version.
+    std::uint32_t hash = 2166136261u;
+    for (std::string_view text : {schemaTables(), schemaIndexes()})
+        for (unsigned char c : text) hash = (hash ^ c) * 16777619u;
+    return static_cast<std::int32_t>(hash & 0x7fffffffu);
 }
 
 }  // namespace acp::db

@@ -34,5 +34,8 @@ class SqliteWriter {
 // adds a few rows that contradict each other (demo_faults.h) and changes nothing else.
 bool writeDemoDatabase(const std::string& path, int scale, GbkText& error,
                        const std::function<void(int percent)>& progress = {}, bool faults = false);
+// Whether the file at `path` is a demo database of this program's schema (false for one an older
+// program wrote, for any other file, and for none).
+bool isCurrentDemoDatabase(const std::string& path);
 
 }  // namespace acp

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/db/schema.h"
 #include "host/db/schema_check.h"
 #include "host/db/sqlite.h"
 #include "host/db/sqlite_session.h"
@@ -156,6 +157,17 @@ std::unique_ptr<Transaction> openSqliteReadOnly(const std::string& path, GbkText
     }
     error = {};
     return db::makeSqliteTransaction(std::move(db), std::move(unlocked));
+}
+
+bool isCurrentDemoDatabase(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    Connection db;
+    if (openAndRead(path, 0, db) != SQLITE_OK) return false;
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db.get(), "PRAGMA user_version", -1, &raw, nullptr) != SQLITE_OK) return false;
+    db::Statement stmt(raw);
+    return sqlite3_step(raw) == SQLITE_ROW && sqlite3_column_int(raw, 0) == db::schemaStamp();
 }
 
 }  // namespace acp

@@ -35,16 +35,7 @@ w_acp405::w_acp405(Session& session)
 
 bool w_acp405::ue_before_open() {
     if (!SharedReport::ue_before_open()) return false;
-    if (!askCriteria(session(), "w_acp405_01", is_1)) {
-        closeWindow();
-        return false;
-    }
-    dw_1.setReadOnly(true);
-    if (dw_1.shareData(dw_3) != 1) {
-        session().messageBox(session().gs_tsxx, "数据窗口共享失败！"_gbk_text);
-        closeWindow();
-        return false;
-    }
+    if (!shareConfirmedReport(askCriteria(session(), "w_acp405_01", is_1))) return false;
     wf_retrieve();
     is_menutext[2] = "单据"_gbk;
     return true;

@@ -6,8 +6,8 @@
 
 #include "host/runtime/dataview/builders.h"
 #include "module/dataviews/dataviews.h"
-#include "module/dataviews/layout_parts.h"
 #include "module/dataviews/open_amount.h"
+#include "module/dataviews/report_views.h"
 #include "module/dataviews/view_patterns.h"
 
 namespace acp {
@@ -82,42 +82,22 @@ std::vector<BandObject> consistencyTotals(const char* amountPattern) {
             compute("compute_2", "sum(ncy for all)", "ncy", Align::Right, amountPattern)};
 }
 
-ViewDef d_acp405_01() {
-    ViewDef v;
-    v.name = "d_acp405_01";
-    v.retrievalKind = RetrievalKind::Select;
-    v.retrieval = consistencySelect();
-    v.args = {{"as_dm1", ValueType::Text},
-              {"as_dm2", ValueType::Text},
-              {"as_rq1", ValueType::DateTime},
-              {"as_rq2", ValueType::DateTime}};
-    v.columns = consistencyColumns();
-    v.detail = consistencyDetail(kScreenAmount);
-    v.footer = {compute("compute_1", "'记录数'+currentrow()+'/'+rowcount()")};
-    v.summary = consistencyTotals(kScreenAmount);
-    return v;
-}
-
-// On paper: the title, the period the window sets, the print date and page x/y over the rows.
-ViewDef d_acp405_01_print() {
-    ViewDef v;
-    v.name = "d_acp405_01_print";
-    v.columns = consistencyColumns();
-    v.detail = consistencyDetail(kPrintAmount);
-    v.header = periodHeading("应付数据核对表", "cgzmc", "nje", "ndjs");
-    v.summary = consistencyTotals(kPrintAmount);
-    v.ruled = true;
-    v.widthsFromContent = true;
-    return v;
-}
-
 }  // namespace
 
 Utf8 addConsistencyViews(Catalog& catalog) {
-    for (ViewDef (*make)() : {d_acp405_01, d_acp405_01_print}) {
-        if (Utf8 error = catalog.add(make()); !error.empty()) return error;
-    }
-    return {};
+    return addReportViews(catalog, {"d_acp405_01",
+                                    consistencySelect(),
+                                    {{"as_dm1", ValueType::Text},
+                                     {"as_dm2", ValueType::Text},
+                                     {"as_rq1", ValueType::DateTime},
+                                     {"as_rq2", ValueType::DateTime}},
+                                    consistencyColumns(),
+                                    consistencyDetail,
+                                    consistencyTotals,
+                                    "应付数据核对表",
+                                    "cgzmc",
+                                    "nje",
+                                    "ndjs"});
 }
 
 }  // namespace acp

@@ -3,7 +3,8 @@
 namespace acp {
 
 Utf8 addModuleViews(Catalog& catalog) {
-    for (auto add : {addPayablesViews, addLedgerViews, addBalanceViews, addAgingViews, addConsistencyViews}) {
+    for (auto add : {addPayablesViews, addLedgerViews, addBalanceViews, addAgingViews, addConsistencyViews,
+                     addReconciliationViews}) {
         if (Utf8 error = add(catalog); !error.empty()) return error;
     }
     return {};

@@ -7,12 +7,13 @@
 namespace acp {
 
 // Each returns "" or the first registration error.
-Utf8 addPayablesViews(Catalog& catalog);     // d_acp401_*
-Utf8 addLedgerViews(Catalog& catalog);       // d_acp402_*
-Utf8 addBalanceViews(Catalog& catalog);      // d_acp403_*, d_acr400_02_02
-Utf8 addAgingViews(Catalog& catalog);        // d_acp404_*
-Utf8 addConsistencyViews(Catalog& catalog);  // d_acp405_*
-Utf8 addModuleViews(Catalog& catalog);       // all of the above
+Utf8 addPayablesViews(Catalog& catalog);        // d_acp401_*
+Utf8 addLedgerViews(Catalog& catalog);          // d_acp402_*
+Utf8 addBalanceViews(Catalog& catalog);         // d_acp403_*, d_acr400_02_02
+Utf8 addAgingViews(Catalog& catalog);           // d_acp404_*
+Utf8 addConsistencyViews(Catalog& catalog);     // d_acp405_*
+Utf8 addReconciliationViews(Catalog& catalog);  // d_acp406_*
+Utf8 addModuleViews(Catalog& catalog);          // all of the above
 
 // A rule of the consistency report: the code its view gives a row that breaks it (column cgz), its
 // name (UTF-8) and whether such a row is a payable document that has a detail to open.

@@ -1,5 +1,6 @@
 #include "module/frame/shared_report.h"
 
+#include "host/runtime/session.h"
 #include "host/runtime/text.h"
 
 namespace acp {
@@ -25,6 +26,20 @@ bool SharedReport::ue_before_open() {
     inv_resize.of_register(dw_toolbar, 0, 0, 100, 0);
     is_menu = "m_sys_20";
     is_menutext[1] = "查询范围"_gbk;
+    return true;
+}
+
+bool SharedReport::shareConfirmedReport(bool confirmed) {
+    if (!confirmed) {
+        closeWindow();
+        return false;
+    }
+    dw_1.setReadOnly(true);
+    if (dw_1.shareData(dw_3) != 1) {
+        session().messageBox(session().gs_tsxx, "数据窗口共享失败！"_gbk_text);
+        closeWindow();
+        return false;
+    }
     return true;
 }
 

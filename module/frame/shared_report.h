@@ -27,6 +27,10 @@ class SharedReport : public ResultWindow {
                  std::string previewTitle);
     // Puts what the criteria say into the print layout's heading.
     virtual void showPrintHeading() = 0;
+    // The opening once the first dialog has answered (`confirmed`): a cancelled one closes the
+    // window; otherwise the list turns read-only and shows its rows in the print layout too. False
+    // when the window closed.
+    bool shareConfirmedReport(bool confirmed);
 
   private:
     std::string title_;

@@ -48,8 +48,9 @@ TEST(SchemaCheck, TheObjectsCheckedAreTheEmbeddedSchemasWithTheirColumns) {
     auto find = [&](const char* name) {
         return std::find_if(objects.begin(), objects.end(), [&](const auto& o) { return o.name == name; });
     };
-    for (const char* name : {"acpb11c", "acpb02", "v_acpb02_all", "sysc12", "acr_gyslx", "v_acr_gyslx",
-                             "bm_gr", "v_bm_gr_grlb", "gl_km", "sys_czy", "gl_pz", "gl_pzmx", "acr_kjqj"})
+    for (const char* name :
+         {"acpb11c", "acpb02", "v_acpb02_all", "sysc12", "acr_gyslx", "v_acr_gyslx", "bm_gr", "v_bm_gr_grlb",
+          "gl_km", "sys_czy", "gl_pz", "gl_pzmx", "v_acp_gl_lines", "acr_kjqj"})
         EXPECT_NE(find(name), objects.end()) << name;
     ASSERT_NE(find("v_acpb02_all"), objects.end());
     const auto& view = find("v_acpb02_all")->columns;

@@ -105,7 +105,8 @@ TEST_F(DatabaseFaultTest, ADatabaseThatCannotBeOpenedIsNamedWithItsReason) {
     std::filesystem::copy_file(db, partial);
     runSql(
         partial,
-        "DROP TABLE gl_km; DROP TABLE gl_pz; DROP TABLE sys_czy; DROP VIEW v_bm_gr_grlb; DROP TABLE bm_gr; "
+        "DROP VIEW v_acp_gl_lines; DROP TABLE gl_km; DROP TABLE gl_pz; DROP TABLE sys_czy; DROP VIEW "
+        "v_bm_gr_grlb; DROP TABLE bm_gr; "
         "DROP VIEW v_acr_gyslx; DROP TABLE acr_gyslx; DROP TABLE acr_kjqj; ALTER TABLE gl_pzmx DROP COLUMN "
         "czymc");
     const auto brokenView = dir / "brokenview.sqlite";
@@ -127,8 +128,8 @@ TEST_F(DatabaseFaultTest, ADatabaseThatCannotBeOpenedIsNamedWithItsReason) {
         {headerOnly.string(), "无法打开数据库"},
         {noView.string(), "v_acr_gyslx"},
         {partial.string(),
-         "缺少表或视图：acr_gyslx、v_acr_gyslx、bm_gr、v_bm_gr_grlb、gl_km、sys_czy、gl_pz、acr_"
-         "kjqj；缺少列："
+         "缺少表或视图：acr_gyslx、v_acr_gyslx、bm_gr、v_bm_gr_grlb、gl_km、sys_czy、gl_pz、v_acp_gl_lines、"
+         "acr_kjqj；缺少列："
          "gl_pzmx.czymc"},
         {brokenView.string(),
          "缺少表或视图：acr_gyslx；无法读取：v_acr_gyslx（no such table: main.acr_gyslx）"},

@@ -29,5 +29,14 @@ GO
 IF @@ERROR <> 0 AND @@TRANCOUNT > 0 ROLLBACK;
 IF @@TRANCOUNT = 0 BEGIN RAISERROR('acp: 02_views.sql stopped; nothing of it was kept.', 16, 1); SET NOEXEC ON; END
 GO
+-- The general ledger as the reconciliation reads it: one row per voucher line with the voucher's
+-- date. A site whose ledger lives elsewhere maps it here, in this one place.
+CREATE OR ALTER VIEW dbo.v_acp_gl_lines AS
+    SELECT m.npzid, p.dpzrq, m.ckmdm, m.njfje, m.ndfje
+    FROM dbo.gl_pzmx m JOIN dbo.gl_pz p ON p.npzid = m.npzid;
+GO
+IF @@ERROR <> 0 AND @@TRANCOUNT > 0 ROLLBACK;
+IF @@TRANCOUNT = 0 BEGIN RAISERROR('acp: 02_views.sql stopped; nothing of it was kept.', 16, 1); SET NOEXEC ON; END
+GO
 COMMIT;
 GO

@@ -22,6 +22,7 @@ GRANT SELECT ON dbo.v_acpb02_all TO acp_inquiry_reader;
 GRANT SELECT ON dbo.sysc12 TO acp_inquiry_reader;
 GRANT SELECT ON dbo.v_acr_gyslx TO acp_inquiry_reader;
 GRANT SELECT ON dbo.v_bm_gr_grlb TO acp_inquiry_reader;
+GRANT SELECT ON dbo.v_acp_gl_lines TO acp_inquiry_reader;
 GRANT SELECT ON dbo.acr_kjqj TO acp_inquiry_reader;
 GRANT SELECT ON dbo.gl_pz TO acp_inquiry_reader;
 GRANT SELECT ON dbo.gl_pzmx TO acp_inquiry_reader;

@@ -1,0 +1,98 @@
+#include "module/reconciliation/w_acp406_01.h"
+
+#include <string>
+
+#include "host/runtime/convert.h"
+#include "host/runtime/text.h"
+#include "host/services/functions.h"
+#include "module/frame/unit_criteria.h"
+
+namespace acp {
+namespace {
+
+constexpr const char* kDatePattern = "yyyy/mm/dd";
+
+}  // namespace
+
+w_acp406_01::w_acp406_01(Session& session)
+    : CriteriaDialog(session, "w_acp406_01"),
+      st_1(*this, "st_1", "截止日期"_gbk),
+      rq(*this, "rq", uo_editmask::Mask::Date, kDatePattern),
+      st_2(*this, "st_2", "控制科目"_gbk),
+      km(*this, "km", 15),
+      st_3(*this, "st_3", "供应商代码"_gbk),
+      dm1(*this, "dm1"),
+      st_4(*this, "st_4", "___"),
+      dm2(*this, "dm2"),
+      st_6(*this, "st_6", "确定(&O)"_gbk),
+      st_7(*this, "st_7", "取消(&C)"_gbk),
+      gb_1(*this, "gb_1") {
+    title = "总分核对"_gbk;
+    hasMenu = false;
+    layOut();
+
+    chainEnter(rq, "ue_key", km);
+    chainEnter(km, "ue_press", dm1);
+    chainEnter(dm1, "ue_press", dm2);
+    chainEnter(dm2, "ue_press", st_6);
+    markPickBoxes({&dm1, &dm2});
+    dm1.on("ue_code_name", [this](EventArgs&) { lookUpUnitCode(*this, supplierKind(), dm1, dm2); });
+    dm2.on("ue_code_name", [this](EventArgs&) { lookUpUnitCode(*this, supplierKind(), dm2, st_6); });
+    st_6.on("clicked", [this](EventArgs&) { confirmCriteria(); });
+    st_7.on("clicked", [this](EventArgs&) { closeWindow(); });
+}
+
+// Rows top to bottom: the date and the accounts, the codes; the buttons at the bottom right.
+void w_acp406_01::layOut() {
+    width = 1874;
+    height = 620;
+    setTabOrder({&rq, &km, &dm1, &dm2, &st_6, &st_7});
+    gb_1.geometry = {40, 20, 1780, 360};
+    st_1.geometry = {120, 100, 300, 72};
+    rq.geometry = {440, 90, 520, 80};
+    st_2.geometry = {980, 100, 240, 72};
+    km.geometry = {1240, 90, 400, 80};
+    st_3.geometry = {120, 240, 300, 72};
+    dm1.geometry = {440, 230, 520, 80};
+    st_4.geometry = {980, 240, 120, 72};
+    dm2.geometry = {1120, 230, 520, 80};
+    st_6.geometry = {1180, 420, 300, 100};
+    st_7.geometry = {1520, 420, 300, 100};
+}
+
+void w_acp406_01::open() {
+    CriteriaDialog::open();
+    rq.setFocus();
+    rq.setText(toText(Value(f_acr_get_qsjzrq(session(), "2", "2")), kDatePattern));
+    km.setText(kPayableAccounts);
+    receiveRecord();
+    if (is_1.times == 2) showReceived();
+}
+
+void w_acp406_01::showReceived() {
+    rq.setText(is_1.rq == kNoDate ? std::string() : toText(Value(is_1.rq.date()), kDatePattern));
+    km.setText(is_1.km);
+    dm1.setText(codeForBox(is_1.dm1, kSupplierLowerBound));
+    dm2.setText(codeForBox(is_1.dm2, supplierUpperBound()));
+}
+
+void w_acp406_01::confirmCriteria() {
+    const DateTime day = dateFromText(trim(rq.text()));
+    if (day == kNoDate) {
+        msg(session().gs_tsxx, "请输入正确的截止日期！"_gbk_text);
+        rq.setFocus();
+        return;
+    }
+    const std::string accounts = trim(km.text());
+    if (accounts.empty()) {
+        msg(session().gs_tsxx, "请输入控制科目代码的开头，如 2121！"_gbk_text);
+        km.setFocus();
+        return;
+    }
+    takeUnitCodes(supplierKind(), dm1.text(), dm2.text(), is_1.dm1, is_1.dm2);
+    is_1.rq = day.date();
+    is_1.km = accounts;
+    confirm();
+}
+
+}  // namespace acp

@@ -1,0 +1,37 @@
+#pragma once
+// The reconciliation's query dialog: the as-of date, the control accounts' prefix and a supplier
+// range with look-ups.
+#include "host/runtime/controls.h"
+#include "host/services/w_large.h"
+#include "module/frame/frame.h"
+#include "module/reconciliation/reconciliation_criteria.h"
+
+namespace acp {
+
+class w_acp406_01 : public CriteriaDialog<w_small, us_acp406_01> {
+  public:
+    explicit w_acp406_01(Session& session);
+
+    Label st_1;
+    uo_editmask rq;
+    Label st_2;
+    uo_singleedit km;
+    Label st_3;
+    uo_singleedit dm1;
+    Label st_4;
+    uo_singleedit dm2;
+    uo_color_button_ok st_6;
+    uo_color_button_cancel st_7;
+    GroupBox gb_1;
+
+    // Focus on the date, the end of the accounting period; on a reopening (times 2) the received
+    // criteria.
+    void open() override;
+
+  private:
+    void layOut();
+    void showReceived();
+    void confirmCriteria();
+};
+
+}  // namespace acp
