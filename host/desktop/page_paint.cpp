@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "host/desktop/desktop.h"
+#include "host/desktop/pdf_text_map.h"
 #include "host/desktop/qt_text.h"
 #include "host/runtime/dataview/dataview.h"
 #include "host/runtime/dataview/page_model.h"
@@ -61,6 +62,13 @@ std::pair<double, double> freeSpan(const std::vector<PageText>& texts, std::size
 
 }  // namespace
 
+QFont printFont(double pointSize) {
+    QFont font(hostFontFamily());
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    font.setPointSizeF(pointSize);
+    return font;
+}
+
 void paintPage(QPainter& painter, const Page& page, double pxPerMm, double fontScale) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -71,7 +79,7 @@ void paintPage(QPainter& painter, const Page& page, double pxPerMm, double fontS
     for (const PageLine& l : page.lines)
         painter.drawLine(QPointF(l.x1 * pxPerMm, l.y1 * pxPerMm), QPointF(l.x2 * pxPerMm, l.y2 * pxPerMm));
 
-    QFont font(hostFontFamily());
+    QFont font;
     int size = -1;
     const std::vector<PageText>& texts = page.texts;
     for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -79,7 +87,7 @@ void paintPage(QPainter& painter, const Page& page, double pxPerMm, double fontS
         if (t.text.empty()) continue;
         if (t.fontSize != size) {
             size = t.fontSize;
-            font.setPointSizeF(std::max(1, size) * fontScale);
+            font = printFont(std::max(1, size) * fontScale);
             painter.setFont(font);
         }
         // A little air between the text and the ruled lines beside it.
@@ -168,13 +176,21 @@ bool writePdf(DataView& view, const std::string& path, Utf8& error, const PagePr
         error = Utf8("PDF needs a graphical Qt application");
         return false;
     }
-    QPdfWriter writer(QString::fromStdString(path));
-    writer.setResolution(300);
-    writer.setCreator(QStringLiteral("acp"));
-    writer.setTitle(qtext(view.dataObject()));
-    PageSetup setup;
-    setup.zoom = view.zoom();
-    return paintPages(writer, view, setup, error, 1, 0, progress, stopped);
+    const QString file = QString::fromStdString(path);
+    {
+        QPdfWriter writer(file);
+        writer.setResolution(300);
+        writer.setCreator(QStringLiteral("acp"));
+        writer.setTitle(qtext(view.dataObject()));
+        PageSetup setup;
+        setup.zoom = view.zoom();
+        if (!paintPages(writer, view, setup, error, 1, 0, progress, stopped)) return false;
+    }
+    if (!nameIdeographsInCharacterMaps(file, printFont(10))) {
+        error = Utf8("cannot reopen the PDF file to complete its character maps");
+        return false;
+    }
+    return true;
 }
 
 FileOutcome exportPdf(DataView& view, const std::string& path, const PageProgress& progress) {

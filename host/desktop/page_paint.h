@@ -5,6 +5,7 @@
 
 #include "host/runtime/encoded_text.h"
 
+class QFont;
 class QPainter;
 class QPagedPaintDevice;
 
@@ -13,6 +14,11 @@ namespace acp {
 class DataView;
 struct Page;
 struct PageSetup;
+
+// The font pages are painted in, at `pointSize`. Each character is drawn with the glyph the font
+// maps it to, so that a PDF reader finds and copies every text (shaping would swap the digits after
+// Latin letters for alternates that no character maps back to).
+QFont printFont(double pointSize);
 
 // Paints `page` with the page's top left corner at the painter's origin; `pxPerMm` device units per
 // millimetre; `fontScale` multiplies the point sizes (1 on a printer, the zoom on screen).

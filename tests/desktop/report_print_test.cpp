@@ -4,7 +4,11 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <filesystem>
 
+#include "host/desktop/desktop.h"
 #include "host/runtime/dataview/page_model.h"
 #include "module/dataviews/dataviews.h"
 #include "qt_fixture.h"
@@ -82,8 +86,7 @@ TEST_F(ReportPrint, EveryCellFitsItsColumnInThePrintersFontButARareLongNameIsCon
     int cells = 0;
     for (const PageText& t : page.texts) {
         if (t.y < page.texts.front().y + 2 * setup.rowHeightMm) continue;  // title and heading lines
-        QFont font(hostFontFamily());
-        font.setPointSizeF(t.fontSize);
+        const QFont font = printFont(t.fontSize);
         const double need = QFontMetricsF(font, &device).horizontalAdvance(qtext(t.text)) / pxPerMm;
         const double pad = t.align == Align::Center ? 0 : std::min(0.8, t.w / 10);
         const double room = t.w - 2 * pad;
@@ -97,6 +100,36 @@ TEST_F(ReportPrint, EveryCellFitsItsColumnInThePrintersFontButARareLongNameIsCon
         ++cells;
     }
     EXPECT_GT(cells, 13 * 20);
+}
+
+// A PDF reader's search and copy: every text painted on the page is in the text the file gives back
+// (read by pdftotext, blanks aside): document numbers with their digits, and the ideographs a CJK
+// font shares with radicals (日, 页) as the ideographs.
+TEST_F(ReportPrint, EveryTextOfAPdfPageCanBeFoundAndCopied) {
+    const auto dir = std::filesystem::path(ACP_BINARY_DIR) / "desktop_tests";
+    std::filesystem::create_directories(dir);
+    const auto pdf = dir / "report_text.pdf";
+    Utf8 error;
+    ASSERT_TRUE(writePdf(*report, pdf.string(), error)) << error;
+    QProcess reader;
+    reader.start("pdftotext",
+                 {"-f", "1", "-l", "1", "-enc", "UTF-8", QString::fromStdString(pdf.string()), "-"});
+    ASSERT_TRUE(reader.waitForFinished(30000)) << "pdftotext (poppler-utils) did not run";
+    ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+    auto squeezed = [](QString s) {
+        s.remove(QRegularExpression(QStringLiteral("\\s")));
+        return s;
+    };
+    const QString found = squeezed(QString::fromUtf8(reader.readAllStandardOutput()));
+    PageSetup defaults;
+    defaults.zoom = report->zoom();
+    int numbers = 0;
+    for (const PageText& t : report->pages(defaults).page(1).texts) {
+        if (t.text.empty() || utf8(t.text).starts_with("打印日期")) continue;
+        EXPECT_TRUE(found.contains(squeezed(qtext(t.text)))) << utf8(t.text);
+        numbers += utf8(t.text).starts_with("YF2026");
+    }
+    EXPECT_GE(numbers, 20);
 }
 
 }  // namespace
