@@ -54,6 +54,11 @@ if [ $status -ne 2 ] || ! grep -q 'no display to open the desktop on' "$work/run
 fi
 tail -1 "$work/run.log"
 in_root 'du -sh build'
+# ./dev run builds the program alone: the tests and the benchmarks come with ./dev test.
+if in_root 'ls build/tests/app_tests build/bench/bench_* 2>/dev/null' | grep -q .; then
+    echo "check-fresh-build: ./dev run built the tests or the benchmarks" >&2
+    exit 1
+fi
 
 step "./dev run on the offscreen platform (still running after 20 s: it started)"
 set +e

@@ -83,7 +83,8 @@ step "the installed acp"
 in_root "command -v acp && acp --version"
 in_root "acp demo-db /tmp/demo.sqlite"
 in_root "acp run --script balance.acp --db /tmp/demo.sqlite --trace /tmp/trace.jsonl && head -1 trace.jsonl && ls -l balance.xlsx balance.pdf"
-in_root "acp; echo \"exit status \$?\""
+# Without a display the desktop says so before it writes the demo database.
+in_root "acp; echo \"exit status \$?\"; ! ls /root/.local/share/acp/demo.sqlite 2>/dev/null"
 # Still running after 10 s on Qt's offscreen platform (timeout's status 124): the desktop started.
 in_root "QT_QPA_PLATFORM=offscreen timeout 10 acp --db /tmp/demo.sqlite; [ \$? -eq 124 ] && echo 'the desktop started'"
 
@@ -104,7 +105,7 @@ step "the debug symbols"
 # The program is stripped: without acp-dbgsym gdb knows no line of it, with it gdb finds them.
 in_root "! gdb -batch -ex 'info line acp::runCli' /usr/bin/acp 2>&1 | grep -q 'app/cli.cpp'"
 apt_install "./$(basename "$dbgsym")"
-in_root "gdb -batch -ex 'info line acp::runCli' /usr/bin/acp 2>&1 | tee /tmp/gdb.txt; grep -q 'Line [0-9]* of \"./app/cli.cpp\"' /tmp/gdb.txt"
+in_root "gdb -batch -ex 'info line acp::runCli' /usr/bin/acp 2>&1 | tee /tmp/gdb.txt; grep -q 'Line [0-9]* of \"[^\"]*app/cli.cpp\"' /tmp/gdb.txt"
 
 step "the month-end example"
 examples=/usr/share/doc/acp/examples/month-end
