@@ -91,33 +91,39 @@ void paintPage(QPainter& painter, const Page& page, double pxPerMm, double fontS
             painter.setFont(font);
         }
         // A little air between the text and the ruled lines beside it.
-        const double pad = t.align == Align::Center ? 0 : std::min(0.8, t.w / 10) * pxPerMm;
+        const double pad = textPadMm(t) * pxPerMm;
         const QRectF r(t.x * pxPerMm + pad, t.y * pxPerMm, std::max(0.0, t.w * pxPerMm - 2 * pad),
                        t.h * pxPerMm);
         const QString text = qtext(t.text);
         const int flags = qtAlign(t.align) | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip;
         const double need = QFontMetricsF(font, painter.device()).horizontalAdvance(text);
-        const auto [freeLeft, freeRight] = freeSpan(texts, i);
-        double room = 0;
-        switch (t.align) {
-            case Align::Left:
-                room = freeRight * pxPerMm - pad - r.left();
-                break;
-            case Align::Right:
-                room = r.right() - freeLeft * pxPerMm - pad;
-                break;
-            case Align::Center:
-                room =
-                    2 * std::min(r.center().x() - freeLeft * pxPerMm, freeRight * pxPerMm - r.center().x());
-                break;
+        double squeeze = 1;
+        if (t.cell) {
+            // A cell keeps to its box: as condensed as the page model says, or as this font needs.
+            squeeze = std::min(t.condense, need > r.width() && need > 0 ? r.width() / need : 1.0);
+        } else {
+            const auto [freeLeft, freeRight] = freeSpan(texts, i);
+            double room = 0;
+            switch (t.align) {
+                case Align::Left:
+                    room = freeRight * pxPerMm - pad - r.left();
+                    break;
+                case Align::Right:
+                    room = r.right() - freeLeft * pxPerMm - pad;
+                    break;
+                case Align::Center:
+                    room = 2 * std::min(r.center().x() - freeLeft * pxPerMm,
+                                        freeRight * pxPerMm - r.center().x());
+                    break;
+            }
+            // Running into a neighbour: condensed to fit (never below half width; beyond that it
+            // overflows and stays readable).
+            if (need > room && room > 0) squeeze = std::max(0.5, room / need);
         }
-        if (need <= room || room <= 0) {
+        if (squeeze >= 1) {
             painter.drawText(r, flags, text);
             continue;
         }
-        // Running into a neighbour: condensed to fit (never below half width; beyond that it
-        // overflows and stays readable).
-        const double squeeze = std::max(0.5, room / need);
         const double drawn = need * squeeze;
         double left = r.left();
         if (t.align == Align::Right) left = r.right() - drawn;

@@ -767,20 +767,60 @@ TEST(PageModel, EmptyViewStillPrintsOnePageWithHeaderLabelsAndSummary) {
     EXPECT_TRUE(pages.page(2).texts.empty());
 }
 
-TEST(PageModel, PaginatesByRowCountWithPageNumbersFooterAndSummaryOnTheLastPage) {
+// The print layout `def` retrieved with `count` month rows of one supplier, each of `debit` and
+// `credit`.
+struct PrintedLedger {
+    PrintedLedger(ViewDef def, int count, const char* debit, const char* credit) {
+        EXPECT_EQ(catalog.add(std::move(def)), "");
+        std::vector<Row> rows;
+        for (int i = 0; i < count; ++i)
+            rows.push_back(ledgerRow("1", 2024, 1 + i % 12, "001", "甲", "0", debit, credit));
+        db.results["pr_ledger"] = rows;
+        view.setDataObject("ledger_print");
+        view.setTransObject(&db);
+        view.retrieve(kArgs);
+    }
     Catalog catalog;
+    FakeTransaction db;
+    DataView view{catalog};
+};
+
+// A total wider than its column widens the column where the page has room; on a page without any
+// it is condensed into the column, as every cell is that would not fit.
+TEST(PageModel, ATotalWiderThanItsColumnWidensItOrIsCondensedToFit) {
+    PrintedLedger printed(testing::ledgerPrint(), 40, "999999999.99", "1.00");
+    const DataView& dv = printed.view;
+    ASSERT_EQ(dv.rowCount(), 40);
+    for (double widthMm : {297.0, 120.0}) {
+        PageSetup setup;
+        setup.widthMm = widthMm;
+        PageModel pages = dv.pages(setup);
+        const PageText* total = nullptr;
+        Page last = pages.page(pages.pageCount());
+        int cells = 0;
+        for (const PageText& t : last.texts) {
+            if (!t.cell) continue;
+            ++cells;
+            EXPECT_LE(textWidthMm(t.text, t.fontSize) * t.condense, t.w - 2 * textPadMm(t) + 1e-9)
+                << utf8(t.text);
+            if (utf8(t.text) == "39,999,999,999.60") total = &t;
+        }
+        EXPECT_GT(cells, 5);
+        ASSERT_NE(total, nullptr) << widthMm;
+        if (widthMm > 200) {
+            EXPECT_EQ(total->condense, 1.0) << "the page has room for the total";
+        } else {
+            EXPECT_LT(total->condense, 1.0) << "no room: condensed";
+        }
+    }
+}
+
+TEST(PageModel, PaginatesByRowCountWithPageNumbersFooterAndSummaryOnTheLastPage) {
     ViewDef v = testing::ledgerPrint();
     v.footer = {testing::compute("compute_9", "'打印日期：'+string(today(),'yyyy/mm/dd hh:mm')")};
-    ASSERT_EQ(catalog.add(v), "");
-    FakeTransaction db;
-    std::vector<Row> rows;
-    for (int i = 0; i < 100; ++i)
-        rows.push_back(ledgerRow("1", 2024, 1 + i % 12, "001", "甲", "0", "1.00", "2.00"));
-    db.results["pr_ledger"] = rows;
-    DataView dv(catalog);
-    dv.setDataObject("ledger_print");
-    dv.setTransObject(&db);
-    ASSERT_EQ(dv.retrieve(kArgs), 100);
+    PrintedLedger printed(v, 100, "1.00", "2.00");
+    DataView& dv = printed.view;
+    ASSERT_EQ(dv.rowCount(), 100);
     PageSetup setup;
     setup.printDate = "2025-01-02 03:04:05";
     PageModel pages = dv.pages(setup);

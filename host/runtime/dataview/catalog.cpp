@@ -291,4 +291,11 @@ std::shared_ptr<const CompiledView> Catalog::find(std::string_view name) const {
     return it == views_.end() ? nullptr : it->second;
 }
 
+std::vector<std::string> Catalog::names() const {
+    std::vector<std::string> out;
+    for (const auto& [name, view] : views_) out.push_back(name);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 }  // namespace acp

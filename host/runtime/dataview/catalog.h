@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "host/runtime/dataview/definition.h"
 #include "host/runtime/encoded_text.h"
@@ -24,6 +25,8 @@ class Catalog {
     Utf8 add(ViewDef def);
     // nullptr when no view has this name.
     std::shared_ptr<const CompiledView> find(std::string_view name) const;
+    // Every registered name, in byte order.
+    std::vector<std::string> names() const;
 
   private:
     std::unordered_map<std::string, std::shared_ptr<const CompiledView>> views_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/runtime/convert.h"
 #include "host/runtime/dataview/compiled_view.h"
 #include "host/runtime/dataview/dataview.h"
 #include "host/runtime/dataview/grid_columns.h"
@@ -21,14 +22,55 @@ constexpr long kWidthSample = 1000;
 constexpr long kSampleRuns = 10;
 constexpr int kNarrowText = 10;  // a Chinese text column this narrow keeps its width
 
+// A centred band object under no column spans the table; any other stands in its column.
+bool spansTable(const CompiledObject& o) {
+    return o.under < 0 && o.def.align == Align::Center;
+}
+
+// How many characters (the air included) a column's longest amount takes: a plain amount column's
+// smallest and largest amounts over every row, not only those measured, give its longest figures.
+std::vector<double> amountWidths(const DataView& dv, const std::vector<int>& items) {
+    const CompiledView& v = *dv.view();
+    std::vector<double> widest(items.size(), 0);
+    for (std::size_t c = 0; c < items.size(); ++c) {
+        const std::string& pattern = v.items[static_cast<std::size_t>(items[c])].def.pattern;
+        for (const Value& amount : ViewAccess::amountExtremes(dv, items[c]))
+            widest[c] = std::max(widest[c], static_cast<double>(formatValue(amount, pattern).size()) + 1);
+    }
+    return widest;
+}
+
+// Columns too narrow for the totals and labels of the summary under them take what the page has
+// left; a total that still does not fit is condensed when drawn.
+void widenForSummary(const DataView& dv, const std::vector<int>& items, double room, std::vector<double>& w) {
+    double slack = room;
+    for (double cw : w) slack -= cw;
+    for (const CompiledObject& o : dv.view()->summary) {
+        if (slack <= 0) return;
+        const auto c = static_cast<std::size_t>(gridColumnOf(items, o.under));
+        if (spansTable(o) || c >= w.size()) continue;
+        const double need =
+            static_cast<double>(ViewAccess::objectText(dv, o, dv.rowCount()).size()) + 1 - w[c];
+        if (need <= 0) continue;
+        w[c] += std::min(need, slack);
+        slack -= std::min(need, slack);
+    }
+}
+
 // Column widths in characters: the definition's, or its heading's and texts' (a GBK byte is one
-// half-width character) fitted into `room` characters.
+// half-width character) fitted into `room` characters; an amount column never narrower than its
+// longest amount, and a column under a wider total widened as far as the page allows.
 std::vector<double> columnWidths(const DataView& dv, double room) {
     const CompiledView& v = *dv.view();
     const std::vector<int>& items = gridItems(v);
+    const std::vector<double> amounts = amountWidths(dv, items);
     std::vector<double> w;
-    for (int item : items) w.push_back(itemWidth(v, item));
-    if (!v.def.widthsFromContent) return w;
+    for (std::size_t c = 0; c < items.size(); ++c)
+        w.push_back(std::max<double>(itemWidth(v, items[c]), amounts[c]));
+    if (!v.def.widthsFromContent) {
+        widenForSummary(dv, items, room, w);
+        return w;
+    }
     const long rows = dv.rowCount();
     std::vector<long> sample;
     if (rows <= kWidthSample) {
@@ -58,7 +100,7 @@ std::vector<double> columnWidths(const DataView& dv, double room) {
         const std::size_t at = lengths.empty() ? 0
                                : prose[c]      ? (lengths.size() - 1) * 98 / 100
                                                : lengths.size() - 1;
-        w[c] = std::max(floor[c], lengths.empty() ? 0 : static_cast<double>(lengths[at]) + 1);
+        w[c] = std::max({floor[c], amounts[c], lengths.empty() ? 0 : static_cast<double>(lengths[at]) + 1});
         if (!prose[c]) fixed += w[c];
     }
     // Too wide for the page: the prose columns share what the others leave, the longest giving way
@@ -77,6 +119,7 @@ std::vector<double> columnWidths(const DataView& dv, double room) {
     }
     for (std::size_t c = 0; c < items.size(); ++c)
         if (prose[c]) w[c] = std::max(floor[c], std::min(w[c], limit));
+    widenForSummary(dv, items, room, w);
     return w;
 }
 
@@ -134,13 +177,12 @@ struct Layout {
 
     // Where a band object stands: a centred object under no column spans the table.
     void place(const CompiledObject& o, double& ox, double& ow) const {
-        if (o.under < 0 && o.def.align == Align::Center) {
+        if (spansTable(o)) {
             ox = left;
             ow = tableWidth();
             return;
         }
-        auto it = std::find(items.begin(), items.end(), o.under);
-        std::size_t c = (o.under < 0 || it == items.end()) ? 0 : static_cast<std::size_t>(it - items.begin());
+        const auto c = static_cast<std::size_t>(gridColumnOf(items, o.under));
         if (x.empty()) {
             ox = left;
             ow = width;
@@ -168,8 +210,17 @@ int fontOf(int size, double z) {
     return std::max(1, static_cast<int>(std::lround((size > 0 ? size : 9) * z)));
 }
 
+// A cell stays within its box: condensed as far as its text needs.
+PageText& asCell(PageText& t) {
+    t.cell = true;
+    const double need = textWidthMm(t.text, t.fontSize), room = t.w - 2 * textPadMm(t);
+    if (need > room) t.condense = std::max(0.0, room) / need;
+    return t;
+}
+
+// The objects of a band; those of the summary are cells of the table.
 void band(Page& p, const DataView& dv, const Layout& l, const std::vector<CompiledObject>& objects, double y,
-          const std::vector<double>& rowHeights, long row, const PageContext& ctx) {
+          const std::vector<double>& rowHeights, long row, const PageContext& ctx, bool cells = false) {
     std::vector<double> rowY(rowHeights.size(), y);
     for (std::size_t r = 1; r < rowHeights.size(); ++r) rowY[r] = rowY[r - 1] + rowHeights[r - 1];
     for (const auto& o : objects) {
@@ -183,11 +234,20 @@ void band(Page& p, const DataView& dv, const Layout& l, const std::vector<Compil
         t.text = std::move(text);
         t.align = o.def.align;
         t.fontSize = fontOf(o.def.fontSize, l.z);
+        if (cells && !spansTable(o)) asCell(t);
         p.texts.push_back(std::move(t));
     }
 }
 
 }  // namespace
+
+double textPadMm(const PageText& t) {
+    return t.align == Align::Center ? 0 : std::min(0.8, t.w / 10);
+}
+
+double textWidthMm(std::string_view gbk, int fontSize) {
+    return static_cast<double>(gbk.size()) * kCharMm * fontSize / 9.0;
+}
 
 PageModel::PageModel(const DataView& view, PageSetup setup) : view_(view), setup_(std::move(setup)) {
     if (!view_.view()) return;
@@ -237,7 +297,8 @@ Page PageModel::page(int number) const {
             std::string text = ViewAccess::cellText(view_, l.items[c], r, ctx);
             if (text.empty()) continue;
             const Align a = v.items[static_cast<std::size_t>(l.items[c])].def.align;
-            p.texts.push_back({l.x[c], y, l.w[c], l.rowH, std::move(text), a, fontOf(0, l.z)});
+            PageText t{l.x[c], y, l.w[c], l.rowH, std::move(text), a, fontOf(0, l.z)};
+            p.texts.push_back(std::move(asCell(t)));
         }
         if (v.def.ruled) frameRow(p, l, y, l.rowH);
         y += l.rowH;
@@ -245,7 +306,7 @@ Page PageModel::page(int number) const {
 
     if (number == pageCount() && !v.summary.empty()) {
         std::vector<double> heights(static_cast<std::size_t>(l.summaryRows), l.rowH);
-        band(p, view_, l, v.summary, y, heights, last > 0 ? last : 0, ctx);
+        band(p, view_, l, v.summary, y, heights, last > 0 ? last : 0, ctx, true);
         if (v.def.ruled) frameRow(p, l, y, l.summaryH);
     }
     if (!v.footer.empty()) {

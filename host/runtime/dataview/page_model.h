@@ -4,6 +4,7 @@
 // are known per page. Pagination is by row count, so any page is built on demand without building
 // the ones before it.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/runtime/dataview/definition.h"
@@ -26,7 +27,16 @@ struct PageText {
     std::string text;   // GBK
     Align align = Align::Left;
     int fontSize = 9;  // points
+    // A cell of the table (a row's item or a total): it stays within its box, drawn at `condense`
+    // of its natural width where it would not fit at 1.
+    bool cell = false;
+    double condense = 1;
 };
+
+// The air between a text and the rules of its box, on each side (mm).
+double textPadMm(const PageText& t);
+// How wide a text is at `fontSize` points, at most (mm): a GBK byte is a half-width character.
+double textWidthMm(std::string_view gbk, int fontSize);
 
 struct PageLine {
     double x1, y1, x2, y2;

@@ -81,4 +81,23 @@ long ViewAccess::currentRow(const DataView& dv) {
     return dv.s_->current;
 }
 
+std::vector<Value> ViewAccess::amountExtremes(const DataView& dv, int item) {
+    const DataView::State& s = *dv.s_;
+    if (!s.view || !s.rows) return {};
+    const int col = s.view->items[static_cast<std::size_t>(item)].column;
+    if (col < 0 || s.view->columnTypes[static_cast<std::size_t>(col)] != ValueType::Decimal) return {};
+    bool any = false;
+    std::int64_t lo = 0, hi = 0;
+    for (std::uint32_t p : s.rows->primary) {
+        if (s.rows->isNull(p, col)) continue;
+        const std::int64_t units = s.rows->fixedAt(p, col);
+        lo = any ? std::min(lo, units) : units;
+        hi = any ? std::max(hi, units) : units;
+        any = true;
+    }
+    if (!any) return {};
+    const int scale = s.rows->decimalScale(col);
+    return {Value(Decimal(lo, scale)), Value(Decimal(hi, scale))};
+}
+
 }  // namespace acp

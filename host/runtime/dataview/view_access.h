@@ -3,6 +3,7 @@
 // detail items and band objects, evaluated in the control's own context.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/runtime/dataview/compiled_view.h"
 #include "host/runtime/dataview/dataview.h"
@@ -28,6 +29,9 @@ class ViewAccess {
     // The header label of a detail item, after modify and setObjectText.
     static std::string label(const DataView& dv, int item);
     static long currentRow(const DataView& dv);
+    // The smallest and the largest amount of the rows shown when detail item `item` shows a decimal
+    // column, whose figures are then the longest it shows; none otherwise.
+    static std::vector<Value> amountExtremes(const DataView& dv, int item);
 };
 
 }  // namespace acp
