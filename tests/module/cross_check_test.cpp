@@ -20,6 +20,7 @@
 #include "module/supplier_balance/w_acp403.h"
 #include "module/supplier_balance/w_acp403_02.h"
 #include "module/supplier_ledger/w_acp402.h"
+#include "module/supplier_ledger/w_acp402_02.h"
 #include "tests/module/cross_check.h"
 
 namespace acp::testing_module {
@@ -366,6 +367,57 @@ TEST(CrossCheck, ANarrowedSupplierRangeGivesTheSameFiguresAsTheReference) {
         holdsUnderSortAndFilter(consistency(b, first, c.asOf).dw_1, findingLines,
                                 findingLines(b.model.findings(c.codeFrom, c.codeTo, first, c.asOf)), "cgz",
                                 "consistency report", tally);
+    });
+}
+
+// From every month of the ledger, command 3 lists the supplier's settlements of that month: the
+// reference's, adding up to the month's debit and, with the month's documents, to its credit.
+TEST(CrossCheck, TheSettlementsBehindEachLedgerMonthAddUpToItsFigures) {
+    forEverySeed("ledger months' settlements", [](Books& b, Tally& tally) {
+        Lines shown;
+        Cents listDebit = 0, listCredit = 0;
+        b.presenter.steps["w_acp402_02"] = [&](Window& w) {
+            const DataView& list = dynamic_cast<w_acp402_02&>(w).dw_1;
+            shown.clear();
+            listDebit = listCredit = 0;
+            for (long r = 1; r <= list.rowCount(); ++r) {
+                listDebit += list.getItemDecimal(r, "njfje").value_or(Decimal()).rescaled(2).units();
+                listCredit += list.getItemDecimal(r, "ndfje").value_or(Decimal()).rescaled(2).units();
+                shown.push_back(list.getItemString(r, "cdjh").value_or("") + "|" +
+                                list.getItemDateTime(r, "djzrq").value_or(DateTime{}).iso() + "|" +
+                                cents(list.getItem(r, "njfje")) + "|" + cents(list.getItem(r, "ndfje")));
+            }
+        };
+        w_acp402& w = ledger(b);
+        std::map<std::string, Unit> units;
+        for (const Unit& u : b.model.units(everySupplier())) units[u.code] = u;
+        for (long r = 1; r <= w.dw_1.rowCount(); ++r) {
+            if (w.dw_1.getItemString(r, "csx") != std::optional<std::string>("1")) continue;
+            const std::string unit = w.dw_1.getItemString(r, "cdwdm").value_or("");
+            const long monthOfYear = w.dw_1.getItem(r, "njzy").integer();
+            const std::string month = std::to_string(w.dw_1.getItem(r, "njzn").integer()) +
+                                      (monthOfYear < 10 ? "0" : "") + std::to_string(monthOfYear);
+            Lines expected;
+            Cents documents = 0;
+            for (const Movement& m : b.model.movements(units.at(unit), UnitKind::Supplier)) {
+                if (m.date.substr(0, 4) + m.date.substr(5, 2) != month) continue;
+                if (m.kind == 1)
+                    documents += m.credit;
+                else
+                    expected.push_back(m.number + "|" + m.date + "|" + cents(m.debit) + "|" +
+                                       cents(m.credit));
+            }
+            shown = {"not opened"};
+            w.dw_1.setRow(r);
+            w.ue_cus(3);
+            EXPECT_EQ(shown, expected) << unit << " " << month << ": " << difference(shown, expected);
+            // The list's totals are the month's debit and, with the month's documents, its credit.
+            EXPECT_EQ(cents(w.dw_1.getItem(r, "njfje")), cents(listDebit)) << unit << " " << month;
+            EXPECT_EQ(cents(w.dw_1.getItem(r, "ndfje")), cents(listCredit + documents))
+                << unit << " " << month;
+            tally.rows += static_cast<long>(expected.size());
+            tally.identities += 2;
+        }
     });
 }
 

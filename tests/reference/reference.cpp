@@ -106,10 +106,11 @@ std::vector<Movement> Model::movements(const Unit& unit, UnitKind kind) const {
     std::vector<Movement> out;
     for (const Document& d : t_.documents) {
         if (d.csfbs != "2" || unitOf(d.cdwdm, kind) != unit.code) continue;
-        out.push_back({d.ddjrq, 1, d.id, 0, d.nje});
+        out.push_back({d.ddjrq, 1, d.id, 0, d.nje, d.cdjh});
         auto it = settlementsOf_.find(d.id);
         if (it == settlementsOf_.end()) continue;
-        for (const Settlement* s : it->second) out.push_back({s->djzrq, 2, s->id, s->njfje, s->ndfje});
+        for (const Settlement* s : it->second)
+            out.push_back({s->djzrq, 2, s->id, s->njfje, s->ndfje, s->cdjh});
     }
     std::sort(out.begin(), out.end(), [](const Movement& a, const Movement& b) {
         return std::tie(a.date, a.kind, a.id) < std::tie(b.date, b.kind, b.id);

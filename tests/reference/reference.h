@@ -39,6 +39,7 @@ struct Movement {
     int kind = 1;  // 1 a document, 2 a settlement
     std::int64_t id = 0;
     Cents debit = 0, credit = 0;
+    std::string number;  // the document's, or the one the settlement names
 };
 
 struct LedgerRow {
