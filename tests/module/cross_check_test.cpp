@@ -3,6 +3,8 @@
 // and the identities that tie the inquiries together for every unit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <set>
 
 #include "host/runtime/controls.h"
@@ -571,6 +573,38 @@ TEST(CrossCheck, ThePrintedLedgerShowsEachRowsOwnFiguresWhateverTheOrderOnScreen
         for (const char* keys : {"nqmye D", "njfje A"}) {
             ASSERT_EQ(utf8(w.dw_1.setSort(keys)), "");
             printedLedgerHolds(b, w, model, std::string("sorted by ") + keys, tally);
+        }
+    });
+}
+
+// The printed ledger's heading names the months it prints, before and after a preview and after the
+// range changed through 查询范围.
+TEST(CrossCheck, ThePrintedLedgerNamesTheMonthsOfTheRangeItPrints) {
+    forEverySeed("printed ledger headings", [](Books& b, Tally& tally) {
+        auto heads = [](const CheckPresenter::Paper& paper, const std::string& month) {
+            const std::string heading = month.substr(0, 4) + "." + month.substr(4, 2);
+            const auto& texts = paper.pages.front().texts;
+            return std::any_of(texts.begin(), texts.end(),
+                               [&](const PageText& t) { return t.text == heading; });
+        };
+        b.presenter.steps["w_sys_dwpreview"] = [](Window& preview) { preview.closeWindow(); };
+        w_acp402& w = ledger(b);
+        for (int round = 0; round < 2; ++round) {
+            const Criteria& c = b.criteria;
+            const auto& paper = printed(b, w);
+            EXPECT_TRUE(heads(paper, c.fromMonth) && heads(paper, c.toMonth))
+                << "round " << round << ": the heading does not name " << c.fromMonth << " to " << c.toMonth;
+            w.ue_preview();
+            const auto& again = printed(b, w);
+            EXPECT_TRUE(heads(again, c.fromMonth) && heads(again, c.toMonth))
+                << "round " << round << ", after a preview: the heading does not name " << c.fromMonth
+                << " to " << c.toMonth;
+            tally.identities += 2;
+            // Another range, a year earlier where the books allow.
+            b.criteria.fromMonth = "202401";
+            b.criteria.toMonth =
+                c.toMonth.substr(0, 4) == "2024" ? "202412" : "2025" + c.toMonth.substr(4, 2);
+            w.ue_cus(1);
         }
     });
 }
