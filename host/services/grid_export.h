@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/runtime/file_message.h"
+#include "host/services/whole_file.h"
 #include "host/services/xlsx_writer.h"
 
 namespace acp {
@@ -33,14 +34,6 @@ using ExportProgress = std::function<bool(long done, long total)>;
 // (BookTooLarge past it).
 FileOutcome exportGrid(const DataView& view, const std::string& path, const ExportProgress& progress = {},
                        std::uint64_t sheetBytes = kSheetBytes);
-
-// Writes `path` through `write`, which fills a private temporary file beside it (its argument,
-// made afresh, never a name something else could have planted) and says what became of it; the
-// temporary file is renamed into place only when written, so the file appears complete or not at
-// all. A device (/dev/null, a terminal) is written in place, from a temporary file elsewhere: its
-// node stays. The outcome names `path`.
-using FileWriter = std::function<FileOutcome(const std::string& temp)>;
-FileOutcome writeWhole(const std::string& path, const FileWriter& write);
 
 // The name an export suggests: what the window shows and the day ("应付单据查询_2026-12-22.xlsx"),
 // with the characters a file name cannot hold replaced. `subject` is UTF-8, `ending` ".xlsx" etc.
