@@ -1,19 +1,36 @@
 #include "host/db/document_list.h"
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/db/result_layouts.h"
 #include "host/db/text_map.h"
 
 namespace acp::db {
 namespace {
 
-// Columns of the documents statement that key the look-ups, and the joined columns after them.
-enum Column { kSupplier = 3, kAccount = 5, kPreparer = 8, kVoucher = 9, kDocumentColumns = 14 };
-enum Joined { kSupplierName = 14, kAccountName, kOperatorName, kVoucherDate, kVoucherGroup, kVoucherNumber };
+// Columns of the documents statement that key the look-ups, and the joined columns after them, by
+// their names in the procedure's result layout.
+constexpr int at(std::string_view name) {
+    return columnIndex(kAcr401Result, name);
+}
+constexpr int kSupplier = at("cdwdm"), kAccount = at("ckmdm"), kPreparer = at("czdr"), kVoucher = at("npzid");
+constexpr int kDocumentColumns = at(kAcr401FirstJoined);
+constexpr int kSupplierName = at("ckhmc"), kAccountName = at("ckmmc"), kOperatorName = at("cczymc"),
+              kVoucherDate = at("dpzrq"), kVoucherGroup = at("cpzzdm"), kVoucherNumber = at("npzh");
+constexpr int kJoinedColumns = static_cast<int>(std::size(kAcr401Result)) - kDocumentColumns;
+static_assert(kSupplier >= 0 && kAccount >= 0 && kPreparer >= 0 && kVoucher >= 0 &&
+                  kDocumentColumns > kVoucher,
+              "the documents' own columns the look-ups key on");
+static_assert(kSupplierName == kDocumentColumns && kAccountName == kSupplierName + 1 &&
+                  kOperatorName == kAccountName + 1 && kVoucherDate == kOperatorName + 1 &&
+                  kVoucherGroup == kVoucherDate + 1 && kVoucherNumber == kVoucherGroup + 1 &&
+                  kJoinedColumns == 6,
+              "the joined columns follow the documents' own, in the cursor's order");
 
 using Names = TextMap<Value>;
 
@@ -147,7 +164,7 @@ class JoinedCursor final : public Cursor {
         }
         return true;
     }
-    int columnCount() const override { return kDocumentColumns + 6; }
+    int columnCount() const override { return kDocumentColumns + kJoinedColumns; }
     Value get(int column) const override {
         switch (column) {
             case kSupplier:
@@ -239,11 +256,8 @@ std::unique_ptr<Cursor> joinDocumentList(Transaction& t, std::string_view docume
                                          std::string_view joinedSql, const Params& bound,
                                          const std::vector<ValueType>& types) {
     using VT = ValueType;
-    const bool keysFit = types.size() == kDocumentColumns + 6 && types[kSupplier] == VT::Text &&
-                         types[kAccount] == VT::Text && types[kPreparer] == VT::Text &&
-                         types[kVoucher] == VT::Long && types[kVoucherDate] == VT::DateTime &&
-                         types[kVoucherGroup] == VT::Text && types[kVoucherNumber] == VT::Long;
-    if (!keysFit) return t.select(joinedSql, bound, types);
+    // A caller that declares other types than the layout's gets what the SQL gives for them.
+    if (types != resultTypes(kAcr401Result)) return t.select(joinedSql, bound, types);
     // A table that fails to read (a voucher's date that is none, say) leaves the list to the SQL,
     // which reads only what its documents join, and fails, if at all, where it fails.
     Tables tables;

@@ -3,6 +3,7 @@
 // in date order (csx "1" documents, "2" settlements) and a closing row (csx "9"); nqmye is the
 // balance after each row. Rows stay in the procedure's order, which the running balance follows.
 #include "host/services/host_views.h"
+#include "host/db/result_layouts.h"
 #include "host/runtime/dataview/builders.h"
 
 #include <string>
@@ -22,9 +23,7 @@ ViewDef supplierDetail() {
     v.retrieval = "pr_acr404_01";
     for (const char* a : {"as_dx1", "as_dm1", "as_dm2", "as_rq1", "as_rq2", "as_bs"})
         v.args.push_back({a, ValueType::Text});
-    v.columns = {text("csx", 10),   text("cdm", 18),  text("cmc", 50),     date("drq"),
-                 text("cdwdm", 18), text("cdjh", 13), text("cdydjbh", 13), text("czymc", 40),
-                 money("njfje"),    money("ndfje"),   money("nqmye"),      number("ljdbs")};
+    v.columns = db::resultColumns(db::kAcr404Result);
     v.detail = {item("代码", "cdm"),
                 item("名称", "cmc"),
                 item("日期", "drq", Align::Left, "YYYY/MM/DD"),

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/db/result_layouts.h"
 #include "host/runtime/dataview/builders.h"
 #include "module/dataviews/dataviews.h"
 #include "module/dataviews/layout_parts.h"
@@ -16,10 +17,7 @@ using namespace viewdef;
 
 // The document list's result columns, in the order the procedure returns them.
 std::vector<ColumnDef> documentColumns() {
-    return {whole("id"),       text("cdjh", 13),    date("ddjrq"),      text("cdwdm", 18),  text("czymc", 40),
-            text("ckmdm", 15), money("nje"),        money("nye"),       text("czdr", 8),    whole("npzid"),
-            text("csfbs", 1),  text("cdydjbh", 13), text("cdydjlx", 2), whole("lqcbs"),     text("ckhmc", 50),
-            text("ckmmc", 60), text("cczymc", 8),   date("dpzrq"),      text("cpzzdm", 10), whole("npzh")};
+    return db::resultColumns(db::kAcr401Result);
 }
 
 // The columns of a document a reader sees, on screen and on paper.

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/db/result_layouts.h"
 #include "host/runtime/dataview/builders.h"
 #include "module/dataviews/dataviews.h"
 #include "module/dataviews/layout_parts.h"
@@ -56,10 +57,7 @@ ViewDef ledgerView(std::string name, std::vector<ColumnDef> columns) {
 // The procedure's nine columns; the screen and print layouts name the year and month differently,
 // and share rows by position.
 std::vector<ColumnDef> nineColumns(const char* yearText, const char* year, const char* month) {
-    return {
-        text("csx", 10),    text(yearText, 10), whole(year),    whole(month),   text("cdwdm", 18),
-        text("cgysmc", 50), money("nqmye"),     money("njfje"), money("ndfje"),
-    };
+    return db::resultColumns(db::kAcr402Result, {{"njzn1", yearText}, {"njzn", year}, {"njzy", month}});
 }
 
 ViewDef d_acp402_01() {

@@ -1,5 +1,6 @@
 // The supplier balance report's views: the balance list on screen and in print (rows of
 // pr_acr403_01), and the settlement records of one receivable document.
+#include "host/db/result_layouts.h"
 #include "host/runtime/dataview/builders.h"
 #include "module/dataviews/dataviews.h"
 #include "module/dataviews/layout_parts.h"
@@ -14,10 +15,7 @@ using namespace viewdef;
 
 // Both balance views take the procedure's seven columns in its order, so they can share rows.
 std::vector<ColumnDef> balanceColumns() {
-    return {
-        text("cdwdm", 18), text("cdwmc", 50), money("njfje"), money("ndfje"),
-        money("nqmye"),    money("nqcye"),    whole("nfsbs"),
-    };
+    return db::resultColumns(db::kAcr403Result);
 }
 
 // The balance range travels as exact decimals: the bounds reach twelve integer digits and two places.

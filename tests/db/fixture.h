@@ -27,6 +27,7 @@
 
 #include <unistd.h>
 
+#include "host/db/result_layouts.h"
 #include "host/db/sqlite.h"
 #include "host/runtime/text.h"
 
@@ -193,21 +194,10 @@ inline std::vector<std::vector<Value>> rows(std::unique_ptr<Cursor> c) {
 }
 
 // The result columns of the four procedures, as their data views declare them.
-inline const std::vector<ValueType> k401Types{
-    ValueType::Long, ValueType::Text,    ValueType::DateTime, ValueType::Text, ValueType::Text,
-    ValueType::Text, ValueType::Decimal, ValueType::Decimal,  ValueType::Text, ValueType::Long,
-    ValueType::Text, ValueType::Text,    ValueType::Text,     ValueType::Long, ValueType::Text,
-    ValueType::Text, ValueType::Text,    ValueType::DateTime, ValueType::Text, ValueType::Long};
-inline const std::vector<ValueType> k402Types{ValueType::Text,    ValueType::Text,    ValueType::Long,
-                                              ValueType::Long,    ValueType::Text,    ValueType::Text,
-                                              ValueType::Decimal, ValueType::Decimal, ValueType::Decimal};
-inline const std::vector<ValueType> k403Types{ValueType::Text,    ValueType::Text,    ValueType::Decimal,
-                                              ValueType::Decimal, ValueType::Decimal, ValueType::Decimal,
-                                              ValueType::Long};
-inline const std::vector<ValueType> k404Types{ValueType::Text,     ValueType::Text,    ValueType::Text,
-                                              ValueType::DateTime, ValueType::Text,    ValueType::Text,
-                                              ValueType::Text,     ValueType::Text,    ValueType::Decimal,
-                                              ValueType::Decimal,  ValueType::Decimal, ValueType::Number};
+inline const std::vector<ValueType> k401Types = db::resultTypes(db::kAcr401Result);
+inline const std::vector<ValueType> k402Types = db::resultTypes(db::kAcr402Result);
+inline const std::vector<ValueType> k403Types = db::resultTypes(db::kAcr403Result);
+inline const std::vector<ValueType> k404Types = db::resultTypes(db::kAcr404Result);
 
 // Per-unit arguments (kind, codes, months, side) as the balance report's, with its balance range.
 inline Params balanceArgs(Params p, Value ye1, Value ye2) {

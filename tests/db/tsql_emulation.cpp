@@ -389,4 +389,15 @@ std::string TsqlEmulation::call(std::string_view name, const Params& args,
     return rc == SQLITE_DONE ? std::string() : utf8(db::errorText(db_.get())).str();
 }
 
+std::vector<std::string> TsqlEmulation::columnNames(std::string_view name) {
+    std::vector<std::string> names;
+    const TsqlProcedure* proc = procedure(name);
+    sqlite3_stmt* raw = nullptr;
+    if (!proc || sqlite3_prepare_v2(db_.get(), proc->statement.c_str(), -1, &raw, nullptr) != SQLITE_OK)
+        return names;
+    db::Statement stmt(raw);
+    for (int i = 0; i < sqlite3_column_count(raw); ++i) names.emplace_back(sqlite3_column_name(raw, i));
+    return names;
+}
+
 }  // namespace acp::test

@@ -40,6 +40,9 @@ class TsqlEmulation {
     // result column as `types` says. "" or the error (the server's would-be message).
     std::string call(std::string_view procedure, const Params& args, const std::vector<ValueType>& types,
                      std::vector<std::vector<Value>>& rows);
+    // The names of the columns `procedure` returns, as its statement declares them; empty when it
+    // cannot be prepared.
+    std::vector<std::string> columnNames(std::string_view procedure);
 
   private:
     std::string translate(std::string sql, const std::vector<std::pair<std::string, std::string>>& params);

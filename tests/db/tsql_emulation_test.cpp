@@ -75,6 +75,33 @@ TEST_F(ServerEmulation, ReadsEveryBatchOfTheScriptAndEveryProcedureTheModuleCall
     for (const auto& sig : db::procedureSignatures()) EXPECT_TRUE(emulation_.procedure(sig.name)) << sig.name;
 }
 
+// Both backends name the columns of each procedure's result as its layout does, in its order: the
+// embedded statement in each of its forms, and the server's.
+TEST_F(ServerEmulation, EachProceduresColumnsAreItsLayoutsOnBothBackends) {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path_->c_str(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    db::Connection db(raw);
+    for (const db::ResultLayout& layout : db::kResultLayouts) {
+        SCOPED_TRACE(std::string(layout.procedure));
+        std::vector<std::string> want;
+        for (const db::ResultColumn& c : layout.columns) want.emplace_back(c.name);
+        EXPECT_EQ(emulation_.columnNames(layout.procedure), want) << "the server script";
+        const db::Procedure* proc = db::findProcedure(layout.procedure);
+        ASSERT_NE(proc, nullptr);
+        std::vector<std::string> forms{proc->sql};
+        forms.insert(forms.end(), proc->variants.begin(), proc->variants.end());
+        for (const std::string& sql : forms) {
+            sqlite3_stmt* stmt = nullptr;
+            ASSERT_EQ(sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &stmt, nullptr), SQLITE_OK) << sql;
+            db::Statement owned(stmt);
+            std::vector<std::string> got;
+            for (int i = 0; i < sqlite3_column_count(stmt); ++i)
+                got.emplace_back(sqlite3_column_name(stmt, i));
+            EXPECT_EQ(got, want) << "the embedded statement";
+        }
+    }
+}
+
 TEST_F(ServerEmulation, EveryProcedureGivesTheEmbeddedRowsOverATableOfArguments) {
     struct Case {
         const char* what;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "host/db/result_layouts.h"
 #include "host/db/tds_statement.h"
 #include "host/runtime/dataview/catalog.h"
 #include "host/runtime/dataview/compiled_view.h"
@@ -86,6 +87,28 @@ TEST_F(TdsViews, EveryRetrievalBuildsACallWithEachArgumentDeclared) {
             }
         }
     }
+}
+
+// A view over a procedure declares the procedure's layout: its types in its order, so the rows read
+// as the backends return them and the document list's in-memory plan answers it.
+TEST_F(TdsViews, EveryProcedureViewDeclaresItsProceduresLayout) {
+    int checked = 0;
+    for (const char* name : kViews) {
+        const auto view = catalog_.find(name);
+        ASSERT_NE(view, nullptr) << name;
+        const ViewDef& def = view->def;
+        // The ledger's third layout declares eight columns of its own; no window opens it.
+        if (def.retrievalKind != RetrievalKind::Procedure || def.name == "d_acp402_01_new") continue;
+        const auto layout =
+            std::find_if(std::begin(db::kResultLayouts), std::end(db::kResultLayouts),
+                         [&](const db::ResultLayout& l) { return l.procedure == def.retrieval; });
+        ASSERT_NE(layout, std::end(db::kResultLayouts)) << name << " calls " << def.retrieval;
+        std::vector<ValueType> declared;
+        for (const ColumnDef& c : def.columns) declared.push_back(c.type);
+        EXPECT_EQ(declared, db::resultTypes(layout->columns)) << name;
+        ++checked;
+    }
+    EXPECT_GE(checked, 4) << "the four procedures' views";
 }
 
 TEST_F(TdsViews, TheDocumentDetailSelectsByTheBoundDocumentNumber) {
