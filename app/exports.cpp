@@ -25,21 +25,21 @@ std::string tabSeparated(const Table& table) {
 
 namespace {
 
-FileOutcome exportOutcome(DataView& view, const std::string& path) {
+FileOutcome exportOutcome(DataView& view, const std::string& path, const std::string& title) {
     const std::string ext = fileEnding(path);
-    if (ext == ".csv" || ext == ".xlsx") return exportGrid(view, path);
+    if (ext == ".csv" || ext == ".xlsx") return exportGrid(view, path, {}, title);
     if (ext != ".pdf") return {FileOutcome::Kind::WrongEnding, path, {}};
 #ifndef ACP_HAVE_DESKTOP
     return {FileOutcome::Kind::NoPdf, path, {}};
 #else
-    return exportPdf(view, path);
+    return exportPdf(view, path, {}, title);
 #endif
 }
 
 }  // namespace
 
-Utf8 exportView(DataView& view, const std::string& path) {
-    return utf8(fileMessage(exportOutcome(view, path)));
+Utf8 exportView(DataView& view, const std::string& path, const std::string& title) {
+    return utf8(fileMessage(exportOutcome(view, path, title)));
 }
 
 }  // namespace acp

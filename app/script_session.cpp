@@ -347,7 +347,9 @@ struct ScriptRunner::State : Presenter {
         if (output) *output << text << std::flush;
     }
     void exportTo(const Args& a) {
-        if (Utf8 error = exportView(dataView(a[0]), a[1]); !error.empty()) throw ScriptFailure{line, error};
+        const std::string title = utf8(reportTitle(top()));
+        if (Utf8 error = exportView(dataView(a[0]), a[1], title); !error.empty())
+            throw ScriptFailure{line, error};
     }
 
     void expectFocus(const Args& a) {

@@ -25,13 +25,15 @@ bool reportMissingDisplay();
 int runDesktop(int argc, char** argv, const std::function<Session&(Presenter&)>& setUp,
                const std::function<void(MainWindow&, DesktopPresenter&)>& started = {});
 
-// The print layout of `view` as a PDF file; false and an error text on failure. `progress`
-// hears of every page (page, pages) and may stop the writing by answering false (`stopped` set).
+// The print layout of `view` as a PDF file titled `title` (UTF-8, the report's title); false and an
+// error text on failure. `progress` hears of every page (page, pages) and may stop the writing by
+// answering false (`stopped` set).
 bool writePdf(DataView& view, const std::string& path, Utf8& error, const PageProgress& progress = {},
-              bool* stopped = nullptr);
+              bool* stopped = nullptr, const std::string& title = {});
 
 // The export of the print layout: writePdf so that the file appears complete or not at all (stopped
 // by `progress`: Cancelled, nothing written).
-FileOutcome exportPdf(DataView& view, const std::string& path, const PageProgress& progress = {});
+FileOutcome exportPdf(DataView& view, const std::string& path, const PageProgress& progress = {},
+                      const std::string& title = {});
 
 }  // namespace acp

@@ -31,16 +31,16 @@ void note(QWidget& parent, DesktopPresenter& presenter, const QString& text) {
 void exportInteractively(QWidget& parent, DesktopPresenter& presenter, DataView& view, ExportKind kind,
                          const std::string& subject) {
     const bool pdf = kind == ExportKind::Pdf;
-    const QString suggested = QString::fromStdString(exportFileName(
-        subject.empty() ? view.dataObject() : subject, DateTime::now(), pdf ? ".pdf" : ".xlsx"));
+    const QString suggested =
+        QString::fromStdString(exportFileName(subject, DateTime::now(), pdf ? ".pdf" : ".xlsx"));
     const QString path = QFileDialog::getSaveFileName(
         &parent, pdf ? QStringLiteral("导出 PDF") : QStringLiteral("导出表格"), suggested,
         pdf ? QStringLiteral("PDF 文件 (*.pdf)") : QStringLiteral("Excel 工作簿 (*.xlsx);;CSV 文件 (*.csv)"));
-    if (!path.isEmpty()) exportToFile(parent, presenter, view, kind, path);
+    if (!path.isEmpty()) exportToFile(parent, presenter, view, kind, path, subject);
 }
 
 QString exportToFile(QWidget& parent, DesktopPresenter& presenter, DataView& view, ExportKind kind,
-                     const QString& path) {
+                     const QString& path, const std::string& title) {
     const bool pdf = kind == ExportKind::Pdf;
     const QString unit = pdf ? QStringLiteral("页") : QStringLiteral("行");
     FileOutcome outcome;
@@ -50,7 +50,7 @@ QString exportToFile(QWidget& parent, DesktopPresenter& presenter, DataView& vie
                               unit);
         auto step = [&progress](long done, long total) { return progress.step(done, total); };
         const std::string target = path.toStdString();
-        outcome = pdf ? exportPdf(view, target, step) : exportGrid(view, target, step);
+        outcome = pdf ? exportPdf(view, target, step, title) : exportGrid(view, target, step, title);
         written = progress.done();
     }
     if (outcome.kind == FileOutcome::Kind::Cancelled) {

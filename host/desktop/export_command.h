@@ -14,15 +14,16 @@ class DesktopPresenter;
 enum class ExportKind { Table, Pdf };
 
 // Asks for the file (dialogs parented on `parent`, the name suggested from `subject`, what the
-// window shows, UTF-8) and writes `view` to it as exportToFile does.
+// window shows, UTF-8) and writes `view` to it as exportToFile does, titled `subject`.
 void exportInteractively(QWidget& parent, DesktopPresenter& presenter, DataView& view, ExportKind kind,
                          const std::string& subject);
 
 // Writes `view` to `path` with a progress dialog that shows within half a second and can cancel (a
 // cancelled export writes nothing and leaves an earlier file alone). Ends with a short note of what
 // was written where, or that nothing was, in the main window's status line (else the presenter's
-// message box), and returns it; a failure is the presenter's message box (fileMessage).
+// message box), and returns it; a failure is the presenter's message box (fileMessage). The sheet
+// or the PDF is titled `title` (UTF-8, the report's title).
 QString exportToFile(QWidget& parent, DesktopPresenter& presenter, DataView& view, ExportKind kind,
-                     const QString& path);
+                     const QString& path, const std::string& title = {});
 
 }  // namespace acp

@@ -168,7 +168,7 @@ bool paintPages(QPagedPaintDevice& device, const DataView& view, const PageSetup
 }
 
 bool writePdf(DataView& view, const std::string& path, Utf8& error, const PageProgress& progress,
-              bool* stopped) {
+              bool* stopped, const std::string& title) {
     // The script runner has no Qt application: fonts and painting need a GUI one, without a display.
     // It lives until the process ends (never destroyed: Qt's own statics may be gone by then).
     if (!QCoreApplication::instance()) {
@@ -187,7 +187,7 @@ bool writePdf(DataView& view, const std::string& path, Utf8& error, const PagePr
         QPdfWriter writer(file);
         writer.setResolution(300);
         writer.setCreator(QStringLiteral("acp"));
-        writer.setTitle(qtext(view.dataObject()));
+        writer.setTitle(QString::fromStdString(title));
         PageSetup setup;
         setup.zoom = view.zoom();
         if (!paintPages(writer, view, setup, error, 1, 0, progress, stopped)) return false;
@@ -199,11 +199,12 @@ bool writePdf(DataView& view, const std::string& path, Utf8& error, const PagePr
     return true;
 }
 
-FileOutcome exportPdf(DataView& view, const std::string& path, const PageProgress& progress) {
+FileOutcome exportPdf(DataView& view, const std::string& path, const PageProgress& progress,
+                      const std::string& title) {
     return writeWhole(path, [&](const std::string& temp) {
         Utf8 error;
         bool stopped = false;
-        if (writePdf(view, temp, error, progress, &stopped)) return FileOutcome{};
+        if (writePdf(view, temp, error, progress, &stopped, title)) return FileOutcome{};
         return FileOutcome{
             stopped ? FileOutcome::Kind::Cancelled : FileOutcome::Kind::CannotWrite, {}, error};
     });

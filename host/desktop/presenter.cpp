@@ -244,7 +244,9 @@ bool DesktopPresenter::print(DataView& view, bool) {
     const int pages = view.pages(setup).pageCount();
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
-    printer.setDocName(QString::fromStdString(view.dataObject()));
+    // The report's title names the document: a PDF's title, the file a print to file suggests.
+    const Window* top = session_ ? session_->topmost() : nullptr;
+    printer.setDocName(top ? qtext(reportTitle(*top)) : QStringLiteral("应付查询"));
     QPrintDialog dialog(&printer, activeWidget());
     dialog.setMinMax(1, std::max(1, pages));
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);

@@ -22,6 +22,7 @@
 #include "host/runtime/dataview/page_model.h"
 #include "host/runtime/text.h"
 #include "host/services/host_window_classes.h"
+#include "host/services/w_large.h"
 
 namespace acp {
 
@@ -191,7 +192,7 @@ void PreviewDialog::detach() {
 void PreviewDialog::exportPdf() {
     if (!window_ || !window_->record.dw_datawindow_name) return;
     exportInteractively(*this, presenter_, *window_->record.dw_datawindow_name, ExportKind::Pdf,
-                        utf8(window_->record.s_title));
+                        utf8(reportTitle(*window_)));
 }
 
 bool PreviewDialog::turnPage(int key) {

@@ -19,6 +19,7 @@
 #include "host/runtime/controls.h"
 #include "host/runtime/text.h"
 #include "host/runtime/window.h"
+#include "host/services/host_window_classes.h"
 #include "host/services/w_large.h"
 
 namespace acp {
@@ -61,6 +62,7 @@ void WindowView::buildCommands() {
             auto* action = new QAction(caption, this);
             action->setObjectName(name);
             connect(action, &QAction::triggered, this, [this, kind] {
+                if (kind == ExportKind::Pdf && exportReport()) return;
                 GridView* grid = activeGrid();
                 if (grid && grid->model()->dataView())
                     exportInteractively(*this, presenter_, *grid->model()->dataView(), kind, exportSubject());
@@ -73,9 +75,23 @@ void WindowView::buildCommands() {
 }
 
 std::string WindowView::exportSubject() const {
-    if (const auto* large = dynamic_cast<const w_large*>(window_); large && !large->subject().empty())
-        return utf8(large->subject());
-    return window_ ? utf8(window_->title) : std::string();
+    return window_ ? utf8(reportTitle(*window_)) : std::string();
+}
+
+bool WindowView::exportReport() {
+    auto* large = dynamic_cast<w_large*>(window_);
+    if (!large) return false;
+    // The report as the preview shows it: its heading brought up to date, the preview's modifications
+    // made. A window that could not prepare it has said why.
+    std::optional<us_preview_parameter> record;
+    presenter_.dispatch(*large, [&] {
+        record = large->previewRecord();
+        if (record) modifyForPreview(large->session(), *record);
+    });
+    if (!record) return true;
+    if (!record->dw_datawindow_name) return false;
+    exportInteractively(*this, presenter_, *record->dw_datawindow_name, ExportKind::Pdf, exportSubject());
+    return true;
 }
 
 void WindowView::runCommand(const MenuItem& item) {

@@ -41,6 +41,10 @@ class WindowView : public QWidget {
     GridView* activeGrid() const;
     // What an export of this window is named after (UTF-8): what the window shows.
     std::string exportSubject() const;
+    // 导出 PDF of a window that prints: the printed report, the document the preview shows (or a
+    // message why it cannot be). False when the window has no print layout (its list is exported as
+    // it pages).
+    bool exportReport();
     // The window's menu commands (numbered items, preview, print, query, lock, close) and exports.
     const std::vector<QAction*>& commandActions() const { return commands_; }
     const std::vector<QAction*>& exportActions() const { return exports_; }

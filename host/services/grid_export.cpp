@@ -157,7 +157,7 @@ std::string dateFormat(const std::string& pattern) {
 }
 
 FileOutcome writeXlsx(const GridModel& grid, const std::string& file, const ExportProgress& progress,
-                      std::uint64_t sheetBytes) {
+                      const std::string& title, std::uint64_t sheetBytes) {
     long columnCount = 0;
     for (int c = 0; c < grid.columnCount(); ++c) columnCount += !grid.hidden(c);
     const long lines = 1 + grid.rowCount() + (grid.hasSummary() ? 1 : 0);
@@ -166,7 +166,7 @@ FileOutcome writeXlsx(const GridModel& grid, const std::string& file, const Expo
                 {},
                 Utf8("a worksheet holds at most " + std::to_string(kSheetRows) + " lines of " +
                      std::to_string(kSheetColumns) + " columns")};
-    XlsxWriter book(file, sheetBytes);
+    XlsxWriter book(file, title, sheetBytes);
     const int bold = book.style("", true);
     bool inexact = false;         // a number was written as text, which the note at the end says
     std::vector<int> dateStyles;  // by position, made when a column's first date comes
@@ -239,12 +239,12 @@ Table displayedTable(const DataView& view) {
 }
 
 FileOutcome exportGrid(const DataView& view, const std::string& path, const ExportProgress& progress,
-                       std::uint64_t sheetBytes) {
+                       const std::string& title, std::uint64_t sheetBytes) {
     const std::string ext = fileEnding(path);
     if (ext != ".csv" && ext != ".xlsx") return {Kind::WrongEnding, path, {}};
     return writeWhole(path, [&](const std::string& temp) {
         return ext == ".csv" ? writeCsv(view.grid(), temp, progress)
-                             : writeXlsx(view.grid(), temp, progress, sheetBytes);
+                             : writeXlsx(view.grid(), temp, progress, title, sheetBytes);
     });
 }
 

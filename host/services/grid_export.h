@@ -30,10 +30,10 @@ Table displayedTable(const DataView& view);
 // nothing written).
 using ExportProgress = std::function<bool(long done, long total)>;
 
-// The file appears complete or not at all. A workbook's sheet takes at most `sheetBytes` of XML
-// (BookTooLarge past it).
+// The file appears complete or not at all. A workbook's sheet is named `title` (UTF-8): what the
+// rows are, the report's title; it takes at most `sheetBytes` of XML (BookTooLarge past it).
 FileOutcome exportGrid(const DataView& view, const std::string& path, const ExportProgress& progress = {},
-                       std::uint64_t sheetBytes = kSheetBytes);
+                       const std::string& title = {}, std::uint64_t sheetBytes = kSheetBytes);
 
 // The name an export suggests: what the window shows and the day ("应付单据查询_2026-12-22.xlsx"),
 // with the characters a file name cannot hold replaced. `subject` is UTF-8, `ending` ".xlsx" etc.

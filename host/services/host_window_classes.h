@@ -51,12 +51,17 @@ class w_acr_poppz : public Window {
     void show(int index);
 };
 
+// Applies `record`'s modification (s_modify) to its view, as the preview does when it opens; a wrong
+// one is said in a message box.
+void modifyForPreview(Session& session, const us_preview_parameter& record);
+
 // Print preview of a data view, paged as it prints.
 class w_sys_dwpreview : public Window {
   public:
     explicit w_sys_dwpreview(Session& session);
     void open() override;
     us_preview_parameter record;
+    std::string reportName;  // GBK: what the window that opened the preview shows (reportTitle)
     PageSetup setup;
     int pageCount = 0;
     int currentPage = 1;

@@ -5,6 +5,7 @@
 #include "host/runtime/text.h"
 #include "host/runtime/trace.h"
 #include "host/services/host_window_classes.h"
+#include "host/services/w_large.h"
 
 namespace acp {
 
@@ -26,6 +27,12 @@ std::string viewName(const DataView* view) {
 }
 
 }  // namespace
+
+void modifyForPreview(Session& session, const us_preview_parameter& record) {
+    if (record.s_modify.empty() || !record.dw_datawindow_name) return;
+    if (GbkText error = record.dw_datawindow_name->modify(record.s_modify); !error.empty())
+        session.messageBox(session.gs_tsxx, "预览的格式修改有误："_gbk_text + error);
+}
 
 w_sys_dwpreview::w_sys_dwpreview(Session& session)
     : Window(session, "w_sys_dwpreview"),
@@ -58,10 +65,11 @@ void w_sys_dwpreview::open() {
         return;
     }
     if (!record.s_title.empty()) title = record.s_title;
-    if (!record.s_modify.empty()) {
-        if (GbkText error = view->modify(record.s_modify); !error.empty())
-            s.messageBox(s.gs_tsxx, "预览的格式修改有误："_gbk_text + error);
-    }
+    const std::vector<Window*> windows = s.openWindows();
+    for (std::size_t i = 1; i < windows.size(); ++i)
+        if (windows[i] == this) reportName = reportTitle(*windows[i - 1]);
+    if (reportName.empty()) reportName = record.s_title;
+    modifyForPreview(s, record);
     setup.zoom = view->zoom();
     pageCount = view->pages(setup).pageCount();
     currentPage = 1;

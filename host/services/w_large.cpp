@@ -5,6 +5,7 @@
 #include "host/runtime/dataview/grid_model.h"
 #include "host/runtime/session.h"
 #include "host/runtime/text.h"
+#include "host/services/host_window_classes.h"
 
 namespace acp {
 
@@ -38,6 +39,15 @@ void w_large::open() {
     subject_ = title;
     title = session().gs_title_ts + " " + title;
     wf_lock_init();
+}
+
+std::string reportTitle(const Window& window) {
+    if (const auto* large = dynamic_cast<const w_large*>(&window); large && !large->subject().empty())
+        return large->subject();
+    if (const auto* preview = dynamic_cast<const w_sys_dwpreview*>(&window);
+        preview && !preview->reportName.empty())
+        return preview->reportName;
+    return window.title;
 }
 
 void w_large::resize(int newWidth, int newHeight) {

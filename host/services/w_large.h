@@ -2,6 +2,7 @@
 // The host ancestors. w_large: result and detail windows (open sequence, menu, resize, lock, query,
 // preview hand-off); w_middle and w_small: the dialogs, with the pick indicator p_doublepic.
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ class w_large : public Window {
     virtual void ue_showthis() {}
     virtual long ue_cus(int ai_select);
     virtual void ue_preview() {}
+    // The print layout the preview shows, its heading brought up to date: the record the preview
+    // opens with; a record without a view when the window has no print layout, nullopt when it could
+    // not prepare it (a message said why).
+    virtual std::optional<us_preview_parameter> previewRecord() { return us_preview_parameter{}; }
     virtual void ue_print() {}
     virtual void ue_query();  // filter and sort of dw_1, when the window has one
     virtual void ue_lock();   // freezes idw_lock's columns up to its current column
@@ -64,6 +69,10 @@ class w_large : public Window {
     Menu menu_;
     std::string subject_;
 };
+
+// What an export or a printout of `window` is named after (GBK): what the window shows, its subject
+// for a w_large, the report's for a preview, else its title.
+std::string reportTitle(const Window& window);
 
 class w_middle : public Window {
   public:

@@ -22,13 +22,14 @@ constexpr const char* kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalo
 constexpr const char* kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 constexpr const char* kRelations = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
-// The parts that are the same in every workbook of one sheet.
-constexpr const char* kWorkbook =
+// The workbook part, around its sheet's name; then the parts that are the same in every workbook of
+// one sheet.
+constexpr const char* kWorkbookHead =
     R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
     R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
-    R"(<bookViews><workbookView/></bookViews><sheets><sheet name="Sheet1" sheetId="1" r:id="rId1"/></sheets>)"
-    R"(</workbook>)";
+    R"(<bookViews><workbookView/></bookViews><sheets><sheet name=")";
+constexpr const char* kWorkbookTail = R"(" sheetId="1" r:id="rId1"/></sheets></workbook>)";
 constexpr const char* kWorkbookRelations =
     R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
@@ -123,6 +124,29 @@ void appendAttribute(std::string& out, std::string_view s) {
     }
 }
 
+// A sheet's name as spreadsheet programs take it: at most 31 characters, none of : \ / ? * [ ],
+// not starting or ending with an apostrophe, never empty.
+std::string sheetName(std::string_view utf8) {
+    std::string name;
+    int characters = 0;
+    for (std::size_t i = 0; i < utf8.size() && characters < 31;) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = lead < 0x80    ? 1
+                                   : lead >= 0xF0 ? 4
+                                   : lead >= 0xE0 ? 3
+                                   : lead >= 0xC0 ? 2
+                                                  : 1;
+        const std::string_view c = utf8.substr(i, length);
+        name += c.size() == 1 && std::string_view(":\\/?*[]").find(c[0]) != std::string_view::npos ? "_" : c;
+        ++characters;
+        i += length;
+    }
+    while (!name.empty() && name.front() == '\'') name.erase(0, 1);
+    while (!name.empty() && name.back() == '\'') name.pop_back();
+    const bool blank = name.find_first_not_of(' ') == std::string::npos;
+    return blank ? std::string("报表") : name;
+}
+
 // The width a spreadsheet stores for a column `chars` characters wide, with its cell padding.
 double storedWidth(int chars) {
     return std::floor((chars * 7.0 + 5) / 7 * 256) / 256;
@@ -142,7 +166,8 @@ std::optional<double> spreadsheetSerial(const DateTime& when) {
     return static_cast<double>(day) + (when.hour * 3600 + when.minute * 60 + when.second) / 86400.0;
 }
 
-XlsxWriter::XlsxWriter(const std::string& path, std::uint64_t sheetBytes) : sheetLimit_(sheetBytes) {
+XlsxWriter::XlsxWriter(const std::string& path, std::string_view sheet, std::uint64_t sheetBytes)
+    : sheet_(sheetName(sheet)), sheetLimit_(sheetBytes) {
     errno = 0;
     zip_ = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
     if (!zip_) error_ = errno ? std::strerror(errno) : "the file cannot be made";
@@ -319,8 +344,11 @@ std::string XlsxWriter::finish() {
         "</cellXfs><cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/>"
         "</cellStyles></styleSheet>";
 
+    std::string workbook = kWorkbookHead;
+    appendAttribute(workbook, sheet_);
+    workbook += kWorkbookTail;
     for (const auto& [name, content] : {std::pair<const char*, std::string_view>{"xl/styles.xml", styles},
-                                        {"xl/workbook.xml", kWorkbook},
+                                        {"xl/workbook.xml", workbook},
                                         {"xl/_rels/workbook.xml.rels", kWorkbookRelations},
                                         {"_rels/.rels", kPackageRelations},
                                         {"[Content_Types].xml", kContentTypes}}) {

@@ -29,8 +29,10 @@ std::optional<double> spreadsheetSerial(const DateTime& when);
 
 class XlsxWriter {
   public:
-    // Opens `path` for writing; a failure shows in finish(). `sheetBytes` bounds the sheet's XML.
-    explicit XlsxWriter(const std::string& path, std::uint64_t sheetBytes = kSheetBytes);
+    // Opens `path` for writing, its sheet named `sheet` (UTF-8, what the rows are: the report's
+    // title; made a name spreadsheet programs take); a failure shows in finish(). `sheetBytes`
+    // bounds the sheet's XML.
+    XlsxWriter(const std::string& path, std::string_view sheet, std::uint64_t sheetBytes = kSheetBytes);
     ~XlsxWriter();
     XlsxWriter(const XlsxWriter&) = delete;
     XlsxWriter& operator=(const XlsxWriter&) = delete;
@@ -57,6 +59,7 @@ class XlsxWriter {
 
     void* zip_ = nullptr;
     std::string error_;
+    std::string sheet_;
     std::string buffer_;  // the sheet's XML not yet handed to the archive
     std::map<std::pair<std::string, bool>, int> styleIndex_;
     std::vector<std::pair<std::string, bool>> styles_;

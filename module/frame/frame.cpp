@@ -23,6 +23,11 @@ ResultWindow::ResultWindow(Session& session, std::string className) : w_large(se
     type = WindowType::Main;
 }
 
+void ResultWindow::ue_preview() {
+    std::optional<us_preview_parameter> record = previewRecord();
+    if (record && record->dw_datawindow_name) openPreview(std::move(*record));
+}
+
 void ResultWindow::openPreview(us_preview_parameter record) {
     record.i_datawindow_type = 1;
     record.s_winname = className();

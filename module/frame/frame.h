@@ -62,6 +62,9 @@ class ResultWindow : public w_large {
   public:
     ResultWindow(Session& session, std::string className);
 
+    // Opens the host preview window on previewRecord.
+    void ue_preview() override;
+
   protected:
     // Opens the host preview window with a preview record (i_datawindow_type 1, s_winname = class name).
     void openPreview(us_preview_parameter record);

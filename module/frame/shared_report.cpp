@@ -43,13 +43,13 @@ bool SharedReport::shareConfirmedReport(bool confirmed) {
     return true;
 }
 
-void SharedReport::ue_preview() {
+std::optional<us_preview_parameter> SharedReport::previewRecord() {
     showPrintHeading();
     us_preview_parameter parm;
     parm.dw_datawindow_name = &dw_3;
     parm.s_title = title_;
     parm.s_string = "nop";
-    openPreview(std::move(parm));
+    return parm;
 }
 
 void SharedReport::ue_print() {

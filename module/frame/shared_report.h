@@ -18,7 +18,7 @@ class SharedReport : public ResultWindow {
 
     // False when the accounting period is not set; a derived window then asks its criteria.
     bool ue_before_open() override;
-    void ue_preview() override;
+    std::optional<us_preview_parameter> previewRecord() override;
     void ue_print() override;
 
   protected:

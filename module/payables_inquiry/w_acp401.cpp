@@ -144,16 +144,14 @@ void w_acp401::showVouchers(long row) {
     session().openWithParm("w_acr_poppz", record);
 }
 
-void w_acp401::ue_preview() {
+std::optional<us_preview_parameter> w_acp401::previewRecord() {
     // The preview shows what prints: the list as its report.
-    if (!shareReport()) return;
+    if (!shareReport()) return std::nullopt;
     us_preview_parameter record;
-    record.i_datawindow_type = 1;
     record.dw_datawindow_name = &dw_print;
     record.s_datawindow_syntax = "";
-    record.s_winname = className();
     record.s_title = "应付单查询结果"_gbk;
-    openPreview(record);
+    return record;
 }
 
 std::string w_acp401::periodText() const {

@@ -11,7 +11,7 @@ class w_acp401 : public ResultWindow {
 
     bool ue_before_open() override;
     long ue_cus(int ai_select) override;
-    void ue_preview() override;
+    std::optional<us_preview_parameter> previewRecord() override;
     void ue_print() override;
     void wf_retrieve();
 

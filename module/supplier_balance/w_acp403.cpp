@@ -71,12 +71,12 @@ void w_acp403::drillDown() {
     session().openWithParm("w_acp403_02", record);
 }
 
-void w_acp403::ue_preview() {
+std::optional<us_preview_parameter> w_acp403::previewRecord() {
     us_preview_parameter parm;
     parm.dw_datawindow_name = &dw_3;
     parm.s_modify = monthsModify() + " ";
     parm.s_string = "nop";
-    openPreview(std::move(parm));
+    return parm;
 }
 
 void w_acp403::ue_print() {

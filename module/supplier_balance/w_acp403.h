@@ -16,7 +16,7 @@ class w_acp403 : public UnitRangeReport {
 
     bool ue_before_open() override;
     long ue_cus(int ai_select) override;
-    void ue_preview() override;
+    std::optional<us_preview_parameter> previewRecord() override;
     void ue_print() override;
 
     // Takes the balance bounds of is_1 (open where null or zero) and retrieves.

@@ -99,14 +99,13 @@ bool w_acp402::headPrintLayout(std::string& modify) {
     return true;
 }
 
-void w_acp402::ue_preview() {
+std::optional<us_preview_parameter> w_acp402::previewRecord() {
     us_preview_parameter parm;
-    parm.i_datawindow_type = 1;
     parm.dw_datawindow_name = &dw_3;
-    if (!headPrintLayout(parm.s_modify)) return;
+    if (!headPrintLayout(parm.s_modify)) return std::nullopt;
     parm.s_datawindow_syntax = "";
     parm.s_string = "nop";
-    openPreview(std::move(parm));
+    return parm;
 }
 
 void w_acp402::ue_print() {

@@ -15,7 +15,7 @@ class w_acp402 : public UnitRangeReport {
 
     bool ue_before_open() override;
     long ue_cus(int ai_select) override;
-    void ue_preview() override;
+    std::optional<us_preview_parameter> previewRecord() override;
     void ue_print() override;
 
   protected:

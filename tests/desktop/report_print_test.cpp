@@ -4,7 +4,6 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <filesystem>
 
@@ -12,6 +11,7 @@
 #include "host/runtime/dataview/page_model.h"
 #include "module/dataviews/dataviews.h"
 #include "qt_fixture.h"
+#include "tests/desktop/pdf_text.h"
 
 namespace acp::desktop_testing {
 namespace {
@@ -111,16 +111,9 @@ TEST_F(ReportPrint, EveryTextOfAPdfPageCanBeFoundAndCopied) {
     const auto pdf = dir / "report_text.pdf";
     Utf8 error;
     ASSERT_TRUE(writePdf(*report, pdf.string(), error)) << error;
-    QProcess reader;
-    reader.start("pdftotext",
-                 {"-f", "1", "-l", "1", "-enc", "UTF-8", QString::fromStdString(pdf.string()), "-"});
-    ASSERT_TRUE(reader.waitForFinished(30000)) << "pdftotext (poppler-utils) did not run";
-    ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
-    auto squeezed = [](QString s) {
-        s.remove(QRegularExpression(QStringLiteral("\\s")));
-        return s;
-    };
-    const QString found = squeezed(QString::fromUtf8(reader.readAllStandardOutput()));
+    const QString found = pdfText(pdf);
+    ASSERT_FALSE(found.isEmpty());
+    auto squeezed = [](QString s) { return s.remove(QRegularExpression(QStringLiteral("\\s"))); };
     PageSetup defaults;
     defaults.zoom = report->zoom();
     int numbers = 0;

@@ -120,11 +120,11 @@ TEST_F(GridExport, XlsxAmountsPastFifteenDigitsStayExactAsText) {
 TEST_F(GridExport, AnXlsxSheetPastItsBoundIsRefusedAndGoesToCsv) {
     for (int i = 0; i < 200; ++i) fill({{"A001", "上海华信电子有限公司", "1.00", 0}});
     const fs::path xlsx = dir / "list.xlsx";
-    const FileOutcome outcome = exportGrid(view, xlsx.string(), {}, 4096);
+    const FileOutcome outcome = exportGrid(view, xlsx.string(), {}, {}, 4096);
     EXPECT_EQ(outcome.kind, FileOutcome::Kind::BookTooLarge);
     EXPECT_NE(utf8(fileMessage(outcome)).str().find("请改为导出 CSV 文件"), std::string::npos);
     EXPECT_TRUE(fs::is_empty(dir)) << "nothing is written";
-    ASSERT_TRUE(written(exportGrid(view, xlsx.string(), {}, 1 << 20)));
+    ASSERT_TRUE(written(exportGrid(view, xlsx.string(), {}, {}, 1 << 20)));
     EXPECT_EQ(test_support::xlsxCells(xlsx.string()).at("A201").value, "A001");
 }
 
@@ -179,6 +179,31 @@ TEST_F(GridExport, XlsxCellsAreNumbersAndTextsAsTheGridShowsThem) {
         EXPECT_TRUE(test_support::xlsxPart(xlsx.string(), part)) << part;
 }
 
+// The sheet is named after the report, as a spreadsheet program takes a sheet's name.
+TEST_F(GridExport, XlsxSheetIsNamedAfterTheReport) {
+    fill({{"A001", "北京", "1", 0}});
+    const struct {
+        std::string title, sheet;
+    } cases[] = {
+        {"应付单据查询", "应付单据查询"},
+        {"应付单据查询 — 000002 2026/03", "应付单据查询 — 000002 2026_03"},
+        {"a:b\\c?d*e[f]", "a_b_c_d_e_f_"},
+        {"'引号'", "引号"},
+        {"R&D <\"q\">", "R&amp;D &lt;&quot;q&quot;&gt;"},
+        {"一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三",
+         "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一"},
+        {"", "报表"},
+        {"   ", "报表"},
+    };
+    for (const auto& c : cases) {
+        const fs::path xlsx = dir / "named.xlsx";
+        ASSERT_TRUE(written(exportGrid(view, xlsx.string(), {}, c.title)));
+        const std::string book = test_support::xlsxPart(xlsx.string(), "xl/workbook.xml").value_or("");
+        EXPECT_NE(book.find("<sheet name=\"" + c.sheet + "\" sheetId=\"1\""), std::string::npos)
+            << c.title << " in " << book;
+    }
+}
+
 TEST_F(GridExport, XlsxTextsArriveAsTheyAreWhateverCharactersTheyHold) {
     const char* texts[] = {"a\x01b\x1F", "line\r\nnext\tcell", "_x0041_ stays", "  spaced  ", "R&D <\"q\">"};
     fill({{texts[0], texts[1], "0", 0}, {texts[2], texts[3], "0", 0}, {texts[4], "x", "0", 0}});
@@ -225,7 +250,7 @@ TEST_F(GridExport, ACancelledOrFailedExportLeavesNoFile) {
     std::vector<std::string> files{(dir / "no-such-folder" / "direct.xlsx").string()};
     if (test_support::makeFullDevice(full)) files.push_back(full.string());
     for (const std::string& file : files) {
-        XlsxWriter book(file);
+        XlsxWriter book(file, "");
         book.begin({10}, 1);
         book.row();
         book.text(0, "x", 0);
