@@ -31,6 +31,25 @@ namespace {
 constexpr std::array kZooms = {25, 50, 75, 100, 125, 150, 200, 300};
 constexpr int kFitWidth = -1, kFitPage = -2;  // the zoom list's fitting entries
 
+// The page box: a number past the last page is taken as the last, not refused as typed.
+class PageBox : public QSpinBox {
+  public:
+    explicit PageBox(QWidget* parent) : QSpinBox(parent) {}
+
+  protected:
+    QValidator::State validate(QString& text, int& pos) const override {
+        bool number = false;
+        const int n = text.trimmed().toInt(&number);
+        if (number && n > maximum()) return QValidator::Acceptable;
+        return QSpinBox::validate(text, pos);
+    }
+    int valueFromText(const QString& text) const override {
+        bool number = false;
+        const int n = text.trimmed().toInt(&number);
+        return number ? std::clamp(n, minimum(), maximum()) : QSpinBox::valueFromText(text);
+    }
+};
+
 }  // namespace
 
 // One page on white paper, scaled by the zoom.
@@ -82,13 +101,15 @@ PreviewDialog::PreviewDialog(w_sys_dwpreview& window, DesktopPresenter& presente
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     layout->addWidget(bar);
 
-    bar->addAction(qtext(window.cb_print.text()), this,
-                   [this] { gesture([](w_sys_dwpreview& w) { w.cb_print.click(); }); });
+    // The buttons' mnemonics, and the keys of printing and zooming everywhere else.
+    QAction* print = bar->addAction(qtext(window.cb_print.text()), this,
+                                    [this] { gesture([](w_sys_dwpreview& w) { w.cb_print.click(); }); });
+    print->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_P), QKeySequence::Print});
     bar->addAction(QStringLiteral("导出 PDF…"), this, [this] { exportPdf(); });
     bar->addSeparator();
     bar->addAction(qtext(window.cb_prior.text()), this,
                    [this] { gesture([](w_sys_dwpreview& w) { w.cb_prior.click(); }); });
-    page_ = new QSpinBox(this);
+    page_ = new PageBox(this);
     page_->setMinimum(1);
     page_->setKeyboardTracking(false);
     page_->installEventFilter(this);
@@ -121,8 +142,18 @@ PreviewDialog::PreviewDialog(w_sys_dwpreview& window, DesktopPresenter& presente
     bar->addWidget(new QLabel(QStringLiteral(" 缩放 "), this));
     bar->addWidget(zoomBox_);
     bar->addSeparator();
-    bar->addAction(qtext(window.cb_close.text()), this,
-                   [this] { gesture([](w_sys_dwpreview& w) { w.cb_close.click(); }); });
+    QAction* close = bar->addAction(qtext(window.cb_close.text()), this,
+                                    [this] { gesture([](w_sys_dwpreview& w) { w.cb_close.click(); }); });
+    close->setShortcut(QKeySequence(Qt::ALT | Qt::Key_C));
+    auto key = [this](const QList<QKeySequence>& keys, auto act) {
+        auto* action = new QAction(this);
+        action->setShortcuts(keys);
+        connect(action, &QAction::triggered, this, act);
+        addAction(action);
+    };
+    key({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)}, [this] { stepZoom(1); });
+    key({QKeySequence::ZoomOut}, [this] { stepZoom(-1); });
+    key({QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { setZoomPercent(100); });
 
     canvas_ = new PageCanvas(this);
     scroll_ = new QScrollArea(this);
@@ -195,7 +226,26 @@ void PreviewDialog::exportPdf() {
                         utf8(reportTitle(*window_)));
 }
 
+void PreviewDialog::stepZoom(int direction) {
+    // To the next listed zoom that way.
+    int z = zoom_;
+    if (direction > 0) {
+        auto next = std::upper_bound(kZooms.begin(), kZooms.end(), zoom_);
+        z = next == kZooms.end() ? kZooms.back() : *next;
+    } else {
+        auto prior = std::lower_bound(kZooms.begin(), kZooms.end(), zoom_);
+        z = prior == kZooms.begin() ? kZooms.front() : *(prior - 1);
+    }
+    setZoomPercent(z);
+}
+
 bool PreviewDialog::turnPage(int key) {
+    if (key == Qt::Key_Home || key == Qt::Key_End) {
+        if (!window_) return true;
+        const int page = key == Qt::Key_Home ? 1 : std::max(1, window_->pageCount);
+        presenter_.dispatch(*window_, [this, page] { window_->currentPage = page; });
+        return true;
+    }
     if (key == Qt::Key_PageDown) {
         gesture([](w_sys_dwpreview& w) { w.cb_next.click(); });
         return true;
@@ -215,17 +265,7 @@ bool PreviewDialog::eventFilter(QObject* watched, QEvent* event) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         if (!(wheel->modifiers() & Qt::ControlModifier)) return false;
         const int steps = wheel->angleDelta().y() / 120;
-        if (steps == 0) return true;
-        // To the next listed zoom in the wheel's direction.
-        int z = zoom_;
-        if (steps > 0) {
-            auto next = std::upper_bound(kZooms.begin(), kZooms.end(), zoom_);
-            z = next == kZooms.end() ? kZooms.back() : *next;
-        } else {
-            auto prior = std::lower_bound(kZooms.begin(), kZooms.end(), zoom_);
-            z = prior == kZooms.begin() ? kZooms.front() : *(prior - 1);
-        }
-        setZoomPercent(z);
+        if (steps != 0) stepZoom(steps);
         return true;
     }
     return QDialog::eventFilter(watched, event);

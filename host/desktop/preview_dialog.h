@@ -30,7 +30,7 @@ class PreviewDialog : public QDialog {
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    // PageUp and PageDown turn pages even in the page box; Ctrl+wheel zooms.
+    // PageUp, PageDown, Home and End turn pages even in the page box; Ctrl+wheel zooms.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
 
@@ -39,7 +39,10 @@ class PreviewDialog : public QDialog {
     void exportPdf();
     // The zoom at which the paper's width (or its whole page) fills the view.
     int fittingZoom(Fit fit) const;
+    // PageUp, PageDown, Home and End: the page before, after, the first, the last.
     bool turnPage(int key);
+    // To the next listed zoom up (direction > 0) or down.
+    void stepZoom(int direction);
 
     w_sys_dwpreview* window_;
     DesktopPresenter& presenter_;

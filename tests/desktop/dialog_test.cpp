@@ -456,5 +456,62 @@ TEST_F(DialogTest, PreviewTurnsPagesByKeyEvenInThePageBoxZoomsToFitAndByWheelAnd
     EXPECT_TRUE(session->openWindows().empty());
 }
 
+// The preview answers its keys: its buttons' mnemonics, Ctrl+P, the zoom keys, Home and End; a page
+// number typed past the last goes to the last.
+TEST_F(DialogTest, PreviewAnswersItsKeys) {
+    DataView list(catalog);
+    ASSERT_TRUE(list.setDataObject("d_test_list"));
+    fill(list, 120);
+    us_preview_parameter record;
+    record.dw_datawindow_name = &list;
+    int printed = 0;
+    list.onPrint = [&](DataView&, bool) {
+        ++printed;
+        return true;
+    };
+    onShown([&](Window& w, QDialog& d) {
+        auto* preview = dynamic_cast<w_sys_dwpreview*>(&w);
+        auto& dialog = static_cast<PreviewDialog&>(d);
+        ASSERT_TRUE(preview);
+        const int last = preview->pageCount;
+        ASSERT_GT(last, 2);
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        const struct {
+            QKeySequence key;
+            int page, zoom;
+        } steps[] = {
+            {QKeySequence(Qt::Key_End), last, 100},
+            {QKeySequence(Qt::Key_Home), 1, 100},
+            {QKeySequence(Qt::CTRL | Qt::Key_Plus), 1, 125},
+            {QKeySequence(Qt::CTRL | Qt::Key_Equal), 1, 150},
+            {QKeySequence(Qt::CTRL | Qt::Key_Minus), 1, 125},
+            {QKeySequence(Qt::CTRL | Qt::Key_0), 1, 100},
+            {QKeySequence(Qt::CTRL | Qt::Key_Minus), 1, 75},
+        };
+        for (const auto& s : steps) {
+            QTest::keySequence(&d, s.key);
+            EXPECT_EQ(preview->currentPage, s.page) << s.key.toString().toStdString();
+            EXPECT_EQ(dialog.zoomPercent(), s.zoom) << s.key.toString().toStdString();
+        }
+        auto* box = d.findChild<QSpinBox*>();
+        ASSERT_TRUE(box);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QString::number(last * 10));
+        QTest::keyClick(box, Qt::Key_Enter);
+        EXPECT_EQ(preview->currentPage, last);
+        EXPECT_EQ(box->value(), last);
+        QTest::keySequence(&d, QKeySequence(Qt::ALT | Qt::Key_P));
+        QTest::keySequence(&d, QKeySequence(Qt::CTRL | Qt::Key_P));
+        EXPECT_EQ(printed, 2);
+        QTest::keySequence(&d, QKeySequence(Qt::ALT | Qt::Key_C));
+        EXPECT_TRUE(preview->isClosed());
+        if (!preview->isClosed()) d.reject();
+    });
+    session->openWithParm("w_sys_dwpreview", record);
+    EXPECT_TRUE(session->openWindows().empty());
+}
+
 }  // namespace
 }  // namespace acp::desktop_testing
