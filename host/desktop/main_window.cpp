@@ -10,8 +10,11 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStringList>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "host/desktop/database_settings.h"
 #include "host/desktop/presenter.h"
@@ -81,8 +84,8 @@ MainWindow::MainWindow(DesktopPresenter& presenter) : presenter_(presenter), are
     // The arrangements, then the open windows by their titles, the active one checked.
     connect(windows, &QMenu::aboutToShow, this, [this, windows] {
         windows->clear();
-        windows->addAction(QStringLiteral("层叠(&C)"), area_, &QMdiArea::cascadeSubWindows);
-        windows->addAction(QStringLiteral("平铺(&T)"), area_, &QMdiArea::tileSubWindows);
+        windows->addAction(QStringLiteral("层叠(&C)"), this, [this] { cascadeSheets(); });
+        windows->addAction(QStringLiteral("平铺(&T)"), this, [this] { tileSheets(); });
         windows->addAction(QStringLiteral("关闭当前(&L)"), area_, &QMdiArea::closeActiveSubWindow);
         const QList<QMdiSubWindow*> open = area_->subWindowList();
         if (!open.isEmpty()) windows->addSeparator();
@@ -157,6 +160,63 @@ void MainWindow::openDatabase() {
 void MainWindow::closeEvent(QCloseEvent* event) {
     presenter_.closeAll();
     QMainWindow::closeEvent(event);
+}
+
+namespace {
+
+// The sheets an arrangement moves: shown, neither minimised nor maximised.
+QList<QMdiSubWindow*> arrangedSheets(const QMdiArea& area) {
+    QList<QMdiSubWindow*> out;
+    for (QMdiSubWindow* s : area.subWindowList()) {
+        if (!s->isVisible() || s->isMinimized()) continue;
+        if (s->isMaximized()) s->showNormal();
+        out << s;
+    }
+    return out;
+}
+
+}  // namespace
+
+// Qt's own arrangements grow the main window until every sheet has the room its layout asks for
+// (beyond the screen with a few wide lists); these keep to the room there is, a sheet cut where its
+// controls need more.
+void MainWindow::tileSheets() {
+    const QList<QMdiSubWindow*> sheets = arrangedSheets(*area_);
+    if (sheets.isEmpty()) return;
+    const QRect room = area_->viewport()->rect();
+    const auto n = static_cast<int>(sheets.size());
+    const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
+    const int rows = (n + columns - 1) / columns;
+    for (int i = 0; i < n; ++i) {
+        const int row = i / columns, column = i % columns;
+        // The last row's sheets share its whole width.
+        const int inRow = row == rows - 1 ? n - row * columns : columns;
+        const int left = room.left() + room.width() * column / inRow;
+        const int right = room.left() + room.width() * (column + 1) / inRow;
+        const int top = room.top() + room.height() * row / rows;
+        const int bottom = room.top() + room.height() * (row + 1) / rows;
+        sheets[i]->setGeometry(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
+    }
+}
+
+void MainWindow::cascadeSheets() {
+    const QList<QMdiSubWindow*> sheets = arrangedSheets(*area_);
+    if (sheets.isEmpty()) return;
+    const QRect room = area_->viewport()->rect();
+    const int step = std::max(20, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sheets.front()));
+    // Each sheet one title bar below and right of the one before, three quarters of the room.
+    const QSize size = QSize(room.width() * 3 / 4, room.height() * 3 / 4);
+    int k = 0;
+    for (QMdiSubWindow* sheet : sheets) {
+        QPoint at(k * step, k * step);
+        if (at.x() + size.width() > room.width() || at.y() + size.height() > room.height()) {
+            k = 0;
+            at = QPoint(0, 0);
+        }
+        sheet->setGeometry(QRect(room.topLeft() + at, size));
+        sheet->raise();
+        ++k;
+    }
 }
 
 QMdiSubWindow* MainWindow::sheetOf(const WindowView& view) const {

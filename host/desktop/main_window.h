@@ -46,6 +46,9 @@ class MainWindow : public QMainWindow {
     void showAbout();
     void openDatabase();
     void addSheet(Window& window, WindowView& view);
+    // 平铺 and 层叠, within the main window as it is.
+    void tileSheets();
+    void cascadeSheets();
 
     DesktopPresenter& presenter_;
     QMdiArea* area_;

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -120,6 +121,53 @@ TEST_F(WindowSize, AResultWindowOpensWithinTheMainWindowAndCanBeMaximised) {
     EXPECT_LE(sheet->width(), main.area()->width());
     sheet->showMaximized();
     EXPECT_EQ(sheet->size(), main.area()->size());
+    presenter.closeAll();
+}
+
+// A result window whose controls ask for more room than the main window has.
+class Wide : public w_large {
+  public:
+    explicit Wide(Session& s) : w_large(s, "w_size_wide"), dw_1(*this, "dw_1", "d_test_list") {
+        width = 3600;
+        height = 2240;
+        dw_1.geometry = {10, 110, 3580, 2030};
+    }
+    uo_dw_d dw_1;
+};
+
+// 平铺 and 层叠 arrange the sheets inside the main window as it is, whatever room they ask for.
+TEST_F(WindowSize, TilingAndCascadingKeepTheSheetsInsideTheMainWindowsSize) {
+    MainWindow main(presenter);
+    main.resize(1280, 820);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const QSize size = main.size();
+    session->registerWindow("w_size_wide", [](Session& s) { return std::make_unique<Wide>(s); });
+    for (int i = 0; i < 6; ++i) ASSERT_TRUE(session->open("w_size_wide"));
+    auto* menu = main.findChild<QMenu*>("menu_windows");
+    ASSERT_TRUE(menu);
+    auto arrange = [&](const QString& caption) {
+        emit menu->aboutToShow();
+        for (QAction* a : menu->actions())
+            if (a->text() == caption) a->trigger();
+        QCoreApplication::processEvents();
+    };
+    const QRect room = main.area()->viewport()->rect();
+    for (const QString& caption :
+         {QStringLiteral("平铺(&T)"), QStringLiteral("层叠(&C)"), QStringLiteral("平铺(&T)")}) {
+        arrange(caption);
+        SCOPED_TRACE(caption.toStdString());
+        EXPECT_EQ(main.size(), size);
+        const QList<QMdiSubWindow*> sheets = main.area()->subWindowList();
+        ASSERT_EQ(sheets.size(), 6);
+        for (QMdiSubWindow* sheet : sheets) {
+            const QRect r = sheet->geometry();
+            EXPECT_TRUE(room.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+        }
+        if (!caption.startsWith(QStringLiteral("平铺"))) continue;
+        for (QMdiSubWindow* a : sheets)
+            for (QMdiSubWindow* b : sheets) EXPECT_TRUE(a == b || !a->geometry().intersects(b->geometry()));
+    }
     presenter.closeAll();
 }
 
