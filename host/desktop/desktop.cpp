@@ -53,6 +53,7 @@ bool reportMissingDisplay() {
 int runDesktop(int argc, char** argv, const std::function<Session&(Presenter&)>& setUp,
                const std::function<void(MainWindow&, DesktopPresenter&)>& started) {
     if (reportMissingDisplay()) return kNoDisplay;
+    useChineseLocale();
     previousHandler = qInstallMessageHandler(startupHandler);
     QApplication app(argc, argv);
     qInstallMessageHandler(previousHandler);

@@ -30,7 +30,11 @@ QString hostFontFamily();
 // The program's icon (from the resources built in), on every window of the application.
 QIcon appIcon();
 void installAppIcon();
-// Qt's standard dialogs speak Chinese (Qt's installed translations); false where they are missing.
+// Before the application starts: Qt's own widgets (the file dialog's dates) in the Chinese locale,
+// whatever the environment's.
+void useChineseLocale();
+// Qt's standard dialogs speak Chinese (Qt's installed translations, and the few texts they lack);
+// false where they are missing.
 bool installQtTranslations();
 
 }  // namespace acp

@@ -1,12 +1,17 @@
 // Starting the desktop: without any display it says how to go on instead of failing inside Qt;
 // a sheet stretches its registered controls through the window's resize service.
+#include <QAbstractFileIconProvider>
+#include <QDate>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "host/desktop/desktop.h"
@@ -90,6 +95,29 @@ TEST_F(QtTest, QtsOwnDialogsSpeakChinese) {
     QFileDialog files;
     files.setOption(QFileDialog::DontUseNativeDialog);
     EXPECT_EQ(files.labelText(QFileDialog::LookIn), QStringLiteral("查找范围："));
+}
+
+// Whatever the environment's locale, the desktop's Qt widgets speak Chinese: the file dialog's
+// dates and file types. In a child process of its own (the locale is read as Qt starts).
+TEST(DesktopStartDeathTest, QtsOwnWidgetsAreInTheChineseLocaleWhateverTheEnvironments) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto start = [] {
+        setenv("LC_ALL", "en_US.UTF-8", 1);
+        setenv("LANG", "en_US.UTF-8", 1);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        useChineseLocale();
+        static int argc = 1;
+        static char name[] = "acp";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+        installQtTranslations();
+        const QString date = QLocale::system().toString(QDate(2027, 1, 4), QLocale::ShortFormat);
+        const QString folder = QAbstractFileIconProvider().type(QFileInfo(QString::fromUtf8(ACP_BINARY_DIR)));
+        std::fprintf(stderr, "%s|%s|%s|%s\n", qPrintable(date), qPrintable(folder),
+                     qPrintable(QLocale().name()), qgetenv("LC_NUMERIC").constData());
+        std::exit(0);
+    };
+    EXPECT_EXIT(start(), ::testing::ExitedWithCode(0), "2027/1/4\\|文件夹\\|zh_CN\\|en_US.UTF-8\n");
 }
 
 TEST_F(QtTest, SheetResizeStretchesRegisteredControlsAndMenuItemsRaiseNumberedCommands) {
