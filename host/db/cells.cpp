@@ -38,12 +38,12 @@ std::optional<Value> fromStoredText(std::string_view text, ValueType want) {
         case ValueType::Text:
             return Value(std::string(text));
         case ValueType::Decimal:
-            if (auto d = Decimal::parse(text)) return Value(d->rescaled(2));
+            if (auto d = Decimal::parse(text)) return Value(d->rescaledHalfAwayOrOverflow(2));
             return std::nullopt;
         case ValueType::Long: {
             auto d = Decimal::parse(text);
             if (!d) return std::nullopt;
-            const Decimal whole = d->rescaled(0);
+            const Decimal whole = d->rescaledHalfAwayOrOverflow(0);
             if (whole != *d) return std::nullopt;
             return Value(whole.units());
         }

@@ -96,7 +96,14 @@ bool readArgument(ParamKind kind, const Value& v, Value& out) {
             } else {
                 return false;
             }
-            out = kind == ParamKind::Amount ? Value(d.rescaled(2)) : Value(Value(d).asInteger());
+            if (kind != ParamKind::Amount) {
+                out = Value(Value(d).asInteger());
+                return true;
+            }
+            const Decimal hundredths =
+                d.rescaledHalfAwayOrOverflow(2);  // an amount no column holds is refused
+            if (hundredths.isOverflow()) return false;
+            out = hundredths;
             return true;
         }
         case ParamKind::DayStart:

@@ -28,7 +28,11 @@ int bindValue(sqlite3_stmt* stmt, int index, const Value& value, bool copy) {
         return sqlite3_bind_text(stmt, index, t.data(), static_cast<int>(t.size()),
                                  copy ? SQLITE_TRANSIENT : SQLITE_STATIC);
     }
-    if (value.isDecimal()) return sqlite3_bind_int64(stmt, index, value.decimal().rescaled(2).units());
+    if (value.isDecimal()) {
+        const Decimal hundredths = value.decimal().rescaledHalfAwayOrOverflow(2);
+        if (hundredths.isOverflow()) return SQLITE_TOOBIG;
+        return sqlite3_bind_int64(stmt, index, hundredths.units());
+    }
     if (value.isLong()) return sqlite3_bind_int64(stmt, index, value.integer());
     if (value.isDouble()) return sqlite3_bind_double(stmt, index, value.number());
     // 'yyyy-mm-dd hh:mm:ss', formatted by hand: this runs for every row a bulk load writes.
@@ -74,8 +78,11 @@ GbkText bindNamed(sqlite3_stmt* stmt, const Params& params, bool copy) {
             }
         }
         if (!found) return "缺少参数："_gbk_text + gbk(Utf8(std::string(bare)));  // SQLite names it in UTF-8
-        if (int rc = bindValue(stmt, i, found->value, copy); rc != SQLITE_OK)
+        if (int rc = bindValue(stmt, i, found->value, copy); rc != SQLITE_OK) {
+            if (found->value.isDecimal())
+                return "参数 "_gbk_text + gbk(Utf8(std::string(bare))) + " 的金额溢出"_gbk_text;
             return gbk(Utf8(sqlite3_errstr(rc)));
+        }
     }
     return {};
 }

@@ -37,7 +37,7 @@ bool shape(const ProcedureParam& p, Value& v) {
         case ParamKind::Amount: {
             // decimal(18,2) holds 16 digits before the point.
             constexpr std::int64_t kLimit = 1'000'000'000'000'000'000;
-            return v.decimal().units() < kLimit && v.decimal().units() > -kLimit;
+            return !v.decimal().isOverflow() && v.decimal().units() < kLimit && v.decimal().units() > -kLimit;
         }
         case ParamKind::Integer:
             return v.integer() >= std::numeric_limits<std::int32_t>::min() &&

@@ -10,6 +10,7 @@
 
 #include "host/desktop/control_traits.h"
 #include "host/desktop/qt_text.h"
+#include "host/runtime/decimal.h"
 
 namespace acp {
 
@@ -26,8 +27,9 @@ void takeNumber(Control& c, QLineEdit& edit) {
     // A value the box refuses (too many digits, above its maximum) is not kept on screen.
     QString plain = edit.text();
     plain.remove(',');
+    // Compared as exact decimals: as doubles two amounts of more than 15 digits may look alike.
     const bool refused = c.text() == before && !plain.isEmpty() && plain != "-" && !plain.endsWith('.') &&
-                         plain.toDouble() != QString(qtext(c.text())).remove(',').toDouble();
+                         Decimal::parse(plain.toStdString()) != Decimal::parse(c.text());
     if (refused) {
         edit.setText(edit.property(kAccepted).toString());
     } else {

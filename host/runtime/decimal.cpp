@@ -3,29 +3,19 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 
 namespace acp {
 namespace {
 
-// Wide enough for any two units at any scale: results beyond the mantissa's range saturate rather
-// than wrap, so an absurd amount can never turn into a small or negative one.
+// Wide enough for any two mantissas at any scale, and for their product.
 using Wide = __int128;
 
-std::int64_t saturated(Wide v) {
-    if (v > INT64_MAX) return INT64_MAX;
-    if (v < -INT64_MAX) return -INT64_MAX;  // so that negating stays in range
-    return static_cast<std::int64_t>(v);
-}
-
-// A sum or difference: places are dropped (rounding half away from zero) before the magnitude is
-// lost, and only what fits at no places saturates.
-Decimal fitted(Wide v, int scale) {
-    while (scale > 0 && (v > INT64_MAX || v < -INT64_MAX)) {
-        v = (v + (v < 0 ? -5 : 5)) / 10;
-        --scale;
-    }
-    return Decimal(saturated(v), scale);
+// `v` at `scale` places, or the overflow when no mantissa holds it.
+Decimal exact(Wide v, int scale) {
+    if (v > INT64_MAX || v < -INT64_MAX) return Decimal::overflow();
+    return Decimal(static_cast<std::int64_t>(v), scale);
 }
 
 // Both operands at the larger scale.
@@ -33,6 +23,15 @@ std::pair<Wide, Wide> aligned(Decimal a, Decimal b, int& scale) {
     scale = std::max(a.scale(), b.scale());
     return {Wide(a.units()) * Decimal::kPow10[scale - a.scale()],
             Wide(b.units()) * Decimal::kPow10[scale - b.scale()]};
+}
+
+// v / 10^places, rounding half away from zero.
+Wide droppedHalfAway(Wide v, int places) {
+    const Wide div = Decimal::kPow10[places];
+    Wide q = v / div;
+    const Wide r = v % div;
+    if ((r < 0 ? -r : r) * 2 >= div) q += v < 0 ? -1 : 1;
+    return q;
 }
 
 }  // namespace
@@ -74,19 +73,19 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
     return Decimal(negative ? -units : units, scale);
 }
 
-Decimal Decimal::rescaled(int scale) const {
-    if (scale >= scale_) return Decimal(saturated(Wide(units_) * Decimal::kPow10[scale - scale_]), scale);
-    std::int64_t div = Decimal::kPow10[scale_ - scale];
-    std::int64_t q = units_ / div, r = units_ % div;
-    if (std::llabs(r) * 2 >= div) q += units_ < 0 ? -1 : 1;
-    return Decimal(q, scale);
+Decimal Decimal::rescaledHalfAwayOrOverflow(int scale) const {
+    if (isOverflow()) return *this;
+    if (scale >= scale_) return exact(Wide(units_) * Decimal::kPow10[scale - scale_], scale);
+    return exact(droppedHalfAway(units_, scale_ - scale), scale);
 }
 
 double Decimal::toDouble() const {
+    if (isOverflow()) return std::numeric_limits<double>::quiet_NaN();
     return static_cast<double>(units_) / static_cast<double>(Decimal::kPow10[scale_]);
 }
 
 std::string Decimal::toString() const {
+    if (isOverflow()) return "overflow";
     // Built from the end so no insert is needed.
     std::uint64_t magnitude =
         units_ < 0 ? 0 - static_cast<std::uint64_t>(units_) : static_cast<std::uint64_t>(units_);
@@ -103,26 +102,37 @@ std::string Decimal::toString() const {
     return std::string(p, static_cast<std::size_t>(buf + sizeof buf - p));
 }
 
-Decimal operator+(Decimal a, Decimal b) {
+Decimal addOrOverflow(Decimal a, Decimal b) {
+    if (a.isOverflow() || b.isOverflow()) return Decimal::overflow();
     int scale;
     auto [x, y] = aligned(a, b, scale);
-    return fitted(x + y, scale);
+    return exact(x + y, scale);
 }
 
-Decimal operator-(Decimal a, Decimal b) {
+Decimal subtractOrOverflow(Decimal a, Decimal b) {
+    if (a.isOverflow() || b.isOverflow()) return Decimal::overflow();
     int scale;
     auto [x, y] = aligned(a, b, scale);
-    return fitted(x - y, scale);
+    return exact(x - y, scale);
+}
+
+Decimal multiplyHalfAwayOrOverflow(Decimal a, Decimal b) {
+    if (a.isOverflow() || b.isOverflow()) return Decimal::overflow();
+    const Wide product = Wide(a.units()) * b.units();  // at most 2 * 63 bits
+    const int scale = a.scale() + b.scale();
+    if (scale <= Decimal::kMaxScale) return exact(product, scale);
+    return exact(droppedHalfAway(product, scale - Decimal::kMaxScale), Decimal::kMaxScale);
 }
 
 std::optional<double> divide(Decimal a, Decimal b) {
-    if (b.isZero()) return std::nullopt;
+    if (b.isZero() || a.isOverflow() || b.isOverflow()) return std::nullopt;
     int scale;
     auto [x, y] = aligned(a, b, scale);
     return static_cast<double>(x) / static_cast<double>(y);
 }
 
 std::strong_ordering operator<=>(Decimal a, Decimal b) {
+    if (a.isOverflow() || b.isOverflow()) return b.isOverflow() <=> a.isOverflow();
     int scale;
     auto [x, y] = aligned(a, b, scale);
     return x <=> y;

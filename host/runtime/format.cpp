@@ -6,9 +6,16 @@
 #include <cstdlib>
 
 #include "host/runtime/convert.h"
+#include "host/runtime/text.h"
 
 namespace acp {
 namespace {
+
+// What an amount too large to hold shows in place of a figure (GBK).
+const std::string& overflowText() {
+    static const std::string s = "溢出"_gbk;
+    return s;
+}
 
 std::string twoDigits(int v) {
     char buf[8];
@@ -101,7 +108,7 @@ struct Digits {
 Digits digitsOf(Decimal d, int wanted) {
     // A decimal holds at most kMaxScale places; a pattern asking for more shows zeros beyond them.
     const int places = std::min(wanted, Decimal::kMaxScale);
-    Decimal r = d.rescaled(places);
+    Decimal r = d.rescaledHalfAwayOrOverflow(places);
     Digits out;
     out.negative = r.units() < 0;
     std::string all = std::to_string(r.units() < 0 ? -static_cast<unsigned long long>(r.units())
@@ -128,11 +135,6 @@ std::optional<Decimal> decimalOfDouble(double d) {
     return Decimal::parse(buf);
 }
 
-// units * 100 for a percent pattern, saturating as the decimal's own arithmetic does.
-std::int64_t hundredfold(std::int64_t units) {
-    return Decimal(units, 0).rescaled(2).units();
-}
-
 std::string formatNumberSection(const Value& v, std::string_view pattern, bool negativeSection) {
     std::size_t first = pattern.find_first_of("0#");
     std::size_t last = pattern.find_last_of("0#");
@@ -155,10 +157,12 @@ std::string formatNumberSection(const Value& v, std::string_view pattern, bool n
     const bool grouping = intPart.find(',') != std::string_view::npos;
 
     std::optional<Decimal> d;
+    const Decimal hundred = Decimal::fromInt(100);
     if (v.isDecimal()) {
-        d = percent ? Decimal(hundredfold(v.decimal().units()), v.decimal().scale()) : v.decimal();
+        d = percent ? multiplyHalfAwayOrOverflow(v.decimal(), hundred) : v.decimal();
     } else if (v.isLong()) {
-        d = Decimal::fromInt(percent ? hundredfold(v.integer()) : v.integer());
+        d = percent ? multiplyHalfAwayOrOverflow(Decimal::fromInt(v.integer()), hundred)
+                    : Decimal::fromInt(v.integer());
     } else if (v.isDouble()) {
         d = decimalOfDouble(percent ? v.number() * 100 : v.number());
         if (!d) return plainDouble(v.number());
@@ -166,6 +170,9 @@ std::string formatNumberSection(const Value& v, std::string_view pattern, bool n
         return {};
     }
 
+    // No pattern shows an overflow as a figure.
+    if (d->isOverflow() || d->rescaledHalfAwayOrOverflow(std::min(places, Decimal::kMaxScale)).isOverflow())
+        return overflowText();
     Digits g = digitsOf(*d, places);
     std::string integer = g.integer;
     if (static_cast<int>(integer.size()) < minInt)
@@ -206,7 +213,7 @@ std::string formatNumber(const Value& v, std::string_view pattern) {
 
 std::string plain(const Value& v) {
     if (v.isText()) return v.text();
-    if (v.isDecimal()) return v.decimal().toString();
+    if (v.isDecimal()) return v.decimal().isOverflow() ? overflowText() : v.decimal().toString();
     if (v.isLong()) return std::to_string(v.integer());
     if (v.isDouble()) return plainDouble(v.number());
     if (v.isDateTime()) return plainDate(v.dateTime());

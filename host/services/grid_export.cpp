@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include "host/runtime/dataview/dataview.h"
 #include "host/runtime/dataview/grid_model.h"
 #include "host/runtime/datetime.h"
+#include "host/runtime/decimal.h"
 #include "host/runtime/text.h"
 #include "host/services/xlsx_writer.h"
 
@@ -53,9 +53,10 @@ bool forEachLine(const GridModel& grid, Lines which, F line, const ExportProgres
     return true;
 }
 
-// A displayed number ("1,234.50", "-7.00", "12.5%") as its value and a spreadsheet format.
+// A displayed number ("1,234.50", "-7.00", "12.5%") as its exact value in plain digits ("1234.50",
+// "-7.00", "0.125") and a spreadsheet format. The value never passes through a double.
 struct Number {
-    double value;
+    std::string value;
     std::string format;
     int digits;  // significant digits of the text, which a double holds exactly up to 15
 };
@@ -76,9 +77,8 @@ std::optional<Number> displayedNumber(const std::string& text) {
         }
     }
     if (digits.empty() || digits.find_first_of("0123456789") == std::string::npos) return std::nullopt;
-    char* end = nullptr;
-    const double v = std::strtod(digits.c_str(), &end);
-    if (end != digits.c_str() + digits.size() || !std::isfinite(v)) return std::nullopt;
+    const std::optional<Decimal> v = Decimal::parse(digits);
+    if (!v) return std::nullopt;
     const auto point = digits.find('.');
     const std::size_t places = point == std::string::npos ? 0 : digits.size() - point - 1;
     std::string format = grouped ? "#,##0" : "0";
@@ -89,7 +89,8 @@ std::optional<Number> displayedNumber(const std::string& text) {
         if (c >= '0' && c <= '9') significant += c;
     significant.erase(significant.find_last_not_of('0') + 1);
     significant.erase(0, significant.find_first_not_of('0'));
-    return Number{percent ? v / 100 : v, format, static_cast<int>(significant.size())};
+    return Number{percent ? Decimal(v->units(), v->scale() + 2).toString() : v->toString(), format,
+                  static_cast<int>(significant.size())};
 }
 
 // A cell the files carry as a number: an amount as a right-aligned column shows it, below the header.
@@ -200,7 +201,7 @@ FileOutcome writeXlsx(const GridModel& grid, const std::string& file, const Expo
                     book.text(col, cells[i], strong ? bold : 0);
                     inexact = true;
                 } else if (n) {
-                    book.number(col, n->value, book.style(n->format, strong));
+                    book.exactNumber(col, n->value, book.style(n->format, strong));
                 } else {
                     book.text(col, cells[i], strong ? bold : 0);
                 }

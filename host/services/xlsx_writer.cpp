@@ -283,6 +283,12 @@ void XlsxWriter::number(int column, double value, int style) {
     buffer_ += "</v></c>";
 }
 
+void XlsxWriter::exactNumber(int column, std::string_view value, int style) {
+    cellStart(column, style, "><v>");
+    buffer_ += value;
+    buffer_ += "</v></c>";
+}
+
 void XlsxWriter::text(int column, std::string_view utf8, int style) {
     cellStart(column, style, " t=\"inlineStr\"><is>");
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };

@@ -44,6 +44,8 @@ class XlsxWriter {
     // Starts the next row; the cells of a row come in column order, columns counted from 0.
     void row();
     void number(int column, double value, int style);
+    // A number written as its exact digits ("-1234.50"), as the file keeps them.
+    void exactNumber(int column, std::string_view value, int style);
     void text(int column, std::string_view utf8, int style);
     // Ends the sheet, writes the other parts and closes the file: "" or what went wrong.
     std::string finish();

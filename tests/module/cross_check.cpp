@@ -112,7 +112,7 @@ std::string cents(Cents c) {
 
 std::string cents(const Value& v) {
     if (v.isNull()) return "null";
-    if (v.isDecimal()) return std::to_string(v.decimal().rescaled(2).units());
+    if (v.isDecimal()) return std::to_string(v.decimal().rescaledHalfAwayOrOverflow(2).units());
     if (v.isLong()) return std::to_string(v.integer() * 100);
     return "not an amount";
 }

@@ -271,7 +271,7 @@ std::map<std::string, Cents> byUnit(const DataView& v, const char* column) {
     std::map<std::string, Cents> out;
     for (long r = 1; r <= v.rowCount(); ++r)
         out[v.getItemString(r, "cdwdm").value_or("")] +=
-            v.getItemDecimal(r, column).value_or(Decimal()).rescaled(2).units();
+            v.getItemDecimal(r, column).value_or(Decimal()).rescaledHalfAwayOrOverflow(2).units();
     return out;
 }
 
@@ -312,7 +312,10 @@ TEST(CrossCheck, EveryInquirySaysTheSameBalanceOfEachUnit) {
             DataView& lines = dynamic_cast<w_acp403_02&>(w).dw_2;
             if (lines.rowCount() > 0)
                 lastRunning[lines.getItemString(1, "cdm").value_or("")] =
-                    lines.getItemDecimal(lines.rowCount(), "nqmye").value_or(Decimal()).rescaled(2).units();
+                    lines.getItemDecimal(lines.rowCount(), "nqmye")
+                        .value_or(Decimal())
+                        .rescaledHalfAwayOrOverflow(2)
+                        .units();
         };
         for (long r = 1; r <= report.dw_1.rowCount(); ++r) report.dw_1.doubleClickRow(r);
         sameBalances(lastRunning, reported, "supplier detail, last running balance", tally);
@@ -321,7 +324,10 @@ TEST(CrossCheck, EveryInquirySaysTheSameBalanceOfEachUnit) {
         for (long r = 1; r <= months.dw_1.rowCount(); ++r)
             if (const auto csx = months.dw_1.getItemString(r, "csx"); csx == "0" || csx == "1")
                 lastMonth[months.dw_1.getItemString(r, "cdwdm").value_or("")] =
-                    months.dw_1.getItemDecimal(r, "nqmye").value_or(Decimal()).rescaled(2).units();
+                    months.dw_1.getItemDecimal(r, "nqmye")
+                        .value_or(Decimal())
+                        .rescaledHalfAwayOrOverflow(2)
+                        .units();
         sameBalances(lastMonth, expected, "ledger, last month", tally);
 
         // Over the whole books: the documents' stored balances less what the consistency report
@@ -337,7 +343,8 @@ TEST(CrossCheck, EveryInquirySaysTheSameBalanceOfEachUnit) {
         for (long r = 1; r <= found.rowCount(); ++r)
             if (const std::string unit = found.getItemString(r, "cdwdm").value_or("");
                 found.getItemString(r, "cgz") == "1" && atTheEnd.count(unit))
-                stored[unit] -= found.getItemDecimal(r, "ncy").value_or(Decimal()).rescaled(2).units();
+                stored[unit] -=
+                    found.getItemDecimal(r, "ncy").value_or(Decimal()).rescaledHalfAwayOrOverflow(2).units();
         for (const auto& [unit, balance] : atTheEnd) stored.try_emplace(unit, 0);
         sameBalances(stored, atTheEnd, "document list less the consistency report's differences", tally);
     });

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "host/runtime/convert.h"
+#include "host/runtime/text.h"
 
 namespace acp {
 namespace {
@@ -14,13 +15,13 @@ TEST(DisplayLimits, DisplayOfHugeValuesAndLongPatternsStaysWellFormed) {
         const char* pattern;
         const char* expected;
     } cases[] = {
-        {Value(std::int64_t{3458764513820554292}), "00.00%", "92233720368547758.07%"},
         {Value(Decimal(12, 1)), "0.00%", "120.00%"},
         {Value(std::int64_t{7}), "0.00%", "700.00%"},
         {Value(Decimal(15, 1)), "0.0000000000", "1.5000000000"},
         {Value(Decimal(-1234567, 6)), "#,##0.00000000", "-1.23456700"},
     };
     for (const auto& c : cases) EXPECT_EQ(formatValue(c.value, c.pattern), c.expected) << c.pattern;
+    EXPECT_EQ(utf8(formatValue(Value(std::int64_t{3458764513820554292}), "00.00%")), "溢出");
 }
 
 TEST(DisplayLimits, ASectionWithoutDigitPlacesShowsTheValueAsItComes) {

@@ -35,32 +35,21 @@ Value evaluate(const std::string& text) {
     return e ? e->evaluate(NoRows{}, 1) : Value();
 }
 
-TEST(ExpressionLimits, ArithmeticBeyondTheRangeKeepsSignAndMagnitude) {
-    struct Case {
-        const char* text;
-        int sign;           // of the result
-        const char* floor;  // its magnitude is at least this
-    } cases[] = {
-        {"3037000500 * 3037000500", 1, "9223372036854775000"},
-        {"-3037000500 * 3037000500", -1, "9223372036854775000"},
-        {"6333333 * 3333323333333", 1, "9223372036854775000"},
-        {"49249200378225.5 * 888888", 1, "43777155072326000"},
-        {"4611686018427387904 + 4611686018427387904", 1, "9223372036854775000"},
-        {"0 - 4611686018427387904 - 4611686018427387905", -1, "9223372036854775000"},
-    };
-    for (const auto& c : cases) {
-        Value v = evaluate(c.text);
-        ASSERT_TRUE(v.isNumeric()) << c.text;
-        EXPECT_EQ(compareValues(v, Value(0)), c.sign) << c.text;
-        Value magnitude = c.sign < 0 ? evaluate(std::string("0 - (") + c.text + ")") : v;
-        EXPECT_NE(compareValues(magnitude, Value(Decimal::fromText(c.floor))), -1) << c.text;
+TEST(ExpressionLimits, ArithmeticBeyondTheRangeIsAnOverflowNeverAFigure) {
+    for (const char* text : {"3037000500 * 3037000500", "-3037000500 * 3037000500", "6333333 * 3333323333333",
+                             "49249200378225.5 * 888888", "4611686018427387904 + 4611686018427387904",
+                             "0 - 4611686018427387904 - 4611686018427387905", "(3037000500 * 3037000500) - 1",
+                             "0 - (3037000500 * 3037000500)"}) {
+        Value v = evaluate(text);
+        ASSERT_TRUE(v.isDecimal()) << text;
+        EXPECT_TRUE(v.decimal().isOverflow()) << text;
     }
 }
 
-TEST(ExpressionLimits, NegatingTheLowestLongGivesItsOppositeAsADecimal) {
+TEST(ExpressionLimits, TheOppositeOfTheLowestLongIsAnOverflow) {
     Value v = evaluate("-(0 - 4611686018427387904 - 4611686018427387904)");
     ASSERT_TRUE(v.isDecimal());
-    EXPECT_EQ(v.decimal().units(), INT64_MAX);
+    EXPECT_TRUE(v.decimal().isOverflow());
 }
 
 TEST(ExpressionLimits, ArithmeticWithinTheRangeStaysExact) {

@@ -200,12 +200,12 @@ TEST(Aggregates, RunningAndGroupSumsFollowTheDataOrderWhateverTheSortOrFilter) {
     EXPECT_EQ(utf8(dv.grid().summary(5)), formatValue(Value(shown), "###,###,###,##0.00"));
 }
 
-TEST(Aggregates, TotalsOfHugeAmountsNeverWrapToNegative) {
+TEST(Aggregates, ATotalBeyondWhatAnAmountHoldsIsAnOverflowShownAsSuchNeverAFigure) {
     Catalog catalog;
     ViewDef v = testing::ledgerScreen();
     v.detail.push_back(testing::computed("", "doubled", "sum(njfje * 2 for all)"));
     ASSERT_EQ(catalog.add(v), "");
-    // At two places the sum still fits at one; at none it can only stop at the largest amount.
+    // Exact while the mantissa holds the total, whatever its places; an overflow past it.
     struct Case {
         std::int64_t units;
         int scale;
@@ -213,8 +213,9 @@ TEST(Aggregates, TotalsOfHugeAmountsNeverWrapToNegative) {
         const char* doubled;  // sum(njfje * 2 for all), through the evaluated argument
     };
     const Case cases[] = {
-        {9'000'000'000'000'000'000, 2, "180000000000000000.0", "360000000000000000.0"},
-        {9'000'000'000'000'000'000, 0, "9223372036854775807", "9223372036854775807"},
+        {4'000'000'000'000'000'000, 2, "80000000000000000.00", "overflow"},
+        {9'000'000'000'000'000'000, 2, "overflow", "overflow"},
+        {9'000'000'000'000'000'000, 0, "overflow", "overflow"},
     };
     for (const Case& c : cases) {
         FakeTransaction db;
@@ -226,9 +227,13 @@ TEST(Aggregates, TotalsOfHugeAmountsNeverWrapToNegative) {
         dv.setDataObject("ledger");
         dv.setTransObject(&db);
         ASSERT_EQ(dv.retrieve(kArgs), 2);
-        EXPECT_EQ(dv.getItemDecimal(1, "compute_5")->toString(), c.total) << c.scale;
+        const Decimal total = *dv.getItemDecimal(1, "compute_5");
+        EXPECT_EQ(total.toString(), c.total) << c.scale;
         EXPECT_EQ(dv.getItemDecimal(2, "njfjehj")->toString(), c.total) << c.scale;
         EXPECT_EQ(dv.getItemDecimal(1, "doubled")->toString(), c.doubled) << c.scale;
+        if (total.isOverflow()) {
+            EXPECT_EQ(utf8(formatValue(Value(total), "###,###,###,##0.00")), "溢出");
+        }
     }
 }
 

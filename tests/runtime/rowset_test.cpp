@@ -54,6 +54,23 @@ TEST(RowSetIntake, LentAndReadTextsKeepNullsEmptiesAndBytesApart) {
         }
 }
 
+// A decimal column keeps one scale: a value with more places raises it for every row, and a value
+// the added places make too large is an overflow from then on, never a saturated figure; an overflow
+// stored keeps its state, at any scale, whether read from a cursor or set.
+TEST(RowSetDecimals, RaisingTheScaleKeepsEveryValueExactOrMarksItAnOverflow) {
+    using VT = ValueType;
+    LendingCursor cursor({{Value(Decimal(92233720368547759, 0))},
+                          {Value(Decimal(-5, 0))},
+                          {Value(Decimal::overflow())},
+                          {Value(Decimal(1, 2))}},
+                         {false});
+    RowSet set({VT::Decimal});
+    while (cursor.next()) set.appendFrom(cursor, 1);
+    set.set(1, 0, Value(Decimal(-92233720368547759, 1)));
+    const char* want[] = {"overflow", "-9223372036854775.90", "overflow", "0.01"};
+    for (std::uint32_t r = 0; r < 4; ++r) EXPECT_EQ(set.get(r, 0).decimal().toString(), want[r]) << r;
+}
+
 // A debug build (the sanitizer build is one) stops at a read past the columns or a misplaced buffer
 // instead of reading what lies beyond.
 TEST(RowSetInvariants, ADebugBuildStopsAtAReadOutsideTheRowsAndAtBuffersThatLoseARow) {

@@ -204,6 +204,26 @@ TEST_F(GridExport, XlsxSheetIsNamedAfterTheReport) {
     }
 }
 
+// Amounts leave as the digits shown, never through a double: a total around 5e16 keeps its cents, a
+// workbook's number is the stored digits, and a total that cannot be held is an overflow, never a
+// figure.
+TEST_F(GridExport, AmountsLeaveWithEveryDigitAndAnOverflowAsSuch) {
+    fill({{"A001", "甲", "25000000000000162.35", 0},
+          {"B002", "乙", "25000000000000162.35", 0},
+          {"C003", "丙", "1234.56", 0}});
+    const fs::path csv = dir / "big.csv", xlsx = dir / "big.xlsx";
+    ASSERT_TRUE(written(exportGrid(view, csv.string())));
+    EXPECT_NE(read(csv).find("合计,,50000000000001559.26,"), std::string::npos) << read(csv);
+    ASSERT_TRUE(written(exportGrid(view, xlsx.string())));
+    const auto cells = test_support::xlsxCells(xlsx.string());
+    ASSERT_FALSE(cells.empty());
+    EXPECT_TRUE(cells.at("C4").number);
+    EXPECT_EQ(cells.at("C4").value, "1234.56") << "the stored digits, not a double's";
+    view.setItem(3, "amt", Value(Decimal(INT64_MAX, 2)));
+    ASSERT_TRUE(written(exportGrid(view, csv.string())));
+    EXPECT_NE(read(csv).find("合计,,溢出,"), std::string::npos) << read(csv);
+}
+
 TEST_F(GridExport, XlsxTextsArriveAsTheyAreWhateverCharactersTheyHold) {
     const char* texts[] = {"a\x01b\x1F", "line\r\nnext\tcell", "_x0041_ stays", "  spaced  ", "R&D <\"q\">"};
     fill({{texts[0], texts[1], "0", 0}, {texts[2], texts[3], "0", 0}, {texts[4], "x", "0", 0}});

@@ -55,9 +55,11 @@ class Accumulator {
             d_ += x.toDouble();
             return;
         }
-        // At one scale and in range the sum is the plain one; Decimal's addition does the rest.
+        // At one scale and in range the sum is the plain one; Decimal's addition does the rest,
+        // an overflow included, which stays one whatever follows.
         std::int64_t sum;
-        if (x.scale() == dec_.scale() && !__builtin_add_overflow(dec_.units(), x.units(), &sum))
+        if (!dec_.isOverflow() && !x.isOverflow() && x.scale() == dec_.scale() &&
+            !__builtin_add_overflow(dec_.units(), x.units(), &sum))
             dec_ = Decimal(sum, x.scale());
         else
             dec_ += x;

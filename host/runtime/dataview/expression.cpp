@@ -37,22 +37,6 @@ Value Expression::evaluate(const EvalEnv& env, long row, GbkText* error) const {
 
 namespace {
 
-Decimal multiply(Decimal a, Decimal b) {
-    __int128 units = static_cast<__int128>(a.units()) * b.units();
-    int scale = a.scale() + b.scale();
-    // Places beyond kMaxScale, then any needed to fit, are dropped; only what fits at none saturates.
-    while (scale > Decimal::kMaxScale || (scale > 0 && (units > INT64_MAX || units < -INT64_MAX))) {
-        __int128 q = units / 10, r = units % 10;
-        if (r >= 5) ++q;
-        if (r <= -5) --q;
-        units = q;
-        --scale;
-    }
-    if (units > INT64_MAX) units = INT64_MAX;
-    if (units < -INT64_MAX) units = -INT64_MAX;
-    return Decimal(static_cast<std::int64_t>(units), scale);
-}
-
 std::string numberText(const Value& v) {
     return formatValue(v, {});
 }
@@ -93,12 +77,12 @@ Value arithmetic(Expression::Op op, const Value& x, const Value& y) {
                                   : op == Op::Sub ? __builtin_sub_overflow(a.integer(), b.integer(), &r)
                                                   : __builtin_mul_overflow(a.integer(), b.integer(), &r);
             if (!overflow) return r;
-            [[fallthrough]];  // beyond a long: as decimals, which saturate
+            [[fallthrough]];  // beyond a long: as decimals, an overflow where they cannot hold it
         }
         case Kind::Decimal:
             if (op == Op::Add) return a.asDecimal() + b.asDecimal();
             if (op == Op::Sub) return a.asDecimal() - b.asDecimal();
-            return multiply(a.asDecimal(), b.asDecimal());
+            return multiplyHalfAwayOrOverflow(a.asDecimal(), b.asDecimal());
         case Kind::Double:
             if (op == Op::Add) return a.asDouble() + b.asDouble();
             if (op == Op::Sub) return a.asDouble() - b.asDouble();

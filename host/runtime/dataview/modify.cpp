@@ -89,7 +89,8 @@ GbkText DataView::modify(std::string_view text) {
         if (a.object == "datawindow") {
             if (a.property == "zoom") {
                 auto z = Decimal::parse(a.value);
-                if (!z || z->rescaled(0).units() < 10 || z->rescaled(0).units() > 1000)
+                if (!z || z->rescaledHalfAwayOrOverflow(0).units() < 10 ||
+                    z->rescaledHalfAwayOrOverflow(0).units() > 1000)
                     return GbkText("缩放比例无效："_gbk + a.value);
                 continue;
             }
@@ -103,7 +104,7 @@ GbkText DataView::modify(std::string_view text) {
     }
     for (const auto& a : list) {
         if (a.object == "datawindow")
-            s.zoom = static_cast<int>(Decimal::parse(a.value)->rescaled(0).units());
+            s.zoom = static_cast<int>(Decimal::parse(a.value)->rescaledHalfAwayOrOverflow(0).units());
         else
             s.texts[a.object] = a.value;
     }

@@ -7,6 +7,15 @@ namespace acp {
 
 namespace {
 constexpr std::uint32_t kNullWords = RowSet::kChunk / 64;
+
+// A decimal cell holds its mantissa at the column's scale; the lowest mantissa, which no number
+// has, holds an overflow (Decimal reads it back as one).
+std::int64_t decimalMantissa(Decimal d) {
+    return d.isOverflow() ? INT64_MIN : d.units();
+}
+Decimal decimalCell(std::int64_t mantissa, int scale) {
+    return Decimal(mantissa, scale);
+}
 }  // namespace
 
 RowSet::RowSet(std::vector<ValueType> types) : types_(std::move(types)) {
@@ -54,17 +63,15 @@ std::uint32_t RowSet::append() {
 }
 
 void RowSet::raiseScale(Column& c, int scale) {
-    const std::int64_t f = Decimal::kPow10[scale - c.scale];
-    // Only cells of existing rows hold values: the rest of the last chunk is not initialised.
+    // A value the added places make too large becomes an overflow, never a saturated figure. Only
+    // cells of existing rows hold values: the rest of the last chunk is not initialised.
     std::uint32_t left = count_;
     for (auto& ch : c.chunks) {
         const std::uint32_t n = std::min(left, kChunk);
         for (std::uint32_t i = 0; i < n; ++i) {
             if ((ch.nulls[i >> 6] >> (i & 63)) & 1) continue;  // null cells hold no value
-            const __int128 v = static_cast<__int128>(ch.fixed[i]) * f;
-            ch.fixed[i] = v > INT64_MAX   ? INT64_MAX
-                          : v < INT64_MIN ? INT64_MIN
-                                          : static_cast<std::int64_t>(v);
+            const Decimal raised = decimalCell(ch.fixed[i], c.scale).rescaledHalfAwayOrOverflow(scale);
+            ch.fixed[i] = decimalMantissa(raised);
         }
         left -= n;
     }
@@ -140,12 +147,8 @@ void RowSet::storeFixed(Column& c, Chunk& ch, std::uint32_t i, const Value& v) {
             break;  // texts live in the arena or the overrides
         case ValueType::Decimal: {
             const Decimal d = v.decimal();
-            if (d.scale() == c.scale) {
-                ch.fixed[i] = d.units();
-            } else {
-                if (d.scale() > c.scale) raiseScale(c, d.scale());
-                ch.fixed[i] = d.rescaled(c.scale).units();
-            }
+            if (d.scale() > c.scale) raiseScale(c, d.scale());
+            ch.fixed[i] = decimalMantissa(d.rescaledHalfAwayOrOverflow(c.scale));
             break;
         }
         case ValueType::Long:
@@ -199,7 +202,7 @@ std::uint32_t RowSet::appendFrom(const Cursor& cursor, int columns) {
                 ch.ends[i] = ch.arena.size();  // empty: null, or converted below
                 break;
             case ValueType::Decimal:
-                if (!v.isDecimal() || v.decimal().scale() != c.scale) break;
+                if (!v.isDecimal() || v.decimal().isOverflow() || v.decimal().scale() != c.scale) break;
                 ch.fixed[i] = v.decimal().units();
                 ch.nulls[i >> 6] &= ~bit;
                 continue;
@@ -418,7 +421,7 @@ Value RowSet::get(std::uint32_t row, int column) const {
         case ValueType::Text:
             return std::string(textAt(row, column));
         case ValueType::Decimal:
-            return Decimal(fixedAt(row, column), c.scale);
+            return decimalCell(fixedAt(row, column), c.scale);
         case ValueType::Long:
             return fixedAt(row, column);
         case ValueType::Number: {
