@@ -113,6 +113,15 @@ TEST_F(Consistency, EachRuleFindsItsRowWithItsFiguresInThePeriod) {
                                     "2027-01-01 00:00:00"}));
 }
 
+TEST_F(Consistency, EveryDayTheDialogTakesIsABoundEveryBackendHolds) {
+    ScriptResult r = run(report("type rq1 0001/01/01\ntype rq2 9999/12/31\n") + "expect rows dw_1 7\n");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    auto args = retrievals(r, "d_acp405_01");
+    ASSERT_EQ(args.size(), 1u);
+    EXPECT_EQ(args[0][2], "1753-01-01 00:00:00") << "the server's first day";
+    EXPECT_EQ(args[0][3], nullptr) << "no day follows 9999-12-31";
+}
+
 struct NarrowCase {
     const char* name;
     const char* steps;                        // typed into the dialog
