@@ -390,8 +390,10 @@ TEST(CrossCheck, TheSettlementsBehindEachLedgerMonthAddUpToItsFigures) {
             shown.clear();
             listDebit = listCredit = 0;
             for (long r = 1; r <= list.rowCount(); ++r) {
-                listDebit += list.getItemDecimal(r, "njfje").value_or(Decimal()).rescaled(2).units();
-                listCredit += list.getItemDecimal(r, "ndfje").value_or(Decimal()).rescaled(2).units();
+                listDebit +=
+                    list.getItemDecimal(r, "njfje").value_or(Decimal()).rescaledHalfAwayOrOverflow(2).units();
+                listCredit +=
+                    list.getItemDecimal(r, "ndfje").value_or(Decimal()).rescaledHalfAwayOrOverflow(2).units();
                 shown.push_back(list.getItemString(r, "cdjh").value_or("") + "|" +
                                 list.getItemDateTime(r, "djzrq").value_or(DateTime{}).iso() + "|" +
                                 cents(list.getItem(r, "njfje")) + "|" + cents(list.getItem(r, "ndfje")));
