@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 
+#include "host/desktop/page_paint.h"
 #include "host/runtime/dataview/compiled_view.h"
 #include "host/runtime/dataview/grid_model.h"
 #include "host/runtime/dataview/page_model.h"
@@ -74,8 +75,7 @@ TEST_F(PrintFit, EveryCellOfEveryLayoutFitsItsColumnWithTheWidestValuesAndTheirT
                     if (text.find("2,999,999,999,999,999.97") != std::string::npos ||
                         text.find("2999999999999999.97") != std::string::npos)
                         ++totals;
-                    QFont font(hostFontFamily());
-                    font.setPointSizeF(t.fontSize);
+                    const QFont font = printFont(t.fontSize);
                     const double need =
                         QFontMetricsF(font, &device).horizontalAdvance(qtext(t.text)) / pxPerMm;
                     EXPECT_LE(need * t.condense, t.w - 2 * textPadMm(t) + 1e-6) << text;
