@@ -200,6 +200,28 @@ TEST(Aggregates, RunningAndGroupSumsFollowTheDataOrderWhateverTheSortOrFilter) {
     EXPECT_EQ(utf8(dv.grid().summary(5)), formatValue(Value(shown), "###,###,###,##0.00"));
 }
 
+// A filter in force while rows arrive reads each row's group figures over its whole group in the
+// data's order, though the rows arrive with the groups mixed.
+TEST(Aggregates, AFilterOnGroupFiguresHoldsForRowsThatArriveOutOfOrder) {
+    Catalog catalog;
+    ViewDef v = testing::ledgerScreen();
+    v.detail.push_back(testing::computed("", "grouptotal", "sum(ndfje for group 1)"));
+    ASSERT_EQ(catalog.add(v), "");
+    FakeTransaction db;
+    db.results["pr_ledger"] = {ledgerRow("1", 2024, 1, "001", "甲", "0", "0", "4.00"),
+                               ledgerRow("1", 2024, 1, "002", "乙", "0", "0", "1.00"),
+                               ledgerRow("1", 2024, 2, "001", "甲", "0", "0", "4.00"),
+                               ledgerRow("1", 2024, 2, "002", "乙", "0", "0", "1.00")};
+    DataView dv(catalog);
+    dv.setDataObject("ledger");
+    dv.setTransObject(&db);
+    ASSERT_EQ(dv.setFilter("grouptotal > 5").str(), "");
+    ASSERT_EQ(dv.retrieve(kArgs), 2);
+    EXPECT_EQ(dv.getItemString(1, "cdwdm"), "001");
+    EXPECT_EQ(dv.getItemString(2, "cdwdm"), "001");
+    EXPECT_EQ(dv.getItemDecimal(2, "grouptotal"), money("8.00"));
+}
+
 TEST(Aggregates, ATotalBeyondWhatAnAmountHoldsIsAnOverflowShownAsSuchNeverAFigure) {
     Catalog catalog;
     ViewDef v = testing::ledgerScreen();

@@ -98,6 +98,8 @@ long DataView::retrieve(const std::vector<Value>& args) {
     if (inOrder && !s.ordering.sort.empty())
         inOrder = fresh.ordered(s.ordering.sort, checked, fresh.physicalCount());
     fresh.seal();
+    // Set before the filter runs, so that the figures it reads follow the data's order already.
+    fresh.dataKeys = s.view->sort;
     fresh.primary.resize(fresh.physicalCount());
     std::iota(fresh.primary.begin(), fresh.primary.end(), 0u);
     if (s.ordering.filter) {
@@ -114,7 +116,6 @@ long DataView::retrieve(const std::vector<Value>& args) {
                 {-1, "筛选条件不能用于检索到的行："_gbk_text + error + "。请修改或取消筛选条件"_gbk_text});
     }
     if (!inOrder || s.ordering.filter) sortRows(fresh, fresh.primary, s.ordering.sort);
-    fresh.dataKeys = s.view->sort;
     fresh.partial = cancelled;
     fresh.filterOn = s.ordering.filter.has_value();
     s.rows->swapContents(fresh);
