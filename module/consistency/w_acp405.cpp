@@ -5,6 +5,7 @@
 #include "host/runtime/session.h"
 #include "host/runtime/text.h"
 #include "module/dataviews/dataviews.h"
+#include "module/dataviews/payable_accounts.h"
 #include "module/frame/unit_criteria.h"
 
 namespace acp {
@@ -26,6 +27,12 @@ std::string periodEnd(const DateTime& day) {
     return day == kNoDate ? "不限"_gbk : toText(Value(day.date()), "yyyy/mm/dd");
 }
 
+// The period checked, as the heading and the all-clear name it.
+std::string periodText(const us_acp405_01& criteria) {
+    if (criteria.rq1 == kNoDate && criteria.rq2 == kNoDate) return "全部日期"_gbk;
+    return periodEnd(criteria.rq1) + " - " + periodEnd(criteria.rq2);
+}
+
 }  // namespace
 
 w_acp405::w_acp405(Session& session)
@@ -44,18 +51,19 @@ bool w_acp405::ue_before_open() {
 void w_acp405::wf_retrieve() {
     showPrintHeading();
     dw_1.setTransObject(session().sqlca);
-    const long rows =
-        dw_1.retrieve({textArg(is_1.dm1), textArg(is_1.dm2), dayStartBound(is_1.rq1), dayAfter(is_1.rq2)});
+    const long rows = dw_1.retrieve({textArg(is_1.dm1), textArg(is_1.dm2), dayStartBound(is_1.rq1),
+                                     dayAfter(is_1.rq2), Value(accountsPattern(kPayableAccounts))});
     for (long row = 1; row <= dw_1.rowCount(); ++row) {
         if (const ConsistencyRule* rule = ruleOf(dw_1.getItemString(row, "cgz").value_or("")))
             dw_1.setItem(row, "cgzmc", Value(gbk(rule->name)));
     }
     // Only a whole answer may say that nothing is wrong.
-    if (rows == 0 && !dw_1.isPartial()) msg(session().gs_tsxx, "核对完毕，未发现不一致的数据。"_gbk_text);
+    if (rows == 0 && !dw_1.isPartial())
+        msg(session().gs_tsxx, GbkText("核对完毕（"_gbk + periodText(is_1) + "），未发现不一致的数据。"_gbk));
 }
 
 void w_acp405::showPrintHeading() {
-    dw_3.setObjectText("t_period", "核对期间："_gbk + periodEnd(is_1.rq1) + " - " + periodEnd(is_1.rq2));
+    dw_3.setObjectText("t_period", "核对期间："_gbk + periodText(is_1));
 }
 
 long w_acp405::ue_cus(int ai_select) {

@@ -4,7 +4,6 @@
 
 #include "host/runtime/convert.h"
 #include "host/runtime/text.h"
-#include "host/services/functions.h"
 #include "module/frame/unit_criteria.h"
 
 namespace acp {
@@ -68,8 +67,6 @@ void w_acp405_01::layOut() {
 void w_acp405_01::open() {
     CriteriaDialog::open();
     dm1.setFocus();
-    rq1.setText(toText(Value(f_acr_get_qsjzrq(session(), "1", "2")), kDatePattern));
-    rq2.setText(toText(Value(f_acr_get_qsjzrq(session(), "2", "2")), kDatePattern));
     receiveRecord();
     if (is_1.times == 2) showReceived();
 }

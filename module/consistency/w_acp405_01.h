@@ -24,8 +24,8 @@ class w_acp405_01 : public CriteriaDialog<w_small, us_acp405_01> {
     uo_color_button_cancel st_7;
     GroupBox gb_1;
 
-    // Focus on the first code; the accounting period, or on a reopening (times 2) the received
-    // criteria.
+    // Focus on the first code; empty date boxes (all history: a fault of an earlier year is
+    // found too), or on a reopening (times 2) the received criteria.
     void open() override;
 
   private:

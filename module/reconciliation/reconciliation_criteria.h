@@ -5,11 +5,9 @@
 #include <string>
 
 #include "host/runtime/datetime.h"
+#include "module/dataviews/payable_accounts.h"
 
 namespace acp {
-
-// The payable accounts of the chart: what the control-account box holds until a user changes it.
-inline const std::string kPayableAccounts = "2121";
 
 struct us_acp406_01 {
     std::optional<std::string> dm1 = std::string(), dm2 = std::string();  // GBK

@@ -7,6 +7,7 @@
 #include "host/runtime/session.h"
 #include "host/runtime/text.h"
 #include "host/services/records.h"
+#include "module/dataviews/payable_accounts.h"
 #include "module/frame/unit_criteria.h"
 
 namespace acp {
@@ -30,16 +31,6 @@ const ReconciliationRow* rowKind(const std::string& code) {
     for (const ReconciliationRow& r : kRows)
         if (code == r.code) return &r;
     return nullptr;
-}
-
-// The control accounts as a LIKE pattern: the prefix with the pattern's own characters escaped.
-std::string accountsPattern(const std::string& prefix) {
-    std::string pattern;
-    for (char c : prefix) {
-        if (c == '%' || c == '_' || c == '\\') pattern += '\\';
-        pattern += c;
-    }
-    return pattern + "%";
 }
 
 }  // namespace

@@ -260,17 +260,18 @@ Lines findingLines(const DataView& v) {
     return each(v, [&](long r) {
         return join({text(v, r, "cgz"), text(v, r, "cdjh"), date(v, r, "ddjrq"), text(v, r, "cdwdm"),
                      amount(v, r, "nje"), amount(v, r, "nye"), amount(v, r, "njsye"), amount(v, r, "ncy"),
-                     whole(v, r, "npzid"), whole(v, r, "ndjs")});
+                     whole(v, r, "npzid"), whole(v, r, "ndjs"), text(v, r, "cdm"), date(v, r, "dssrq")});
     });
 }
 
 Lines findingLines(const std::vector<Finding>& rows) {
     Lines out;
     for (const auto& f : rows)
-        out.push_back(join({f.rule, f.cdjh, f.date, f.cdwdm, optional(f.amount), optional(f.stored),
-                            optional(f.computed), optional(f.difference),
+        out.push_back(join({f.rule, f.cdjh, f.date.empty() ? "null" : f.date, f.cdwdm, optional(f.amount),
+                            optional(f.stored), optional(f.computed), optional(f.difference),
                             f.voucher ? std::to_string(*f.voucher) : "null",
-                            f.count ? std::to_string(*f.count) : "null"}));
+                            f.count ? std::to_string(*f.count) : "null", f.code,
+                            f.documentDate.empty() ? "null" : f.documentDate}));
     return out;
 }
 

@@ -101,6 +101,9 @@ class Books {
         codes_.push_back("S99");  // documents of a code that is no supplier
         exec("INSERT INTO gl_pz (npzid, dpzrq, cpzzdm, npzh) VALUES (1, '2025-01-01 00:00:00', 'X', 1)");
         exec("INSERT INTO gl_pz (npzid, dpzrq, cpzzdm, npzh) VALUES (2, '2026-01-01 00:00:00', 'X', 2)");
+        // Two payable accounts and the bank; 212199 and "" are in no chart.
+        for (const char* account : {"2121", "212101", "1002"})
+            exec("INSERT INTO gl_km (ckmdm, ckmmc) VALUES (:k, '')", {{"k", std::string(account)}});
         const long count = dice_.between(60, 110);
         for (long id = 1; id <= count; ++id) document(id);
         // Receivable documents, one of them with a payable settlement; settlements of no document.
@@ -142,17 +145,18 @@ class Books {
     }
 
     void settlement(const std::string& number, const std::string& date, long debit, long credit,
-                    const char* status, const char* side = "2") {
+                    const char* status, const char* side = "2", long voucher = 0) {
         exec(
-            "INSERT INTO acpb02 (cdjlb, cdjh, csfbs, czcbs, djzrq, njfje, ndfje) "
-            "VALUES (:l, :n, :b, :z, :d, :j, :f)",
+            "INSERT INTO acpb02 (cdjlb, cdjh, csfbs, czcbs, djzrq, njfje, ndfje, npzid) "
+            "VALUES (:l, :n, :b, :z, :d, :j, :f, :v)",
             {{"l", std::string(*side == '2' ? "PO" : "RO")},
              {"n", number},
              {"b", std::string(side)},
              {"z", std::string(status)},
              {"d", date},
              {"j", debit},
-             {"f", credit}});
+             {"f", credit},
+             {"v", voucher}});
     }
 
     void document(long id) {
@@ -176,15 +180,18 @@ class Books {
             long debit = amount > 0 ? dice_.between(1, amount) : 0, credit = 0;
             if (dice_.chance(10)) debit = amount + scaled(dice_.between(1, 10000));  // overpaid
             if (dice_.chance(10)) std::swap(debit, credit);                          // a credit back
-            settlement(number, dateOfDay(when, time), debit, credit, cancelled ? "1" : "0");
+            const long voucher = dice_.chance(80) ? 0 : dice_.between(1, 3);  // voucher 3 does not exist
+            settlement(number, dateOfDay(when, time), debit, credit, cancelled ? "1" : "0", "2", voucher);
             if (!cancelled) open += credit - debit;
         }
         // A stored balance that disagrees with the settlements, either way.
         if (dice_.chance(8)) open += dice_.chance(50) ? dice_.between(1, 5000) : -dice_.between(1, 5000);
         const long voucher = dice_.chance(60) ? 0 : dice_.between(1, 3);  // voucher 3 does not exist
+        const std::vector<std::string> accounts = {"212101", "2121", "212199", "1002", ""};
+        const std::string account = dice_.chance(85) ? accounts[0] : dice_.pick(accounts);
         exec(
-            "INSERT INTO acpb11c (id, cdjh, ddjrq, cdwdm, nje, nye, npzid, lqcbs, csfbs) "
-            "VALUES (:id, :n, :d, :s, :a, :o, :v, :q, '2')",
+            "INSERT INTO acpb11c (id, cdjh, ddjrq, cdwdm, nje, nye, npzid, lqcbs, csfbs, ckmdm) "
+            "VALUES (:id, :n, :d, :s, :a, :o, :v, :q, '2', :k)",
             {{"q", dice_.chance(5) ? 1 : 0},  // brought forward as an opening balance
              {"id", id},
              {"n", number},
@@ -192,7 +199,8 @@ class Books {
              {"s", supplier},
              {"a", amount},
              {"o", open},
-             {"v", voucher}});
+             {"v", voucher},
+             {"k", account}});
     }
 
     Dice dice_;

@@ -256,26 +256,56 @@ std::vector<Finding> Model::findings(const std::string& from, const std::string&
     auto inPeriod = [&](const std::string& date) {
         return date >= firstDay && (lastDay.empty() || date.substr(0, 10) <= lastDay);
     };
+    auto inRange = [&](const std::string& code) { return code >= from && code <= to; };
     std::vector<Finding> out;
-    std::map<std::string, Finding> unknown;  // rule 5, by code
+    std::map<std::string, Finding> unknown;    // rule 5, by code
+    std::map<std::string, Finding> classless;  // rules C and D, by supplier
+    for (const Supplier& s : t_.suppliers)
+        if (inRange(s.code) && !isClass(s.cls))
+            classless.emplace(
+                s.code, Finding{s.cls.empty() ? "C" : "D", "", "", s.code, 0, 0, {}, {}, {}, 0, s.cls, ""});
+    std::map<std::string, long> carriers;  // payable documents by number
+    for (const Document& d : t_.documents)
+        if (d.csfbs == "2") ++carriers[d.cdjh];
+    auto addTo = [](Finding& f, const Document& d) {
+        if (f.date.empty() || d.ddjrq < f.date) f.date = d.ddjrq;
+        *f.amount += d.nje;
+        *f.stored += d.nye;
+        ++*f.count;
+    };
     for (const Document& d : t_.documents) {
-        if (d.csfbs != "2" || d.cdwdm < from || d.cdwdm > to || !inPeriod(d.ddjrq)) continue;
+        if (d.csfbs != "2" || !inRange(d.cdwdm) || !inPeriod(d.ddjrq)) continue;
         const Cents open = openAmount(d);
         if (open != d.nye)
-            out.push_back({"1", d.cdjh, d.ddjrq, d.cdwdm, d.nje, d.nye, open, d.nye - open, {}, {}});
+            out.push_back({"1", d.cdjh, d.ddjrq, d.cdwdm, d.nje, d.nye, open, d.nye - open, {}, {}, "", ""});
         if (d.npzid > 0 && !t_.vouchers.count(d.npzid))
-            out.push_back({"4", d.cdjh, d.ddjrq, d.cdwdm, d.nje, d.nye, {}, {}, d.npzid, {}});
-        if (!supplierByCode_.count(d.cdwdm)) {
-            Finding& f = unknown.try_emplace(d.cdwdm, Finding{"5", "", d.ddjrq, d.cdwdm, 0, 0, {}, {}, {}, 0})
-                             .first->second;
-            f.date = std::min(f.date, d.ddjrq);
-            *f.amount += d.nje;
-            *f.stored += d.nye;
-            ++*f.count;
-        }
+            out.push_back({"4", d.cdjh, d.ddjrq, d.cdwdm, d.nje, d.nye, {}, {}, d.npzid, {}, "", ""});
+        if (!supplierByCode_.count(d.cdwdm))
+            addTo(unknown.try_emplace(d.cdwdm, Finding{"5", "", "", d.cdwdm, 0, 0, {}, {}, {}, 0, "", ""})
+                      .first->second,
+                  d);
+        if (carriers[d.cdjh] > 1)
+            out.push_back(
+                {"6", d.cdjh, d.ddjrq, d.cdwdm, d.nje, d.nye, {}, {}, {}, carriers[d.cdjh], "", ""});
+        if ((d.nje >= 0 && open < 0) || (d.nje < 0 && open > 0))
+            out.push_back({"7", d.cdjh, d.ddjrq, d.cdwdm, d.nje, d.nye, open, {}, {}, {}, "", ""});
+        const bool known = t_.accounts.count(d.ckmdm) > 0;
+        if (!known || d.ckmdm.rfind("2121", 0) != 0)
+            out.push_back(
+                {known ? "B" : "A", d.cdjh, d.ddjrq, d.cdwdm, d.nje, d.nye, {}, {}, {}, {}, d.ckmdm, ""});
+        if (auto it = classless.find(d.cdwdm); it != classless.end()) addTo(it->second, d);
     }
     for (const Settlement& s : t_.settlements) {
-        if (s.csfbs != "2" || s.czcbs != "0" || !inPeriod(s.djzrq) || firstByNumber_.count(s.cdjh)) continue;
+        if (s.csfbs != "2" || s.czcbs != "0" || !inPeriod(s.djzrq)) continue;
+        const Cents debit = s.njfje - s.ndfje;
+        if (const Document* d = settled(s)) {
+            if (!inRange(d->cdwdm)) continue;
+            if (s.npzid > 0 && !t_.vouchers.count(s.npzid))
+                out.push_back({"8", s.cdjh, s.djzrq, d->cdwdm, debit, {}, {}, {}, s.npzid, {}, "", ""});
+            if (s.djzrq < d->ddjrq)
+                out.push_back({"9", s.cdjh, s.djzrq, d->cdwdm, debit, {}, {}, {}, {}, {}, "", d->ddjrq});
+            continue;
+        }
         std::optional<std::string> receivable;
         for (const Document& d : t_.documents)
             if (d.csfbs != "2" && d.cdjh == s.cdjh && (!receivable || d.cdwdm < *receivable))
@@ -284,14 +314,17 @@ std::vector<Finding> Model::findings(const std::string& from, const std::string&
                        s.cdjh,
                        s.djzrq,
                        receivable.value_or(""),
-                       s.njfje - s.ndfje,
+                       debit,
                        {},
                        {},
                        {},
                        {},
-                       {}});
+                       {},
+                       "",
+                       ""});
     }
     for (auto& [code, f] : unknown) out.push_back(f);
+    for (auto& [code, f] : classless) out.push_back(f);
     std::sort(out.begin(), out.end(), [](const Finding& a, const Finding& b) {
         return std::tie(a.rule, a.cdwdm, a.cdjh, a.date) < std::tie(b.rule, b.cdwdm, b.cdjh, b.date);
     });

@@ -6,6 +6,7 @@
 //   for the supplier of the one payable document it settles (a number that several documents carry
 //   counts once, for the first of them by id); a settlement no payable document carries belongs to
 //   nobody;
+// - a payable account is one whose code begins with 2121;
 // - by class, a supplier whose class is empty or not in the class table is under the unit 未分类 of
 //   code "" (there when such a supplier is), so every supplier counts once;
 // - a balance is credits less debits; a month is a date's yyyymm, a day its yyyy-mm-dd.
@@ -85,10 +86,12 @@ struct ListedDocument {
 };
 
 struct Finding {
-    std::string rule;  // "1" .. "5", as the consistency report numbers them
-    std::string cdjh, date, cdwdm;
+    std::string rule;               // "1" .. "9", "A" .. "D", as the consistency report numbers them
+    std::string cdjh, date, cdwdm;  // date: "" for none
     std::optional<Cents> amount, stored, computed, difference;
     std::optional<std::int64_t> voucher, count;
+    std::string code;          // the account or the class the rule is about
+    std::string documentDate;  // a settlement's document's date; "" for none
 };
 
 class Model {

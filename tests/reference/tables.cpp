@@ -50,15 +50,15 @@ std::int64_t whole(sqlite3_stmt* st, int column) {
 Tables load(const std::string& path) {
     File f(path);
     Tables t;
-    f.each("SELECT id, cdjh, ddjrq, cdwdm, csfbs, nje, nye, npzid, lqcbs FROM acpb11c ORDER BY id",
+    f.each("SELECT id, cdjh, ddjrq, cdwdm, csfbs, nje, nye, npzid, lqcbs, ckmdm FROM acpb11c ORDER BY id",
            [&](sqlite3_stmt* st) {
                t.documents.push_back({whole(st, 0), text(st, 1), text(st, 2), text(st, 3), text(st, 4),
-                                      whole(st, 5), whole(st, 6), whole(st, 7), whole(st, 8)});
+                                      whole(st, 5), whole(st, 6), whole(st, 7), whole(st, 8), text(st, 9)});
            });
-    f.each("SELECT id, cdjlb, cdjh, csfbs, czcbs, djzrq, njfje, ndfje FROM acpb02 ORDER BY id",
+    f.each("SELECT id, cdjlb, cdjh, csfbs, czcbs, djzrq, njfje, ndfje, npzid FROM acpb02 ORDER BY id",
            [&](sqlite3_stmt* st) {
                t.settlements.push_back({whole(st, 0), text(st, 1), text(st, 2), text(st, 3), text(st, 4),
-                                        text(st, 5), whole(st, 6), whole(st, 7)});
+                                        text(st, 5), whole(st, 6), whole(st, 7), whole(st, 8)});
            });
     f.each("SELECT cgysdm, cgysmc, cgyslx FROM sysc12 ORDER BY cgysdm", [&](sqlite3_stmt* st) {
         t.suppliers.push_back({text(st, 0), text(st, 1), text(st, 2)});
@@ -67,6 +67,7 @@ Tables load(const std::string& path) {
         t.classes.push_back({text(st, 0), text(st, 1)});
     });
     f.each("SELECT npzid FROM gl_pz", [&](sqlite3_stmt* st) { t.vouchers.insert(whole(st, 0)); });
+    f.each("SELECT ckmdm FROM gl_km", [&](sqlite3_stmt* st) { t.accounts.insert(text(st, 0)); });
     return t;
 }
 

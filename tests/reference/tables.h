@@ -16,12 +16,14 @@ struct Document {
     std::string cdjh, ddjrq, cdwdm, csfbs;
     Cents nje = 0, nye = 0;
     std::int64_t npzid = 0, lqcbs = 0;
+    std::string ckmdm;
 };
 
 struct Settlement {
     std::int64_t id = 0;
     std::string cdjlb, cdjh, csfbs, czcbs, djzrq;
     Cents njfje = 0, ndfje = 0;
+    std::int64_t npzid = 0;
 };
 
 struct Supplier {
@@ -38,6 +40,7 @@ struct Tables {
     std::vector<Supplier> suppliers;      // in code order
     std::vector<SupplierClass> classes;   // in code order
     std::set<std::int64_t> vouchers;      // ids of gl_pz
+    std::set<std::string> accounts;       // codes of gl_km
 };
 
 // Every row of the file's tables; throws std::runtime_error when the file cannot be read.
