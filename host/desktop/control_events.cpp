@@ -9,16 +9,34 @@
 #include "host/desktop/control_traits.h"
 #include "host/desktop/window_view.h"
 #include "host/runtime/window.h"
+#include "host/services/host_window_classes.h"
 
 namespace acp {
 
+namespace {
+
+CommandButton* cancelButton(const Window& window) {
+    for (Control* c : window.controls())
+        if (auto* b = dynamic_cast<CommandButton*>(c); b && b->isCancel && b->visible() && b->enabled())
+            return b;
+    return nullptr;
+}
+
+// The list a search box narrows: the window's first shown list.
+DataViewControl* listBeside(const Window& window) {
+    for (Control* c : window.controls())
+        if (auto* list = dynamic_cast<DataViewControl*>(c); list && list->visible()) return list;
+    return nullptr;
+}
+
+}  // namespace
+
 void escapeWindow(Window& window) {
     if (window.isClosed() || window.type != WindowType::Response) return;
-    for (Control* c : window.controls())
-        if (auto* b = dynamic_cast<CommandButton*>(c); b && b->isCancel && b->visible() && b->enabled()) {
-            b->click();
-            return;
-        }
+    if (CommandButton* cancel = cancelButton(window)) {
+        cancel->click();
+        return;
+    }
     window.closeWindow();
 }
 
@@ -44,10 +62,12 @@ bool ControlEvents::keyPress(Control& c, QWidget& widget, const QKeyEvent& key) 
     }
     if (kind == ControlKind::DataView || kind == ControlKind::Toolbar || kind == ControlKind::GroupBox) {
         if (k == Qt::Key_Escape) {
-            // The control has the key first; a response window it leaves open closes.
+            // The control has the key first (it answers the cancel button); a response window
+            // without one that it leaves open closes.
             view_.gesture([&c, &window] {
+                const bool answered = cancelButton(window) != nullptr;
                 c.pressKey(kKeyEsc);
-                escapeWindow(window);
+                if (!answered) escapeWindow(window);
             });
             return true;
         }
@@ -65,6 +85,17 @@ bool ControlEvents::keyPress(Control& c, QWidget& widget, const QKeyEvent& key) 
     if (k == Qt::Key_Escape) {
         view_.takeTyping(c);
         view_.gesture([&c] { c.pressKey(kKeyEsc); });
+        return true;
+    }
+    if (k == Qt::Key_Down && dynamic_cast<uo_sle_find*>(&c)) {
+        // From the search box down into the list it narrowed, at its first row.
+        DataViewControl* list = listBeside(window);
+        if (!list || list->rowCount() == 0) return false;
+        view_.takeTyping(c);
+        view_.gesture([list] {
+            if (list->getRow() < 1) list->setRow(1);
+            list->setFocus();
+        });
         return true;
     }
     if (k == Qt::Key_F2 && isLookup(c)) {

@@ -275,6 +275,9 @@ void WindowView::focusControl(const Control& control) {
     QWidget* w = widgetOf(control);
     if (auto* grid = qobject_cast<GridView*>(w)) w = grid->table();
     if (!w || w->hasFocus()) return;
+    // The model moves the focus for the keys (Tab, Enter) as Qt would: the style then draws it on
+    // every control, buttons and drop-down lists too.
+    w->window()->setAttribute(Qt::WA_KeyboardFocusChange);
     refreshing_ = true;
     w->setFocus(Qt::OtherFocusReason);
     if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->selectAll();

@@ -103,7 +103,7 @@ ViewDef d_acr400_02_02() {
         text("cdydjbh", 13), text("cdydjlx", 2), date("djzrq"),  text("czymc", 40),
         money("njsje"),      money("njfje"),     money("ndfje"), money("nye"),
     };
-    constexpr const char* kAmount = "###,###.00";
+    constexpr const char* kAmount = "###,##0.00";  // a zero is 0.00, not .00
     v.detail = {
         item("截止跟踪日期", "djzrq", Align::Left, kDate),
         item("摘要名称", "czymc"),

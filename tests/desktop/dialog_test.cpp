@@ -273,6 +273,71 @@ TEST_F(DialogTest, PickListChoiceFillsTheLookupBox) {
     EXPECT_EQ(listTitle, QStringLiteral("代码选择"));
 }
 
+// In the pick list Down goes from the search box into the list it narrowed.
+TEST_F(DialogTest, DownInThePickListsSearchBoxMovesToTheList) {
+    runDialog([&](TestDialog& w, QDialog& d) {
+        onShown([&](Window& window, QDialog& listDialog) {
+            auto& list = static_cast<w_sys_codelist&>(window);
+            auto* search = listDialog.findChild<QLineEdit*>("sle_find");
+            auto* table = listDialog.findChild<QTableView*>();
+            ASSERT_TRUE(search && table);
+            list.dw_1.setRow(0);
+            QTest::keyClick(search, Qt::Key_Down);
+            EXPECT_TRUE(list.dw_1.hasFocus());
+            EXPECT_EQ(list.dw_1.getRow(), 1);
+            QTest::keyClick(table, Qt::Key_Return);
+        });
+        w.supplier.setFocus();
+        QTest::keyClick(d.findChild<QLineEdit*>("supplier"), Qt::Key_F2);
+        EXPECT_EQ(w.supplier.text(), "S001");
+    });
+}
+
+// Focus shows on every control that has it, buttons and drop-down lists as well as boxes.
+TEST_F(DialogTest, TheControlWithTheFocusDrawsIt) {
+    runDialog([&](TestDialog& w, QDialog& d) {
+        for (auto [control, name] :
+             {std::pair<Control*, const char*>{&w.ok, "ok"}, {&w.cancel, "cancel"}, {&w.flag, "flag"}}) {
+            QWidget* widget = d.findChild<QWidget*>(name);
+            ASSERT_TRUE(widget) << name;
+            w.note.setFocus();
+            QCoreApplication::processEvents();
+            const QImage without = widget->grab().toImage();
+            control->setFocus();
+            QCoreApplication::processEvents();
+            ASSERT_EQ(focusWidget(), widget) << name;
+            EXPECT_NE(widget->grab().toImage(), without) << name << " shows no focus";
+        }
+    });
+}
+
+// Esc in a response window's list answers its cancel button once.
+TEST_F(DialogTest, EscInAResponseWindowsListPressesCancelOnce) {
+    struct Counting : Window {
+        explicit Counting(Session& s) : Window(s, "w_test_counting") {
+            type = WindowType::Response;
+            cancel.isCancel = true;
+            cancel.on("clicked", [this](EventArgs&) { ++pressed; });
+            dw_1.insertRow(0);
+        }
+        uo_dw_d dw_1{*this, "dw_1", "d_test_list"};
+        CommandButton cancel{*this, "cancel", gbk("取消")};
+        int pressed = 0;
+    };
+    session->registerWindow("w_test_counting", [](Session& s) { return std::make_unique<Counting>(s); });
+    int pressed = -1;
+    onShown([&](Window& w, QDialog& d) {
+        auto* table = d.findChild<QTableView*>();
+        ASSERT_TRUE(table);
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_Escape);
+        pressed = static_cast<Counting&>(w).pressed;
+        w.closeWindow();
+    });
+    session->open("w_test_counting");
+    EXPECT_EQ(pressed, 1);
+}
+
 TEST_F(DialogTest, UnknownCodeShowsTheWindowsMessageAndKeepsTheFocus) {
     runDialog([&](TestDialog& w, QDialog& d) {
         auto* supplier = d.findChild<QLineEdit*>("supplier");
