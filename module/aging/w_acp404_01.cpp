@@ -19,27 +19,18 @@ uo_editmask bandBox(Window& w, int band) {
 }  // namespace
 
 w_acp404_01::w_acp404_01(Session& session)
-    : CriteriaDialog(session, "w_acp404_01"),
+    : CodeRangeDialog(session, "w_acp404_01", "查询代码"_gbk),
       dx(*this, "dx", {supplierKind(), supplierClassKind()}),
       st_1(*this, "st_1", "查询对象"_gbk),
-      st_2(*this, "st_2", "查询代码"_gbk),
-      dm1(*this, "dm1"),
-      st_4(*this, "st_4", "___"),
-      dm2(*this, "dm2"),
       st_3(*this, "st_3", "截止日期"_gbk),
       rq(*this, "rq", uo_editmask::Mask::Date, kDatePattern),
       st_5(*this, "st_5", "账龄区间(天)"_gbk),
-      ts{bandBox(*this, 1), bandBox(*this, 2), bandBox(*this, 3), bandBox(*this, 4), bandBox(*this, 5)},
-      st_6(*this, "st_6", "确定(&O)"_gbk),
-      st_7(*this, "st_7", "取消(&C)"_gbk),
-      gb_1(*this, "gb_1") {
+      ts{bandBox(*this, 1), bandBox(*this, 2), bandBox(*this, 3), bandBox(*this, 4), bandBox(*this, 5)} {
     title = "账龄分析"_gbk;
-    hasMenu = false;
     layOut();
 
     chainEnter(dx, "ue_press", dm1);
-    chainEnter(dm1, "ue_press", dm2);
-    chainEnter(dm2, "ue_press", rq);
+    chainCodes(rq);
     chainEnter(rq, "ue_key", ts[0]);
     for (std::size_t i = 0; i + 1 < ts.size(); ++i) chainEnter(ts[i], "ue_key", ts[i + 1]);
     chainEnter(ts.back(), "ue_key", st_6);
@@ -49,11 +40,10 @@ w_acp404_01::w_acp404_01(Session& session)
         dm1.setText({});
         dm2.setText({});
     });
-    markPickBoxes({&dm1, &dm2});
-    dm1.on("ue_code_name", [this](EventArgs&) { lookUpUnitCode(*this, trim(dx.text()), dm1, dm2); });
-    dm2.on("ue_code_name", [this](EventArgs&) { lookUpUnitCode(*this, trim(dx.text()), dm2, rq); });
-    st_6.on("clicked", [this](EventArgs&) { confirmCriteria(); });
-    st_7.on("clicked", [this](EventArgs&) { closeWindow(); });
+}
+
+std::string w_acp404_01::unitKind() const {
+    return trim(dx.text());
 }
 
 // Rows top to bottom: object, codes, as-of date, the five band ends; the buttons at the bottom right.

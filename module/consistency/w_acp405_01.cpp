@@ -19,31 +19,16 @@ std::string dayForBox(const DateTime& day) {
 }  // namespace
 
 w_acp405_01::w_acp405_01(Session& session)
-    : CriteriaDialog(session, "w_acp405_01"),
-      st_2(*this, "st_2", "供应商代码"_gbk),
-      dm1(*this, "dm1"),
-      st_4(*this, "st_4", "___"),
-      dm2(*this, "dm2"),
+    : CodeRangeDialog(session, "w_acp405_01", "供应商代码"_gbk),
       st_3(*this, "st_3", "核对期间"_gbk),
       rq1(*this, "rq1", uo_editmask::Mask::Date, kDatePattern),
       st_5(*this, "st_5", "___"),
-      rq2(*this, "rq2", uo_editmask::Mask::Date, kDatePattern),
-      st_6(*this, "st_6", "确定(&O)"_gbk),
-      st_7(*this, "st_7", "取消(&C)"_gbk),
-      gb_1(*this, "gb_1") {
+      rq2(*this, "rq2", uo_editmask::Mask::Date, kDatePattern) {
     title = "数据核对"_gbk;
-    hasMenu = false;
     layOut();
-
-    chainEnter(dm1, "ue_press", dm2);
-    chainEnter(dm2, "ue_press", rq1);
+    chainCodes(rq1);
     chainEnter(rq1, "ue_key", rq2);
     chainEnter(rq2, "ue_key", st_6);
-    markPickBoxes({&dm1, &dm2});
-    dm1.on("ue_code_name", [this](EventArgs&) { lookUpUnitCode(*this, supplierKind(), dm1, dm2); });
-    dm2.on("ue_code_name", [this](EventArgs&) { lookUpUnitCode(*this, supplierKind(), dm2, rq1); });
-    st_6.on("clicked", [this](EventArgs&) { confirmCriteria(); });
-    st_7.on("clicked", [this](EventArgs&) { closeWindow(); });
 }
 
 // Rows top to bottom: codes, period; the buttons at the bottom right.

@@ -5,24 +5,18 @@
 #include "host/services/w_large.h"
 #include "module/consistency/consistency_criteria.h"
 #include "module/frame/frame.h"
+#include "module/frame/unit_criteria.h"
 
 namespace acp {
 
-class w_acp405_01 : public CriteriaDialog<w_small, us_acp405_01> {
+class w_acp405_01 : public CodeRangeDialog<us_acp405_01> {
   public:
     explicit w_acp405_01(Session& session);
 
-    Label st_2;
-    uo_singleedit dm1;
-    Label st_4;
-    uo_singleedit dm2;
     Label st_3;
     uo_editmask rq1;
     Label st_5;
     uo_editmask rq2;
-    uo_color_button_ok st_6;
-    uo_color_button_cancel st_7;
-    GroupBox gb_1;
 
     // Focus on the first code; empty date boxes (all history: a fault of an earlier year is
     // found too), or on a reopening (times 2) the received criteria.
@@ -31,7 +25,7 @@ class w_acp405_01 : public CriteriaDialog<w_small, us_acp405_01> {
   private:
     void layOut();
     void showReceived();
-    void confirmCriteria();
+    void confirmCriteria() override;
 };
 
 }  // namespace acp

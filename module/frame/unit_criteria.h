@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/runtime/controls.h"
+#include "host/runtime/text.h"
 #include "host/runtime/value.h"
 #include "host/services/records.h"
 #include "host/services/w_large.h"
@@ -92,6 +93,51 @@ class UnitRangeDialog : public CriteriaDialog<w_small, us_acr402_01> {
 
   private:
     void lookUp(uo_singleedit& box, Control& next);
+};
+
+// A query dialog over a code range and criteria of its own (the aging's, the consistency report's,
+// the reconciliation's): the range's label, the two code boxes with their look-ups and the pick
+// indicator, OK and Cancel in a group box. A derived dialog adds its boxes, lays everything out,
+// chains the code boxes into its Enter order (chainCodes) and confirms in confirmCriteria().
+template <typename Record>
+class CodeRangeDialog : public CriteriaDialog<w_small, Record> {
+  public:
+    Label st_2;
+    uo_singleedit dm1;
+    Label st_4;
+    uo_singleedit dm2;
+    uo_color_button_ok st_6;
+    uo_color_button_cancel st_7;
+    GroupBox gb_1;
+
+  protected:
+    // `codesLabel` (GBK) names the range.
+    CodeRangeDialog(Session& session, std::string className, const std::string& codesLabel)
+        : CriteriaDialog<w_small, Record>(session, std::move(className)),
+          st_2(*this, "st_2", codesLabel),
+          dm1(*this, "dm1"),
+          st_4(*this, "st_4", "___"),
+          dm2(*this, "dm2"),
+          st_6(*this, "st_6", "确定(&O)"_gbk),
+          st_7(*this, "st_7", "取消(&C)"_gbk),
+          gb_1(*this, "gb_1") {
+        this->hasMenu = false;
+        this->markPickBoxes({&dm1, &dm2});
+        st_6.on("clicked", [this](EventArgs&) { confirmCriteria(); });
+        st_7.on("clicked", [this](EventArgs&) { this->closeWindow(); });
+    }
+    // Enter and a look-up move from dm1 to dm2 and from dm2 to `afterCodes`; an unknown code keeps
+    // the focus in its box.
+    void chainCodes(Control& afterCodes) {
+        chainEnter(dm1, "ue_press", dm2);
+        chainEnter(dm2, "ue_press", afterCodes);
+        dm1.on("ue_code_name", [this](EventArgs&) { lookUpUnitCode(*this, unitKind(), dm1, dm2); });
+        dm2.on("ue_code_name",
+               [this, &afterCodes](EventArgs&) { lookUpUnitCode(*this, unitKind(), dm2, afterCodes); });
+    }
+    // The kind of unit the codes are of.
+    virtual std::string unitKind() const { return supplierKind(); }
+    virtual void confirmCriteria() = 0;
 };
 
 }  // namespace acp

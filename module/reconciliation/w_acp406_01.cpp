@@ -15,31 +15,16 @@ constexpr const char* kDatePattern = "yyyy/mm/dd";
 }  // namespace
 
 w_acp406_01::w_acp406_01(Session& session)
-    : CriteriaDialog(session, "w_acp406_01"),
+    : CodeRangeDialog(session, "w_acp406_01", "供应商代码"_gbk),
       st_1(*this, "st_1", "截止日期"_gbk),
       rq(*this, "rq", uo_editmask::Mask::Date, kDatePattern),
-      st_2(*this, "st_2", "控制科目"_gbk),
-      km(*this, "km", 15),
-      st_3(*this, "st_3", "供应商代码"_gbk),
-      dm1(*this, "dm1"),
-      st_4(*this, "st_4", "___"),
-      dm2(*this, "dm2"),
-      st_6(*this, "st_6", "确定(&O)"_gbk),
-      st_7(*this, "st_7", "取消(&C)"_gbk),
-      gb_1(*this, "gb_1") {
+      st_3(*this, "st_3", "控制科目"_gbk),
+      km(*this, "km", 15) {
     title = "总分核对"_gbk;
-    hasMenu = false;
     layOut();
-
     chainEnter(rq, "ue_key", km);
     chainEnter(km, "ue_press", dm1);
-    chainEnter(dm1, "ue_press", dm2);
-    chainEnter(dm2, "ue_press", st_6);
-    markPickBoxes({&dm1, &dm2});
-    dm1.on("ue_code_name", [this](EventArgs&) { lookUpUnitCode(*this, supplierKind(), dm1, dm2); });
-    dm2.on("ue_code_name", [this](EventArgs&) { lookUpUnitCode(*this, supplierKind(), dm2, st_6); });
-    st_6.on("clicked", [this](EventArgs&) { confirmCriteria(); });
-    st_7.on("clicked", [this](EventArgs&) { closeWindow(); });
+    chainCodes(st_6);
 }
 
 // Rows top to bottom: the date and the accounts, the codes; the buttons at the bottom right.
@@ -50,9 +35,9 @@ void w_acp406_01::layOut() {
     gb_1.geometry = {40, 20, 1780, 360};
     st_1.geometry = {120, 100, 300, 72};
     rq.geometry = {440, 90, 520, 80};
-    st_2.geometry = {980, 100, 240, 72};
+    st_3.geometry = {980, 100, 240, 72};
     km.geometry = {1240, 90, 400, 80};
-    st_3.geometry = {120, 240, 300, 72};
+    st_2.geometry = {120, 240, 300, 72};
     dm1.geometry = {440, 230, 520, 80};
     st_4.geometry = {980, 240, 120, 72};
     dm2.geometry = {1120, 230, 520, 80};

@@ -4,25 +4,19 @@
 #include "host/runtime/controls.h"
 #include "host/services/w_large.h"
 #include "module/frame/frame.h"
+#include "module/frame/unit_criteria.h"
 #include "module/reconciliation/reconciliation_criteria.h"
 
 namespace acp {
 
-class w_acp406_01 : public CriteriaDialog<w_small, us_acp406_01> {
+class w_acp406_01 : public CodeRangeDialog<us_acp406_01> {
   public:
     explicit w_acp406_01(Session& session);
 
     Label st_1;
     uo_editmask rq;
-    Label st_2;
-    uo_singleedit km;
     Label st_3;
-    uo_singleedit dm1;
-    Label st_4;
-    uo_singleedit dm2;
-    uo_color_button_ok st_6;
-    uo_color_button_cancel st_7;
-    GroupBox gb_1;
+    uo_singleedit km;
 
     // Focus on the date, the end of the accounting period; on a reopening (times 2) the received
     // criteria.
@@ -31,7 +25,7 @@ class w_acp406_01 : public CriteriaDialog<w_small, us_acp406_01> {
   private:
     void layOut();
     void showReceived();
-    void confirmCriteria();
+    void confirmCriteria() override;
 };
 
 }  // namespace acp
