@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -326,6 +329,8 @@ GridView::GridView(DataView& view, QWidget* parent)
         if (onRowDoubleClicked) onRowDoubleClicked(i.row() + 1);
     });
     table_->installEventFilter(this);
+    table_->viewport()->installEventFilter(this);
+    frozen_->viewport()->installEventFilter(this);
     refresh();
 }
 
@@ -492,6 +497,21 @@ void GridView::layoutFrozen() {
 
 bool GridView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == table_ && event->type() == QEvent::Resize) layoutFrozen();
+    if (event->type() == QEvent::ToolTip &&
+        (watched == table_->viewport() || watched == frozen_->viewport())) {
+        // A text cut by its column shows whole under the pointer.
+        QTableView* view = watched == table_->viewport() ? table_ : frozen_;
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = view->indexAt(help->pos());
+        const QString text = index.isValid() ? index.data().toString() : QString();
+        const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+        if (!text.isEmpty() &&
+            view->fontMetrics().horizontalAdvance(text) + margin > view->visualRect(index).width())
+            QToolTip::showText(help->globalPos(), text, view->viewport(), view->visualRect(index));
+        else
+            QToolTip::hideText();
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 

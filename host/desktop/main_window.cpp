@@ -145,6 +145,17 @@ void MainWindow::openDatabase() {
         presenter_.tell("地址中不能写密码：请去掉密码，由环境变量 ACP_DB_PASSWORD 提供。"_gbk_text);
         return;
     }
+    // Another database closes the windows open on this one: the clerk says so first.
+    if (!area_->subWindowList().isEmpty()) {
+        QMessageBox ask(QMessageBox::Question, QStringLiteral("打开数据库"),
+                        QStringLiteral("打开另一个数据库将关闭所有已打开的窗口。是否继续？"),
+                        QMessageBox::NoButton, this);
+        ask.setObjectName("ask_close_windows");
+        QPushButton* go = ask.addButton(QStringLiteral("关闭窗口并打开(&Y)"), QMessageBox::AcceptRole);
+        ask.setDefaultButton(ask.addButton(QStringLiteral("取消(&N)"), QMessageBox::RejectRole));
+        ask.exec();
+        if (ask.clickedButton() != go) return;
+    }
     if (const Utf8 error = onOpenDatabase(url); !error.empty()) {
         presenter_.tell(
             databaseMessage(gbk(Utf8("无法打开数据库 " + url +

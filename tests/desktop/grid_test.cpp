@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -218,6 +219,30 @@ TEST_F(GridTest, LockedColumnsStayInAFrozenViewOverTheGrid) {
     EXPECT_EQ(frozen[0]->width(), grid.table()->columnWidth(0) + 2);
     grid.setLockedColumns(0);
     EXPECT_FALSE(frozen[0]->isVisible());
+}
+
+// A name cut by its column shows whole in a tooltip; one that fits shows none.
+TEST_F(GridTest, ANameCutByItsColumnShowsWholeInATooltip) {
+    fill(*view, 2);
+    const QString longName = QStringLiteral("内蒙古自治区包头市北方重型机械制造厂有限责任公司");
+    view->setItem(1, "name", Value(gbkText(longName)));
+    GridView grid(*view);
+    grid.resize(500, 200);
+    grid.show();
+    QTableView* table = grid.table();
+    table->setColumnWidth(1, 90);
+    QCoreApplication::processEvents();
+    auto tipAt = [&](int row) {
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+        const QRect cell = table->visualRect(table->model()->index(row, 1));
+        QHelpEvent help(QEvent::ToolTip, cell.center(), table->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(table->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tipAt(0), longName);
+    table->setColumnWidth(1, 400);
+    EXPECT_EQ(tipAt(1), QString()) << "a name that fits needs no tooltip";
 }
 
 TEST_F(GridTest, PdfExportWritesACompleteFileAndOtherEndingsAreRefused) {

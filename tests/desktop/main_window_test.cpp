@@ -1,6 +1,7 @@
 // The main window as a clerk works in it: the 窗口 menu lists the open windows and brings one
 // forward, the common commands have their keys in the window that has the focus, and every window
 // shows the program's icon.
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -195,6 +196,44 @@ TEST_F(MainWindowTest, OpenDatabaseOpensTheChosenOneAndRemembersItButNeverAPassw
                              "仍然失败时请联系系统管理员。\n数据库信息：cannot open missing.sqlite"));
     rememberDatabase("tds://clerk:secret@db.example/ledger");
     EXPECT_EQ(rememberedDatabase(), "/data/other.sqlite");
+}
+
+// 打开数据库 with windows open asks first: cancelled, the windows stay and nothing opens.
+TEST_F(MainWindowTest, OpenDatabaseAsksBeforeItClosesTheOpenWindows) {
+    const auto folder = std::filesystem::path(ACP_BINARY_DIR) / "desktop_tests" / "settings_ask";
+    std::filesystem::remove_all(folder);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(folder.string()));
+    std::vector<std::string> opened;
+    main->onOpenDatabase = [&](const std::string& url) -> Utf8 {
+        opened.push_back(url);
+        return Utf8("");
+    };
+    ASSERT_TRUE(open("一"));
+    QAction* command = main->menuBar()->findChild<QAction*>("open_database");
+    ASSERT_TRUE(command);
+    for (const bool agree : {false, true}) {
+        QString asked;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* line = modal ? modal->findChild<QLineEdit*>("database") : nullptr) {
+                line->setText("/data/next.sqlite");
+                qobject_cast<QDialog*>(modal)->accept();
+            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                asked = box->text();
+                for (QAbstractButton* b : box->buttons())
+                    if (box->buttonRole(b) == (agree ? QMessageBox::AcceptRole : QMessageBox::RejectRole))
+                        b->click();
+            }
+        });
+        watch.start(5);
+        command->trigger();
+        watch.stop();
+        EXPECT_TRUE(asked.contains(QStringLiteral("关闭所有已打开的窗口"))) << asked.toStdString();
+        EXPECT_EQ(opened.size(), agree ? 1u : 0u);
+    }
+    EXPECT_EQ(opened, std::vector<std::string>{"/data/next.sqlite"});
 }
 
 TEST_F(MainWindowTest, ANewSessionTakesTheOldOnesPlaceAsAnotherDatabaseOpens) {
