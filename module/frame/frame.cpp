@@ -14,6 +14,12 @@ bool accountingPeriodIsSet(Session& session, const std::string& pattern) {
     return true;
 }
 
+std::string drillTitle(const std::string& inquiry, const std::string& unit, const std::string& period) {
+    std::string title = inquiry + " — "_gbk + trim(unit);
+    if (!period.empty()) title += " " + period;
+    return title;
+}
+
 void openDocumentDetail(Session& session, const DataView& list, long row) {
     if (row >= 1 && row <= list.rowCount())
         session.open("w_acp401_02", list.getItemString(row, "cdjh").value_or(""));

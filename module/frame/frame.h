@@ -53,6 +53,10 @@ bool takeHandedCriteria(Session& session, Record& record) {
     return true;
 }
 
+// The title of a window another one opened on its own criteria (GBK): the inquiry and what it shows,
+// "应付单据查询 — 000002 2026/03".
+std::string drillTitle(const std::string& inquiry, const std::string& unit, const std::string& period);
+
 // Opens the detail window of the payable document in row `row` of `list` (its cdjh), as the
 // document list does; nothing for a row outside the list.
 void openDocumentDetail(Session& session, const DataView& list, long row);

@@ -58,6 +58,15 @@ bool UnitRangeReport::ue_before_open() {
     inv_resize.of_register(gb_1, 0, 0, 100, 0);
     inv_resize.of_register(dw_toolbar, 0, 0, 100, 0);
 
+    if (handed) {
+        // The months as the dialog shows them, "202602" as 2026/02.
+        auto shown = [](const std::optional<std::string>& month) {
+            const std::string m = trim(month.value_or(std::string()));
+            return m.size() == 6 ? m.substr(0, 4) + "/" + m.substr(4) : m;
+        };
+        const std::string from = shown(is_1.rq1), to = shown(is_1.rq2);
+        title = drillTitle(inquiry_, is_1.dm1.value_or(std::string()), from == to ? from : from + "-" + to);
+    }
     const bool confirmed = handed || askCriteria(session(), dialogClass_, is_1);
     dw_1.setReadOnly(true);
     if (!confirmed) {

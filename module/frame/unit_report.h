@@ -60,6 +60,9 @@ class UnitRangeReport : public ResultWindow {
     bool ib_hide_idle_ = false;
 
     std::string dialogClass_;
+
+  protected:
+    std::string inquiry_;  // what the window is called in the menu (GBK), for a drilled window's title
 };
 
 }  // namespace acp

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "host/runtime/calendar.h"
 #include "host/runtime/convert.h"
 
 namespace acp {
@@ -42,6 +43,7 @@ bool w_acp401::ue_before_open() {
     const bool handed = takeHandedCriteria(session(), is_2);
     if (!ResultWindow::ue_before_open()) return false;
     if (!accountingPeriodIsSet(session(), kDatePattern)) return false;
+    if (handed) title = drillTitle("应付单据查询"_gbk, is_2.khdm1.value_or(std::string()), handedPeriod());
     if (!handed) {
         is_2.kg = 0;
         openCriteriaDialog(session(), "w_acp401_01", is_2);
@@ -152,6 +154,16 @@ std::optional<us_preview_parameter> w_acp401::previewRecord() {
     record.s_datawindow_syntax = "";
     record.s_title = "应付单查询结果"_gbk;
     return record;
+}
+
+std::string w_acp401::handedPeriod() const {
+    // A whole month as the month, else the days.
+    const DateTime from = is_2.djrqbegin.value_or(kNoDate), to = is_2.djrqend.value_or(kNoDate);
+    if (from == kNoDate || to == kNoDate) return {};
+    if (from.year == to.year && from.month == to.month && from.day == 1 &&
+        to.day == lastDayOfMonth(to.year, to.month).day)
+        return toText(Value(from.date()), "yyyy/mm");
+    return toText(Value(from.date()), kDatePattern) + "-" + toText(Value(to.date()), kDatePattern);
 }
 
 std::string w_acp401::periodText() const {

@@ -26,6 +26,8 @@ class w_acp401 : public ResultWindow {
   private:
     // The document dates asked for, as the report's heading names them ("" when none were).
     std::string periodText() const;
+    // The days a window that opened this one handed over, for the title: "2026/03" for a month.
+    std::string handedPeriod() const;
     bool shareReport();
     void openCriteria();
     void showSettlements(long row);

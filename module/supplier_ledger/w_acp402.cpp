@@ -13,7 +13,9 @@
 namespace acp {
 
 w_acp402::w_acp402(Session& session)
-    : UnitRangeReport(session, "w_acp402", "w_acp402_01", "d_acp402_01", "d_acp402_01_print") {}
+    : UnitRangeReport(session, "w_acp402", "w_acp402_01", "d_acp402_01", "d_acp402_01_print") {
+    inquiry_ = "供应商总账"_gbk;
+}
 
 std::vector<Value> w_acp402::reportArgs(Value lower, Value upper) const {
     return {textArg(is_1.dx), std::move(lower), std::move(upper), textArg(is_1.rq1), textArg(is_1.rq2), "2"};

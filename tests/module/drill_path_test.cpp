@@ -101,10 +101,12 @@ expect cell dw_1 1 cdwdm 临时
 
 TEST_F(DrillPath, ALedgerMonthOpensTheSuppliersDocumentsOfThatMonthUpToItsLastDay) {
     ScriptResult r = run(std::string(kBalanceToLedger) + R"(
+expect title "应付查询 供应商总账 — S002 2026/02-2026/06"
 expect cell dw_1 2 njzy 2
 row dw_1 2
 menu 2
 expect window w_acp401
+expect title "应付查询 应付单据查询 — S002 2026/02"
 expect rows dw_1 2
 expect cell dw_1 1 cdjh P003
 expect cell dw_1 2 cdjh P004
