@@ -331,6 +331,10 @@ inline Inquiry ledgerAll() {
 inline Inquiry agingAll() {
     return {"w_acp404", "st_6", [](Window& w) { type(w, "rq", "2026/12/31"); }};
 }
+// The reconciliation of every supplier with the payable accounts as of the last day of the data.
+inline Inquiry reconciliationAll() {
+    return {"w_acp406", "st_6", [](Window& w) { type(w, "rq", "2026/12/31"); }};
+}
 inline Inquiry balanceAll() {
     return {"w_acp403", "st_6", [](Window& w) {
                 type(w, "rq1", "2025/01");

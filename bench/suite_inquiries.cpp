@@ -71,14 +71,15 @@ std::pair<Measured, Measured> measure(const std::string& large, const std::strin
 }  // namespace
 }  // namespace acp::bench
 
-// Arguments: the inquiries to run (w_acp401 w_acp402 w_acp403 w_acp404), all when none is named.
+// Arguments: the inquiries to run (w_acp401 w_acp402 w_acp403 w_acp404 w_acp406), all when none is named.
 int main(int argc, char** argv) {
     using namespace acp::bench;
     const std::string db50 = dbPath("ACP_BENCH_DB50"), db5 = dbPath("ACP_BENCH_DB5");
     const std::pair<const char*, Inquiry> inquiries[] = {{"w_acp401", payablesAll()},
                                                          {"w_acp402", ledgerAll()},
                                                          {"w_acp403", balanceAll()},
-                                                         {"w_acp404", agingAll()}};
+                                                         {"w_acp404", agingAll()},
+                                                         {"w_acp406", reconciliationAll()}};
     for (const auto& [name, q] : inquiries) {
         if (argc > 1 && std::find(argv + 1, argv + argc, std::string(name)) == argv + argc) continue;
         const auto [large, small] = measure(db50, db5, q);
