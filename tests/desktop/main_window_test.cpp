@@ -124,11 +124,9 @@ TEST_F(MainWindowTest, ResultWindowsShowTheProgramsIcon) {
 
 TEST_F(MainWindowTest, TheAboutBoxShowsTheVersion) {
     QString shown;
-    QTimer::singleShot(0, main.get(), [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(box);
-        shown = box->windowTitle() + "|" + box->text();
-        box->accept();
+    ModalAnswer<QMessageBox> answer([&](QMessageBox& box) {
+        shown = box.windowTitle() + "|" + box.text();
+        box.accept();
     });
     main->menuBar()->findChild<QAction*>("about")->trigger();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("关于应付查询|"))) << shown.toStdString();

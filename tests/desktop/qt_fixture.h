@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTimer>
+#include <functional>
 
 #include "host/desktop/presenter.h"
 #include "host/desktop/qt_text.h"
@@ -64,6 +66,30 @@ class QtTest : public ::testing::Test {
     }
     Catalog catalog;
     DesktopPresenter presenter;
+};
+
+// Answers the first modal window of type T once it is the active one, however long it takes to come
+// (a loaded machine may paint a progress dialog first): a single timer shot could find none and
+// leave the dialog waiting for ever. The watch ends with the object.
+template <typename T>
+class ModalAnswer {
+  public:
+    explicit ModalAnswer(std::function<void(T&)> answer) : answer_(std::move(answer)) {
+        QObject::connect(&watch_, &QTimer::timeout, [this] {
+            auto* modal = qobject_cast<T*>(QApplication::activeModalWidget());
+            if (!modal) return;
+            watch_.stop();
+            answered_ = true;
+            answer_(*modal);
+        });
+        watch_.start(5);
+    }
+    bool answered() const { return answered_; }
+
+  private:
+    std::function<void(T&)> answer_;
+    QTimer watch_;
+    bool answered_ = false;
 };
 
 }  // namespace acp::desktop_testing

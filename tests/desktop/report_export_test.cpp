@@ -96,14 +96,13 @@ class ReportExport : public QtTest {
             return {};
         }
         QString suggested;
-        QTimer::singleShot(0, main.get(), [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            ASSERT_TRUE(dialog);
-            suggested = dialog->selectedFiles().value(0);
-            dialog->selectFile(QString::fromStdString((dir / file).string()));
-            static_cast<QDialog*>(dialog)->accept();
+        ModalAnswer<QFileDialog> answer([&](QFileDialog& dialog) {
+            suggested = dialog.selectedFiles().value(0);
+            dialog.selectFile(QString::fromStdString((dir / file).string()));
+            static_cast<QDialog&>(dialog).accept();
         });
         action->trigger();
+        EXPECT_TRUE(answer.answered()) << "no file dialog for " << command;
         return suggested;
     }
     std::unique_ptr<Session> session;
