@@ -20,12 +20,12 @@ std::string payment(const std::string& number) {
 }  // namespace
 
 // The first (by id) valid payable settlement without a voucher of a payable document dated from
-// `from` on.
+// `from` on. The faults go in before the indexes: the documents' numbers are read once into a set.
 std::string firstSettlement(const char* from) {
     return std::string(
-               "(SELECT min(s.id) FROM acpb02 s JOIN acpb11c d ON d.csfbs = s.csfbs AND d.cdjh = s.cdjh "
-               "WHERE s.csfbs = '2' AND s.czcbs = '0' AND s.npzid = 0 AND d.ddjrq >= '") +
-           from + "')";
+               "(SELECT min(s.id) FROM acpb02 s WHERE s.csfbs = '2' AND s.czcbs = '0' AND s.npzid = 0 AND "
+               "s.cdjh IN (SELECT d.cdjh FROM acpb11c d WHERE d.csfbs = '2' AND d.ddjrq >= '") +
+           from + "'))";
 }
 
 bool plantDemoFaults(SqliteWriter& w) {
