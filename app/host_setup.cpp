@@ -12,6 +12,7 @@
 #include "module/dataviews/dataviews.h"
 #include "module/payables_inquiry/payables_inquiry.h"
 #include "module/reconciliation/reconciliation.h"
+#include "module/statements/statements.h"
 #include "module/supplier_balance/supplier_balance.h"
 #include "module/supplier_ledger/supplier_ledger.h"
 
@@ -46,6 +47,7 @@ Session& Host::start(Presenter& presenter) {
     registerAgingWindows(*session_);
     registerConsistencyWindows(*session_);
     registerReconciliationWindows(*session_);
+    registerStatementWindows(*session_);
     return *session_;
 }
 

@@ -22,6 +22,7 @@ struct Inquiry {
 inline constexpr Inquiry kInquiries[] = {
     {"w_acp401", "应付单据查询"}, {"w_acp402", "供应商总账"}, {"w_acp403", "供应商余额表"},
     {"w_acp404", "账龄分析"},     {"w_acp405", "数据核对"},   {"w_acp406", "总分核对"},
+    {"w_acp407", "对账单"},
 };
 
 class MainWindow : public QMainWindow {

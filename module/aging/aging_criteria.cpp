@@ -2,6 +2,7 @@
 
 #include "host/runtime/calendar.h"
 #include "host/runtime/text.h"
+#include "module/aging/aging.h"
 
 namespace acp {
 
@@ -26,6 +27,15 @@ std::string bandHeading(const BandEnds& ends, int band) {
     if (band >= kAgeBands) return std::to_string(ends.back()) + "天以上"_gbk;
     const int from = band == 1 ? 0 : ends[static_cast<std::size_t>(band - 2)] + 1;
     return std::to_string(from) + "-" + std::to_string(ends[static_cast<std::size_t>(band - 1)]) + "天"_gbk;
+}
+
+std::vector<Value> defaultBandArgs(const DateTime& asOf) {
+    const std::array<Value, kAgeBands> starts = bandStarts(asOf, kDefaultBandEnds);
+    return {starts.begin(), starts.end()};
+}
+
+std::string defaultBandHeading(int band) {
+    return bandHeading(kDefaultBandEnds, band);
 }
 
 }  // namespace acp

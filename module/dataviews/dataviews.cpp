@@ -4,7 +4,7 @@ namespace acp {
 
 Utf8 addModuleViews(Catalog& catalog) {
     for (auto add : {addPayablesViews, addLedgerViews, addBalanceViews, addAgingViews, addConsistencyViews,
-                     addReconciliationViews}) {
+                     addReconciliationViews, addStatementViews}) {
         if (Utf8 error = add(catalog); !error.empty()) return error;
     }
     return {};

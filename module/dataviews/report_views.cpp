@@ -9,7 +9,7 @@ namespace acp {
 Utf8 addReportViews(Catalog& catalog, const ReportViews& report) {
     ViewDef screen;
     screen.name = report.name;
-    screen.retrievalKind = RetrievalKind::Select;
+    screen.retrievalKind = report.retrievalKind;
     screen.retrieval = report.select;
     screen.args = report.args;
     screen.columns = report.columns;

@@ -1,6 +1,6 @@
 #pragma once
-// A report retrieved by one SELECT and printed from the same rows: its screen view and its print
-// layout over one column list, so the window can share the rows between them.
+// A report retrieved by one SELECT (or procedure) and printed from the same rows: its screen view and its
+// print layout over one column list, so the window can share the rows between them.
 #include <string>
 #include <vector>
 
@@ -9,8 +9,9 @@
 namespace acp {
 
 struct ReportViews {
-    std::string name;  // the screen view's; the print layout's adds "_print"
-    std::string select;
+    std::string name;    // the screen view's; the print layout's adds "_print"
+    std::string select;  // the SELECT, or the procedure's name for a procedure's report
+
     std::vector<ArgDef> args;
     std::vector<ColumnDef> columns;
     // The detail items and the summary line, in the screen's or the paper's amount pattern.
@@ -19,6 +20,7 @@ struct ReportViews {
     // The printed heading: the title, and the items the period, the print date and the page
     // number stand under.
     std::string title, periodUnder, printedUnder, pageUnder;
+    RetrievalKind retrievalKind = RetrievalKind::Select;
 };
 
 // Registers both views: the screen one with the record counter in its footer, the print one

@@ -17,12 +17,13 @@ namespace acp {
 namespace {
 
 const char* const kViews[] = {
-    "d_acp401_01",       "d_acp401_01_02",    "d_acp401_01_03",    "d_acp401_02",      "d_acp401_yfk",
-    "d_acp401_yfkyzd",   "d_acp401_yjq",      "d_acp401_yjqyzd",   "d_acp402_01",      "d_acp402_01_new",
-    "d_acp402_01_print", "d_acp402_02_01",    "d_acp402_02_02",    "d_acp402_03",      "d_acp402_04",
-    "d_acp402_05",       "d_acp403_01",       "d_acp403_01_print", "d_acr400_02_02",   "d_acr404_01",
-    "d_acp404_01",       "d_acp404_02",       "d_acp404_01_print", "d_acp404_03",      "d_acp404_04",
-    "d_acp405_01",       "d_acp405_01_print", "d_acp406_01",       "d_acp406_01_print"};
+    "d_acp401_01",       "d_acp401_01_02",    "d_acp401_01_03",    "d_acp401_02",       "d_acp401_yfk",
+    "d_acp401_yfkyzd",   "d_acp401_yjq",      "d_acp401_yjqyzd",   "d_acp402_01",       "d_acp402_01_new",
+    "d_acp402_01_print", "d_acp402_02_01",    "d_acp402_02_02",    "d_acp402_03",       "d_acp402_04",
+    "d_acp402_05",       "d_acp403_01",       "d_acp403_01_print", "d_acr400_02_02",    "d_acr404_01",
+    "d_acp404_01",       "d_acp404_02",       "d_acp404_01_print", "d_acp404_03",       "d_acp404_04",
+    "d_acp405_01",       "d_acp405_01_print", "d_acp406_01",       "d_acp406_01_print", "d_acp407_01",
+    "d_acp407_01_print"};
 
 // A typical value of each declared argument type.
 Value sample(ValueType t) {

@@ -1,0 +1,88 @@
+#include "module/statements/w_acp407_01.h"
+
+#include <string>
+
+#include "host/runtime/convert.h"
+#include "host/runtime/text.h"
+#include "host/services/functions.h"
+#include "module/frame/unit_criteria.h"
+
+namespace acp {
+
+w_acp407_01::w_acp407_01(Session& session)
+    : CriteriaDialog(session, "w_acp407_01"),
+      st_1(*this, "st_1", "对账年月"_gbk),
+      rq1(*this, "rq1", uo_editmask::Mask::Month, "yyyy/mm"),
+      st_2(*this, "st_2", "___"),
+      rq2(*this, "rq2", uo_editmask::Mask::Month, "yyyy/mm"),
+      st_3(*this, "st_3", "供应商代码"_gbk),
+      dm1(*this, "dm1"),
+      st_4(*this, "st_4", "___"),
+      dm2(*this, "dm2"),
+      st_6(*this, "st_6", "确定(&O)"_gbk),
+      st_7(*this, "st_7", "取消(&C)"_gbk),
+      gb_1(*this, "gb_1") {
+    title = "供应商对账单"_gbk;
+    hasMenu = false;
+    layOut();
+
+    chainEnter(rq1, "ue_key", rq2);
+    chainEnter(rq2, "ue_key", dm1);
+    chainEnter(dm1, "ue_press", dm2);
+    chainEnter(dm2, "ue_press", st_6);
+    markPickBoxes({&dm1, &dm2});
+    dm1.on("ue_code_name", [this](EventArgs&) { lookUpUnitCode(*this, supplierKind(), dm1, dm2); });
+    dm2.on("ue_code_name", [this](EventArgs&) { lookUpUnitCode(*this, supplierKind(), dm2, st_6); });
+    st_6.on("clicked", [this](EventArgs&) { confirmCriteria(); });
+    st_7.on("clicked", [this](EventArgs&) { closeWindow(); });
+}
+
+// Rows top to bottom: the months, the codes; the buttons at the bottom right.
+void w_acp407_01::layOut() {
+    width = 1874;
+    height = 620;
+    setTabOrder({&rq1, &rq2, &dm1, &dm2, &st_6, &st_7});
+    gb_1.geometry = {40, 20, 1780, 360};
+    st_1.geometry = {120, 100, 300, 72};
+    rq1.geometry = {440, 90, 520, 80};
+    st_2.geometry = {980, 100, 120, 72};
+    rq2.geometry = {1120, 90, 520, 80};
+    st_3.geometry = {120, 240, 300, 72};
+    dm1.geometry = {440, 230, 520, 80};
+    st_4.geometry = {980, 240, 120, 72};
+    dm2.geometry = {1120, 230, 520, 80};
+    st_6.geometry = {1180, 420, 300, 100};
+    st_7.geometry = {1520, 420, 300, 100};
+}
+
+void w_acp407_01::open() {
+    CriteriaDialog::open();
+    rq1.setFocus();
+    rq1.setText(toText(Value(f_acr_get_qsjzrq(session(), "1", "2")), "yyyy/mm"));
+    rq2.setText(toText(Value(f_acr_get_qsjzrq(session(), "2", "2")), "yyyy/mm"));
+    receiveRecord();
+    if (is_1.times == 2) showReceived();
+}
+
+void w_acp407_01::showReceived() {
+    rq1.setText(monthForBox(is_1.rq1));
+    rq2.setText(monthForBox(is_1.rq2));
+    dm1.setText(codeForBox(is_1.dm1, kSupplierLowerBound));
+    dm2.setText(codeForBox(is_1.dm2, supplierUpperBound()));
+}
+
+void w_acp407_01::confirmCriteria() {
+    // Reversed months would give an opening and a closing balance that are neither.
+    std::string first = monthFromBox(rq1.text(), kFirstMonth), last = monthFromBox(rq2.text(), kLastMonth);
+    if (last < first) {
+        msg(session().gs_tsxx, "起始年月不能晚于截止年月！"_gbk_text);
+        rq1.setFocus();
+        return;
+    }
+    takeUnitCodes(supplierKind(), dm1.text(), dm2.text(), is_1.dm1, is_1.dm2);
+    is_1.rq1 = std::move(first);
+    is_1.rq2 = std::move(last);
+    confirm();
+}
+
+}  // namespace acp
