@@ -75,7 +75,10 @@ class ReportExport : public QtTest {
         presenter.setSession(session.get());
         main = std::make_unique<MainWindow>(presenter);
         main->show();
-        dir = std::filesystem::path(ACP_BINARY_DIR) / "desktop_tests" / "report_export";
+        // A folder per test: ctest runs the tests of this fixture at once, in processes of their own.
+        dir =
+            std::filesystem::path(ACP_BINARY_DIR) / "desktop_tests" /
+            ("report_export_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }
