@@ -10,31 +10,16 @@
 namespace acp {
 
 w_acp407_01::w_acp407_01(Session& session)
-    : CriteriaDialog(session, "w_acp407_01"),
+    : CodeRangeDialog(session, "w_acp407_01", "供应商代码"_gbk),
       st_1(*this, "st_1", "对账年月"_gbk),
       rq1(*this, "rq1", uo_editmask::Mask::Month, "yyyy/mm"),
-      st_2(*this, "st_2", "___"),
-      rq2(*this, "rq2", uo_editmask::Mask::Month, "yyyy/mm"),
-      st_3(*this, "st_3", "供应商代码"_gbk),
-      dm1(*this, "dm1"),
-      st_4(*this, "st_4", "___"),
-      dm2(*this, "dm2"),
-      st_6(*this, "st_6", "确定(&O)"_gbk),
-      st_7(*this, "st_7", "取消(&C)"_gbk),
-      gb_1(*this, "gb_1") {
+      st_3(*this, "st_3", "___"),
+      rq2(*this, "rq2", uo_editmask::Mask::Month, "yyyy/mm") {
     title = "供应商对账单"_gbk;
-    hasMenu = false;
     layOut();
-
     chainEnter(rq1, "ue_key", rq2);
     chainEnter(rq2, "ue_key", dm1);
-    chainEnter(dm1, "ue_press", dm2);
-    chainEnter(dm2, "ue_press", st_6);
-    markPickBoxes({&dm1, &dm2});
-    dm1.on("ue_code_name", [this](EventArgs&) { lookUpUnitCode(*this, supplierKind(), dm1, dm2); });
-    dm2.on("ue_code_name", [this](EventArgs&) { lookUpUnitCode(*this, supplierKind(), dm2, st_6); });
-    st_6.on("clicked", [this](EventArgs&) { confirmCriteria(); });
-    st_7.on("clicked", [this](EventArgs&) { closeWindow(); });
+    chainCodes(st_6);
 }
 
 // Rows top to bottom: the months, the codes; the buttons at the bottom right.
@@ -45,9 +30,9 @@ void w_acp407_01::layOut() {
     gb_1.geometry = {40, 20, 1780, 360};
     st_1.geometry = {120, 100, 300, 72};
     rq1.geometry = {440, 90, 520, 80};
-    st_2.geometry = {980, 100, 120, 72};
+    st_3.geometry = {980, 100, 120, 72};
     rq2.geometry = {1120, 90, 520, 80};
-    st_3.geometry = {120, 240, 300, 72};
+    st_2.geometry = {120, 240, 300, 72};
     dm1.geometry = {440, 230, 520, 80};
     st_4.geometry = {980, 240, 120, 72};
     dm2.geometry = {1120, 230, 520, 80};
