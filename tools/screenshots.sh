@@ -2,8 +2,9 @@
 # Screenshots of the desktop under a virtual display, on the demo database: each inquiry's dialog,
 # its result window at its opening size, the locked columns, the drill-downs and pop-ups, the print
 # preview, the print options, the first printed page, the filter-and-sort window, a PDF export
-# cancelled from its progress dialog; then the desktop quits with a result window open and must end
-# with status 0. main-window.png is the main window with the supplier balance report: the AppStream
+# cancelled from its progress dialog, the first dialog's focus at each Tab stop, six sheets tiled and
+# cascaded in the main window, the preview after its keys (End, Ctrl++); then the desktop quits with
+# its result windows open and must end with status 0. main-window.png is the main window with the supplier balance report: the AppStream
 # metadata's screenshot, committed as dist/screenshots/main-window.png. Needs Xvfb (xvfb-run) and a build.
 #
 #   tools/screenshots.sh [TOUR_BINARY] [OUTPUT_DIR]
@@ -36,7 +37,7 @@ timeout 300 xvfb-run -a -s "-screen 0 1400x900x24" "$tour" "$out"
 [[ ! -e "$out/cancelled_export.pdf" ]] || { echo "screenshots: the cancelled export left a file" >&2; exit 1; }
 count=$(ls "$out"/*.png 2>/dev/null | wc -l)
 echo "screenshots: $count pictures in $out"
-[[ "$count" -ge 9 ]]
+[[ "$count" -ge 20 ]]
 main=$(ls "$out"/*_w_acp403.png | head -1)
 cp "$main" "$out/main-window.png"
 echo "screenshots: $out/main-window.png (dist/screenshots/main-window.png is a copy)"

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
@@ -17,6 +18,7 @@
 #include <QProgressDialog>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <iostream>
 #include <set>
@@ -104,6 +106,25 @@ class Tour : public QObject {
                     }
             }
             if (window.isClosed()) return;
+            // The first criteria dialog by keyboard alone: the focus at each Tab stop.
+            if (window.className() == "w_acp401_01" && !tabbed_) {
+                tabbed_ = true;
+                dialog.activateWindow();
+                if (!QTest::qWaitForWindowActive(&dialog))
+                    std::cout << "the dialog did not become active" << std::endl;
+                for (int stop = 1; stop <= 12; ++stop) {
+                    if (QWidget* focused = dialog.focusWidget()) QTest::keyClick(focused, Qt::Key_Tab);
+                    QCoreApplication::processEvents();
+                    save(dialog.grab(), QStringLiteral("w_acp401_01_tab%1").arg(stop));
+                }
+            }
+            // The preview after its keys: the last page, zoomed in one step.
+            if (window.className() == "w_sys_dwpreview" && finale_) {
+                QTest::keyClick(&dialog, Qt::Key_End);
+                QTest::keySequence(&dialog, QKeySequence(Qt::CTRL | Qt::Key_Plus));
+                QCoreApplication::processEvents();
+                save(dialog.grab(), "preview_end_zoomed");
+            }
             save(dialog.grab(), QString::fromStdString(window.className()));
             presenter_.dispatch(window, [&window] {
                 // A criteria dialog is confirmed with its default button; other windows are closed.
@@ -121,6 +142,11 @@ class Tour : public QObject {
     }
 
     void next() {
+        if (index_ >= std::size(kInquiries) && !finale_) {
+            finale_ = true;
+            QTimer::singleShot(200, this, [this] { shootArrangements(); });
+            return;
+        }
         if (index_ >= std::size(kInquiries)) {
             // Quit as a user does, with the last result window still open.
             std::cout << "quitting with " << main_.area()->subWindowList().size() << " result window(s) open"
@@ -179,6 +205,27 @@ class Tour : public QObject {
         });
     }
 
+    // Six sheets tiled, then cascaded, in the main window as it is; then the preview after its keys.
+    void shootArrangements() {
+        for (std::size_t i = 0; main_.area()->subWindowList().size() < 6 && i < 12; ++i) {
+            const Inquiry& inquiry = kInquiries[i % std::size(kInquiries)];
+            presenter_.openFromMenu(inquiry.className, inquiry.caption);
+        }
+        auto* menu = main_.findChild<QMenu*>("menu_windows");
+        for (const QString& caption : {QStringLiteral("平铺(&T)"), QStringLiteral("层叠(&C)")}) {
+            emit menu->aboutToShow();
+            for (QAction* a : menu->actions())
+                if (a->text() == caption) a->trigger();
+            QCoreApplication::processEvents();
+            save(main_.grab(), caption.startsWith(QStringLiteral("平铺")) ? "tiled_six" : "cascaded_six");
+        }
+        if (QMdiSubWindow* sheet = main_.area()->activeSubWindow())
+            if (auto* view = sheet->findChild<WindowView*>())
+                for (QAction* a : view->commandActions())
+                    if (a->objectName() == "command_1") a->trigger();
+        QTimer::singleShot(300, this, [this] { next(); });
+    }
+
     // The list's PDF export with its progress on screen, cancelled: the dialog, then the main window
     // with the note in its status line.
     void shootCancelledExport(WindowView& view) {
@@ -211,6 +258,8 @@ class Tour : public QObject {
     std::size_t index_ = 0;
     int shot_ = 0;
     std::set<std::string> picked_;
+    bool tabbed_ = false;  // the Tab stops of the first dialog are shown once
+    bool finale_ = false;  // the arrangements and the preview's keys, after the inquiries
 };
 
 }  // namespace
