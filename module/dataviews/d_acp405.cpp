@@ -1,7 +1,7 @@
 // The consistency report's views: the rows of payable data that break one of the rules of
-// kConsistencyRules, on screen and in print. Plain SELECTs over the documents, settlements, vouchers
-// and suppliers, the same on every backend: the period arrives as dates (:as_rq1 its first day,
-// :as_rq2 the day after its last), so the SQL only compares dates.
+// kConsistencyRules, on screen and in print. Plain SELECTs over the documents, settlements, vouchers,
+// accounts, suppliers and classes, the same on every backend: the period arrives as dates (:as_rq1 its first
+// day, :as_rq2 the day after its last), so the SQL only compares dates.
 #include <string>
 
 #include "host/runtime/dataview/builders.h"
@@ -25,15 +25,11 @@ std::string consistencyWith() {
            openAmountOf() +
            " AS ye FROM acpb11c d WHERE d.csfbs = '2' AND d.cdwdm BETWEEN :as_dm1 AND :as_dm2 "
            "AND d.ddjrq >= :as_rq1 AND (:as_rq2 IS NULL OR d.ddjrq < :as_rq2)), "
-           "setl AS (SELECT r.* FROM (SELECT s.cdjh, s.djzrq, s.njfje - s.ndfje AS nje, s.npzid, "
-           "(SELECT d.cdwdm FROM acpb11c d WHERE d.csfbs = s.csfbs AND d.cdjh = s.cdjh AND " +
+           "setl AS (SELECT s.cdjh, s.djzrq, s.njfje - s.ndfje AS nje, s.npzid, d.cdwdm, d.ddjrq "
+           "FROM v_acpb02_all s LEFT JOIN acpb11c d ON d.csfbs = s.csfbs AND d.cdjh = s.cdjh AND " +
            ownsItsSettlements() +
-           ") AS cdwdm, "
-           "(SELECT d.ddjrq FROM acpb11c d WHERE d.csfbs = s.csfbs AND d.cdjh = s.cdjh AND " +
-           ownsItsSettlements() +
-           ") AS ddjrq FROM v_acpb02_all s WHERE s.csfbs = '2' AND s.czcbs = '0' AND s.djzrq >= :as_rq1 "
-           "AND (:as_rq2 IS NULL OR s.djzrq < :as_rq2)) r "
-           "WHERE r.cdwdm IS NULL OR r.cdwdm BETWEEN :as_dm1 AND :as_dm2) ";
+           " WHERE s.csfbs = '2' AND s.czcbs = '0' AND s.djzrq >= :as_rq1 AND (:as_rq2 IS NULL OR s.djzrq < "
+           ":as_rq2) AND (d.cdwdm IS NULL OR d.cdwdm BETWEEN :as_dm1 AND :as_dm2)) ";
 }
 
 // One row per broken rule, its figures in the columns the rule fills (null where it has none):
