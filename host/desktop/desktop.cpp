@@ -11,6 +11,7 @@
 #include "host/desktop/main_window.h"
 #include "host/desktop/presenter.h"
 #include "host/desktop/qt_text.h"
+#include "host/desktop/window_settings.h"
 #include "host/runtime/session.h"
 
 namespace acp {
@@ -63,6 +64,8 @@ int runDesktop(int argc, char** argv, const std::function<Session&(Presenter&)>&
     installQtTranslations();
     installAppIcon();
     DesktopPresenter presenter;
+    presenter.keptSize = rememberedWindowSize;
+    presenter.keepSize = rememberWindowSize;
     Session& session = setUp(presenter);
     SettingsCriteria criteria;
     session.criteriaMemory = &criteria;

@@ -123,11 +123,13 @@ QSize DesktopPresenter::room() const {
 
 QSize DesktopPresenter::chosenSize(const std::string& className) const {
     auto it = chosenSizes_.find(className);
-    return it == chosenSizes_.end() ? QSize() : it->second;
+    if (it != chosenSizes_.end()) return it->second;
+    return keptSize ? keptSize(className) : QSize();
 }
 
 void DesktopPresenter::rememberSize(const std::string& className, QSize size) {
     chosenSizes_[className] = size;
+    if (keepSize) keepSize(className, size);
 }
 
 QWidget* DesktopPresenter::activeWidget() const {

@@ -72,9 +72,13 @@ class DesktopPresenter : public Presenter {
     QWidget* activeWidget() const;
     // The room a window may take on opening: the main window's, else the screen's.
     QSize room() const;
-    // The size the user last gave a window of this class in this session (invalid when none).
+    // The size the user last gave a window of this class (invalid when none): in this session, else
+    // as `keptSize` has it from an earlier one.
     QSize chosenSize(const std::string& className) const;
     void rememberSize(const std::string& className, QSize size);
+    // Where sizes are kept between sessions (the desktop: the user's settings); unset, only in this one.
+    std::function<QSize(const std::string& className)> keptSize;
+    std::function<void(const std::string& className, QSize size)> keepSize;
 
   private:
     void runPreview(Window& window);

@@ -8,11 +8,14 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QSettings>
 #include <QTableView>
 #include <QTest>
+#include <filesystem>
 
 #include "host/desktop/grid.h"
 #include "host/desktop/main_window.h"
+#include "host/desktop/window_settings.h"
 #include "host/desktop/window_view.h"
 #include "host/runtime/controls.h"
 #include "host/services/w_large.h"
@@ -122,6 +125,34 @@ TEST_F(WindowSize, AResultWindowOpensWithinTheMainWindowAndCanBeMaximised) {
     sheet->showMaximized();
     EXPECT_EQ(sheet->size(), main.area()->size());
     presenter.closeAll();
+}
+
+// The size a user gave a window is kept for the next session, in the user's settings, per window.
+TEST_F(WindowSize, AChosenSizeIsKeptForTheNextSession) {
+    const auto folder = std::filesystem::path(ACP_BINARY_DIR) / "desktop_tests" / "settings_sizes";
+    std::filesystem::remove_all(folder);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(folder.string()));
+    {
+        DesktopPresenter earlier;
+        earlier.keepSize = rememberWindowSize;
+        earlier.rememberSize("w_size_detail", QSize(712, 433));
+    }
+    DesktopPresenter next;
+    next.keptSize = rememberedWindowSize;
+    EXPECT_EQ(next.chosenSize("w_size_detail"), QSize(712, 433));
+    EXPECT_FALSE(next.chosenSize("w_acp402").isValid()) << "another window keeps its own";
+    Session nextSession(catalog, next);
+    nextSession.registerWindow("w_size_detail", [](Session& s) { return std::make_unique<Detail>(s); });
+    next.setSession(&nextSession);
+    QSize opened;
+    next.onModalShown = [&](Window& w, QDialog& d) {
+        opened = d.size();
+        w.closeWindow();
+    };
+    nextSession.open("w_size_detail");
+    next.setSession(nullptr);
+    EXPECT_EQ(opened, QSize(712, 433));
 }
 
 // A result window whose controls ask for more room than the main window has.
