@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
@@ -12,11 +13,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "host/desktop/desktop.h"
+#include "host/desktop/glyph_runs.h"
 #include "host/desktop/pdf_text_map.h"
 #include "host/desktop/qt_text.h"
 #include "host/runtime/dataview/dataview.h"
@@ -60,6 +65,39 @@ std::pair<double, double> freeSpan(const std::vector<PageText>& texts, std::size
     return {left, right};
 }
 
+// The page's rules with the pieces on one line that meet or overlap drawn as one: a ruled table
+// frames every row, and each row's lines continue the row's above. Drawn the same, written once.
+std::vector<PageLine> joinedLines(const std::vector<PageLine>& lines) {
+    constexpr double kSame = 1e-6;
+    struct Piece {
+        bool vertical;
+        double at, from, to;
+    };
+    std::vector<Piece> pieces;
+    std::vector<PageLine> out;
+    for (const PageLine& l : lines) {
+        if (std::abs(l.y1 - l.y2) < kSame)
+            pieces.push_back({false, l.y1, std::min(l.x1, l.x2), std::max(l.x1, l.x2)});
+        else if (std::abs(l.x1 - l.x2) < kSame)
+            pieces.push_back({true, l.x1, std::min(l.y1, l.y2), std::max(l.y1, l.y2)});
+        else
+            out.push_back(l);
+    }
+    std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
+        return std::tie(a.vertical, a.at, a.from) < std::tie(b.vertical, b.at, b.from);
+    });
+    for (std::size_t i = 0; i < pieces.size();) {
+        Piece run = pieces[i];
+        for (++i; i < pieces.size() && pieces[i].vertical == run.vertical &&
+                  std::abs(pieces[i].at - run.at) < kSame && pieces[i].from <= run.to + kSame;
+             ++i)
+            run.to = std::max(run.to, pieces[i].to);
+        out.push_back(run.vertical ? PageLine{run.at, run.from, run.at, run.to}
+                                   : PageLine{run.from, run.at, run.to, run.at});
+    }
+    return out;
+}
+
 }  // namespace
 
 QFont printFont(double pointSize) {
@@ -70,16 +108,27 @@ QFont printFont(double pointSize) {
 }
 
 void paintPage(QPainter& painter, const Page& page, double pxPerMm, double fontScale) {
+    GlyphRuns runs(painter.device());
+    paintPage(painter, page, pxPerMm, runs, fontScale);
+}
+
+void paintPage(QPainter& painter, const Page& page, double pxPerMm, GlyphRuns& runs, double fontScale) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     QPen pen(Qt::black);
     pen.setWidthF(std::max(1.0, 0.2 * pxPerMm));
     painter.setPen(pen);
-    for (const PageLine& l : page.lines)
+    for (const PageLine& l : joinedLines(page.lines))
         painter.drawLine(QPointF(l.x1 * pxPerMm, l.y1 * pxPerMm), QPointF(l.x2 * pxPerMm, l.y2 * pxPerMm));
 
-    QFont font;
+    // The plain texts of a face go out as one run: one text object of the page instead of hundreds.
+    struct Batch {
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+    };
+    std::map<GlyphRuns::Face*, Batch> batches;
+    GlyphRuns::Face* face = nullptr;
     int size = -1;
     const std::vector<PageText>& texts = page.texts;
     for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -87,16 +136,18 @@ void paintPage(QPainter& painter, const Page& page, double pxPerMm, double fontS
         if (t.text.empty()) continue;
         if (t.fontSize != size) {
             size = t.fontSize;
-            font = printFont(std::max(1, size) * fontScale);
-            painter.setFont(font);
+            face = &runs.face(std::max(1, size) * fontScale);
+            painter.setFont(face->font);
         }
         // A little air between the text and the ruled lines beside it.
         const double pad = textPadMm(t) * pxPerMm;
         const QRectF r(t.x * pxPerMm + pad, t.y * pxPerMm, std::max(0.0, t.w * pxPerMm - 2 * pad),
                        t.h * pxPerMm);
-        const QString text = qtext(t.text);
+        const std::optional<GlyphRuns::Run>& run = runs.run(*face, t.text);
+        const QString text = run ? QString() : qtext(t.text);
         const int flags = qtAlign(t.align) | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip;
-        const double need = QFontMetricsF(font, painter.device()).horizontalAdvance(text);
+        const double need =
+            run ? run->width : QFontMetricsF(face->font, painter.device()).horizontalAdvance(text);
         double squeeze = 1;
         if (t.cell) {
             // A cell keeps to its box: as condensed as the page model says, or as this font needs.
@@ -120,19 +171,44 @@ void paintPage(QPainter& painter, const Page& page, double pxPerMm, double fontS
             // overflows and stays readable).
             if (need > room && room > 0) squeeze = std::max(0.5, room / need);
         }
-        if (squeeze >= 1) {
-            painter.drawText(r, flags, text);
-            continue;
-        }
+        squeeze = std::min(squeeze, 1.0);
         const double drawn = need * squeeze;
         double left = r.left();
         if (t.align == Align::Right) left = r.right() - drawn;
         if (t.align == Align::Center) left = r.center().x() - drawn / 2;
+        if (run) {
+            // On the line a one-line layout centres in the box: its ascent and descent.
+            const double baseline = r.top() + (r.height() - face->ascent - face->descent) / 2 + face->ascent;
+            if (squeeze >= 1) {
+                Batch& b = batches[face];
+                b.glyphs.append(run->glyphs.glyphIndexes());
+                for (const QPointF& at : run->glyphs.positions())
+                    b.positions.append(at + QPointF(left, baseline));
+                continue;
+            }
+            painter.save();
+            painter.translate(left, 0);
+            painter.scale(squeeze, 1);
+            painter.drawGlyphRun(QPointF(0, baseline), run->glyphs);
+            painter.restore();
+            continue;
+        }
+        if (squeeze >= 1) {
+            painter.drawText(r, flags, text);
+            continue;
+        }
         painter.save();
         painter.translate(left, 0);
         painter.scale(squeeze, 1);
         painter.drawText(QRectF(0, r.top(), need, r.height()), flags, text);
         painter.restore();
+    }
+    for (auto& [f, b] : batches) {
+        QGlyphRun run;
+        run.setRawFont(f->raw);
+        run.setGlyphIndexes(b.glyphs);
+        run.setPositions(b.positions);
+        painter.drawGlyphRun(QPointF(0, 0), run);
     }
     painter.restore();
 }
@@ -151,13 +227,14 @@ bool paintPages(QPagedPaintDevice& device, const DataView& view, const PageSetup
     }
     // The painter's origin is the paper's corner: the layout has no margins.
     const double pxPerMm = device.logicalDpiX() / 25.4;
+    GlyphRuns runs(&device);
     for (int p = from; p <= to; ++p) {
         if (p > from && !device.newPage()) {
             error = Utf8("cannot start a new page");
             painter.end();
             return false;
         }
-        paintPage(painter, model.page(p), pxPerMm);
+        paintPage(painter, model.page(p), pxPerMm, runs);
         if (progress && !progress(p - from + 1, to - from + 1)) {
             if (stopped) *stopped = true;
             painter.end();

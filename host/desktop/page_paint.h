@@ -12,6 +12,7 @@ class QPagedPaintDevice;
 namespace acp {
 
 class DataView;
+class GlyphRuns;
 struct Page;
 struct PageSetup;
 
@@ -23,6 +24,9 @@ QFont printFont(double pointSize);
 // Paints `page` with the page's top left corner at the painter's origin; `pxPerMm` device units per
 // millimetre; `fontScale` multiplies the point sizes (1 on a printer, the zoom on screen).
 void paintPage(QPainter& painter, const Page& page, double pxPerMm, double fontScale = 1.0);
+// The same, with texts measured once for all the pages painted with `runs` (made for the painter's
+// device).
+void paintPage(QPainter& painter, const Page& page, double pxPerMm, GlyphRuns& runs, double fontScale = 1.0);
 
 // Told each page painted (from 1) and how many are to be; false stops the painting.
 using PageProgress = std::function<bool(int page, int pages)>;

@@ -37,8 +37,14 @@ bool forEachLine(const GridModel& grid, Lines which, F line, const ExportProgres
     for (int c = 0; c < grid.columnCount(); ++c)
         if (which == Lines::AsDisplayed || !grid.hidden(c)) columns.push_back(c);
     std::vector<std::string> cells(columns.size());
+    // Most cells are ASCII (amounts, dates, codes): they keep their bytes, unconverted and uncopied.
+    auto inUtf8 = [](std::string gbkText) {
+        const bool ascii = std::all_of(gbkText.begin(), gbkText.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        return ascii ? gbkText : utf8(gbkText);
+    };
     auto emit = [&](LineKind kind, auto text) {
-        for (std::size_t i = 0; i < columns.size(); ++i) cells[i] = utf8(text(columns[i]));
+        for (std::size_t i = 0; i < columns.size(); ++i) cells[i] = inUtf8(text(columns[i]));
         line(kind, columns, cells);
     };
     emit(LineKind::Header, [&](int c) { return grid.header(c); });
@@ -61,9 +67,11 @@ struct Number {
     int digits;  // significant digits of the text, which a double holds exactly up to 15
 };
 
-std::optional<Number> displayedNumber(const std::string& text) {
-    std::string digits;
-    bool grouped = false, percent = false;
+// The digits of a displayed number, its sign and point kept ("-1234.50" of "-1,234.50"), into
+// `digits`; false when the text is no number.
+bool numberDigits(std::string_view text, std::string& digits, bool& grouped, bool& percent) {
+    digits.clear();
+    grouped = percent = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == ',') {
@@ -73,12 +81,18 @@ std::optional<Number> displayedNumber(const std::string& text) {
         } else if ((c >= '0' && c <= '9') || c == '.' || (c == '-' && digits.empty())) {
             digits += c;
         } else {
-            return std::nullopt;
+            return false;
         }
     }
-    if (digits.empty() || digits.find_first_of("0123456789") == std::string::npos) return std::nullopt;
+    return std::any_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+           Decimal::parse(digits).has_value();
+}
+
+std::optional<Number> displayedNumber(const std::string& text) {
+    std::string digits;
+    bool grouped = false, percent = false;
+    if (!numberDigits(text, digits, grouped, percent)) return std::nullopt;
     const std::optional<Decimal> v = Decimal::parse(digits);
-    if (!v) return std::nullopt;
     const auto point = digits.find('.');
     const std::size_t places = point == std::string::npos ? 0 : digits.size() - point - 1;
     std::string format = grouped ? "#,##0" : "0";
@@ -99,31 +113,38 @@ std::optional<Number> cellNumber(const GridModel& grid, LineKind kind, int colum
     return displayedNumber(text);
 }
 
-// A text cell a spreadsheet program would run as a formula gets a leading apostrophe, which
-// makes it plain text there; numbers keep their sign.
-std::string neutralised(const std::string& s) {
-    if (s.empty() || std::string_view("=+-@\t\r").find(s[0]) == std::string_view::npos) return s;
-    if (displayedNumber(s)) return s;
-    return "'" + s;
+// Whether a text is a displayed number, with `digits` as the scratch space for its digits.
+bool isDisplayedNumber(std::string_view text, std::string& digits) {
+    bool grouped = false, percent = false;
+    return numberDigits(text, digits, grouped, percent);
 }
 
-std::string csvField(const std::string& text) {
-    const std::string s = neutralised(text);
-    if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
-    std::string q = "\"";
-    for (char c : s) {
-        if (c == '"') q += '"';
-        q += c;
+// A text cell a spreadsheet program would run as a formula gets a leading apostrophe, which
+// makes it plain text there; numbers keep their sign. Quoted where it holds a separator, a quote or
+// a line break.
+void appendCsvField(std::string& out, std::string_view text, std::string& digits) {
+    const bool formula = !text.empty() &&
+                         std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos &&
+                         !isDisplayedNumber(text, digits);
+    const bool quoted = std::any_of(text.begin(), text.end(),
+                                    [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
+    if (quoted) out += '"';
+    if (formula) out += '\'';
+    if (!quoted) {
+        out += text;
+        return;
     }
-    return q + '"';
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
 }
 
 // An amount as a spreadsheet program reads it: its digits without the thousands separators.
-std::string csvNumber(const std::string& text) {
-    std::string out;
+void appendCsvNumber(std::string& out, std::string_view text) {
     for (char c : text)
         if (c != ',') out += c;
-    return out;
 }
 
 using Kind = FileOutcome::Kind;
@@ -131,19 +152,33 @@ using Kind = FileOutcome::Kind;
 FileOutcome writeCsv(const GridModel& grid, const std::string& file, const ExportProgress& progress) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) return refusedBySystem();
+    constexpr std::size_t kFlushAt = 1 << 16;
     // The byte-order mark lets spreadsheet programs read the Chinese texts as UTF-8.
-    out << "\xEF\xBB\xBF";
+    std::string buffer = "\xEF\xBB\xBF", digits;
+    buffer.reserve(kFlushAt + 4096);
+    std::vector<bool> rightAligned;
     const bool whole = forEachLine(
         grid, Lines::ForFile,
         [&](LineKind kind, const std::vector<int>& columns, const std::vector<std::string>& cells) {
+            if (rightAligned.empty())
+                for (int c : columns) rightAligned.push_back(grid.align(c) == Align::Right);
             for (std::size_t i = 0; i < cells.size(); ++i) {
-                const bool number = cellNumber(grid, kind, columns[i], cells[i]).has_value();
-                out << (i ? "," : "") << (number ? csvNumber(cells[i]) : csvField(cells[i]));
+                if (i) buffer += ',';
+                // An amount as a right-aligned column shows it, below the header (as cellNumber says).
+                if (kind != LineKind::Header && rightAligned[i] && isDisplayedNumber(cells[i], digits))
+                    appendCsvNumber(buffer, cells[i]);
+                else
+                    appendCsvField(buffer, cells[i], digits);
             }
-            out << "\r\n";
+            buffer += "\r\n";
+            if (buffer.size() >= kFlushAt) {
+                out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+                buffer.clear();
+            }
         },
         progress);
     if (!whole) return {Kind::Cancelled, {}, {}};
+    out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
     if (!out) return refusedBySystem();
     errno = 0;
     out.close();

@@ -1,6 +1,7 @@
 // The document list on paper: a report with its title, the period, page x of y and the print date on
 // every page, no screen row counter, totals once at the end, and every cell as wide as its text in
 // the font the printer gets.
+#include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
@@ -104,7 +105,7 @@ TEST_F(ReportPrint, EveryCellFitsItsColumnInThePrintersFontButARareLongNameIsCon
 
 // A PDF reader's search and copy: every text painted on the page is in the text the file gives back
 // (read by pdftotext, blanks aside): document numbers with their digits, and the ideographs a CJK
-// font shares with radicals (日, 页) as the ideographs.
+// font shares with radicals (日, 页) as the ideographs; and all pages read as they always did.
 TEST_F(ReportPrint, EveryTextOfAPdfPageCanBeFoundAndCopied) {
     const auto dir = std::filesystem::path(ACP_BINARY_DIR) / "desktop_tests";
     std::filesystem::create_directories(dir);
@@ -123,6 +124,19 @@ TEST_F(ReportPrint, EveryTextOfAPdfPageCanBeFoundAndCopied) {
         numbers += utf8(t.text).starts_with("YF2026");
     }
     EXPECT_GE(numbers, 20);
+
+    // Every page reads back as it did when the painter laid each cell out alone, before it painted
+    // texts as the glyphs of their characters measured once (report_pages.txt is pdftotext's reading
+    // of the same pages then; the print date is the day's).
+    QFile expectedFile(QStringLiteral(ACP_SOURCE_DIR "/tests/desktop/report_pages.txt"));
+    ASSERT_TRUE(expectedFile.open(QIODevice::ReadOnly));
+    const QRegularExpression blanks(QStringLiteral("\\s")),
+        day(QStringLiteral("打印日期：\\d{4}/\\d{2}/\\d{2}"));
+    const QString expected =
+        QString::fromUtf8(expectedFile.readAll()).remove(blanks).replace(day, "打印日期");
+    const QString pages = pdfText(pdf, 1, 99).replace(day, "打印日期");
+    EXPECT_EQ(pages.toStdString(), expected.toStdString());
+    EXPECT_TRUE(expected.contains(QStringLiteral("YF202610000037")));
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ Value ViewAccess::cellValue(const DataView& dv, int item, long row, const PageCo
 }
 
 std::string ViewAccess::cellText(const DataView& dv, int item, long row, const PageContext& page) {
-    const Value v = cellValue(dv, item, row, page);
+    Value v = cellValue(dv, item, row, page);
     if (v.isNull()) return {};
     const DataView::State& s = *dv.s_;
     const CompiledItem& ci = s.view->items[static_cast<std::size_t>(item)];
@@ -51,6 +51,8 @@ std::string ViewAccess::cellText(const DataView& dv, int item, long row, const P
         auto it = s.children.find(ci.def.name);
         if (it != s.children.end() && it->second) return dropDownText(*it->second, ci.def.dropdown, v);
     }
+    // A text without a pattern shows as it is: handed on, not copied.
+    if (v.isText() && ci.def.pattern.empty()) return std::move(v).text();
     return formatValue(v, ci.def.pattern);
 }
 
