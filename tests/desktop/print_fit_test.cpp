@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPainter>
 
 #include "host/desktop/page_paint.h"
 #include "host/runtime/dataview/compiled_view.h"
@@ -89,6 +90,39 @@ TEST_F(PrintFit, EveryCellOfEveryLayoutFitsItsColumnWithTheWidestValuesAndTheirT
         ++layouts;
     }
     EXPECT_GT(layouts, 20);
+}
+
+// The painter joins the pieces of a rule that meet or overlap and draws them once: the page looks as
+// if each piece were drawn alone, gaps between pieces kept, across and down.
+TEST_F(PrintFit, RulesJoinedAlongTheirLinesLookAsEachPieceDrawnAlone) {
+    Page page;
+    page.lines = {{10, 10, 40, 10},  {40, 10, 70, 10}, {60, 10, 80, 10}, {90, 10, 120, 10},  // across
+                  {30, 20, 30, 50},  {30, 50, 30, 60}, {30, 70, 30, 90}, {95, 60, 95, 30},   // down
+                  {100, 20, 120, 40}};
+    const double pxPerMm = 10;
+    auto blank = [] {
+        QImage image(1300, 1000, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        return image;
+    };
+    QImage joined = blank(), alone = blank();
+    {
+        QPainter painter(&joined);
+        paintPage(painter, page, pxPerMm);
+    }
+    {
+        QPainter painter(&alone);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        QPen pen(Qt::black);
+        pen.setWidthF(0.2 * pxPerMm);
+        painter.setPen(pen);
+        for (const PageLine& l : page.lines)
+            painter.drawLine(QPointF(l.x1 * pxPerMm, l.y1 * pxPerMm),
+                             QPointF(l.x2 * pxPerMm, l.y2 * pxPerMm));
+    }
+    EXPECT_TRUE(joined == alone);
+    EXPECT_EQ(joined.pixelColor(850, 100), QColor(Qt::white));  // the gap across
+    EXPECT_EQ(joined.pixelColor(300, 650), QColor(Qt::white));  // the gap down
 }
 
 }  // namespace
