@@ -218,7 +218,8 @@ int runCli(int argc, char** argv) {
   acp --version                         the version and the commit it was built from
 
 Environment: ACP_DB_PASSWORD (the server's password), ACP_DB_LOGIN_TIMEOUT and ACP_DB_QUERY_TIMEOUT
-(seconds, 10 and 60), ACP_DB_ENCRYPT=request (allow a server without encryption), XDG_DATA_HOME (where
+(seconds, 10 and 60), ACP_DB_ENCRYPT=request (allow a server without encryption), ACP_COMPANY_NAME (our
+company's name on the balance confirmation letters), XDG_DATA_HOME (where
 the demo database is kept: $XDG_DATA_HOME/acp/demo.sqlite, else ~/.local/share/acp/demo.sqlite).
 `acp COMMAND --help` shows a command's options; `man acp` is the manual.)");
 

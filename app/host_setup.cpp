@@ -1,5 +1,6 @@
 #include "app/host_setup.h"
 
+#include <cstdlib>
 #include <iostream>
 
 #include "host/db/sqlite.h"
@@ -40,6 +41,8 @@ Utf8 Host::prepare(const std::string& dbPath) {
 Session& Host::start(Presenter& presenter) {
     session_ = std::make_unique<Session>(catalog_, presenter);
     session_->sqlca = db_.get();
+    // Our company's name, what letters to suppliers are signed with: a site's setting, UTF-8.
+    if (const char* company = std::getenv("ACP_COMPANY_NAME")) session_->gs_company = gbk(trim(company));
     registerHostWindows(*session_);
     registerPayablesWindows(*session_);
     registerLedgerWindows(*session_);

@@ -3,14 +3,18 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStatusBar>
 
+#include "host/desktop/batch_pdf.h"
 #include "host/desktop/desktop.h"
 #include "host/desktop/presenter.h"
 #include "host/desktop/qt_text.h"
 #include "host/desktop/task_progress.h"
 #include "host/runtime/dataview/dataview.h"
 #include "host/runtime/datetime.h"
+#include "host/runtime/print_batch.h"
 #include "host/services/grid_export.h"
 
 namespace acp {
@@ -24,6 +28,24 @@ void note(QWidget& parent, DesktopPresenter& presenter, const QString& text) {
         return;
     }
     presenter.tell(gbk(Utf8(text.toStdString())));
+}
+
+// How an export ended, where the user looks: a note of what was written where (`written` of `unit`)
+// or that nothing was; a failure in the message box. The note, or nothing after a failure.
+QString tellOutcome(QWidget& parent, DesktopPresenter& presenter, const FileOutcome& outcome, long written,
+                    const QString& unit, const QString& path) {
+    if (outcome.kind == FileOutcome::Kind::Cancelled) {
+        const QString text = qtext(fileMessage(outcome));
+        note(parent, presenter, text);
+        return text;
+    }
+    if (!outcome.written()) {
+        presenter.tell(fileMessage(outcome));
+        return {};
+    }
+    const QString text = QStringLiteral("已导出 %L1 %2到 %3").arg(written).arg(unit).arg(path);
+    note(parent, presenter, text);
+    return text;
 }
 
 }  // namespace
@@ -53,18 +75,41 @@ QString exportToFile(QWidget& parent, DesktopPresenter& presenter, DataView& vie
         outcome = pdf ? exportPdf(view, target, step, title) : exportGrid(view, target, step, title);
         written = progress.done();
     }
-    if (outcome.kind == FileOutcome::Kind::Cancelled) {
-        const QString text = qtext(fileMessage(outcome));
-        note(parent, presenter, text);
-        return text;
+    return tellOutcome(parent, presenter, outcome, written, unit, path);
+}
+
+void exportBatchInteractively(QWidget& parent, DesktopPresenter& presenter, const PrintBatch& batch) {
+    const QString title = QString::fromStdString(batch.title.str());
+    QMessageBox ask(QMessageBox::Question, QStringLiteral("导出 PDF"),
+                    QStringLiteral("共 %L1 份%2：合并为一个 PDF 文件，还是每份一个 PDF 文件放入一个文件夹？")
+                        .arg(batch.count)
+                        .arg(title),
+                    QMessageBox::NoButton, &parent);
+    QPushButton* oneFile = ask.addButton(QStringLiteral("一个 PDF 文件"), QMessageBox::AcceptRole);
+    QPushButton* eachFile = ask.addButton(QStringLiteral("每份一个 PDF"), QMessageBox::AcceptRole);
+    ask.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+    ask.exec();
+    const bool perDocument = ask.clickedButton() == eachFile;
+    if (!perDocument && ask.clickedButton() != oneFile) return;
+    const QString target =
+        perDocument ? QFileDialog::getExistingDirectory(&parent, QStringLiteral("%1存放的文件夹").arg(title))
+                    : QFileDialog::getSaveFileName(
+                          &parent, QStringLiteral("导出 PDF"),
+                          QString::fromStdString(exportFileName(batch.title.str(), DateTime::now(), ".pdf")),
+                          QStringLiteral("PDF 文件 (*.pdf)"));
+    if (target.isEmpty()) return;
+    const QString unit = QStringLiteral("份");
+    FileOutcome outcome;
+    long written = 0;
+    {
+        TaskProgress progress(&parent, QStringLiteral("导出"), QStringLiteral("正在导出到 %1").arg(target),
+                              unit);
+        auto step = [&progress](long done, long total) { return progress.step(done, total); };
+        outcome = perDocument ? exportBatchFolder(batch, target.toStdString(), step)
+                              : exportBatchPdf(batch, target.toStdString(), step);
+        written = progress.done();
     }
-    if (!outcome.written()) {
-        presenter.tell(fileMessage(outcome));
-        return {};
-    }
-    const QString text = QStringLiteral("已导出 %L1 %2到 %3").arg(written).arg(unit).arg(path);
-    note(parent, presenter, text);
-    return text;
+    tellOutcome(parent, presenter, outcome, written, unit, target);
 }
 
 }  // namespace acp

@@ -10,6 +10,7 @@ namespace acp {
 
 class DataView;
 class DesktopPresenter;
+struct PrintBatch;
 
 enum class ExportKind { Table, Pdf };
 
@@ -25,5 +26,9 @@ void exportInteractively(QWidget& parent, DesktopPresenter& presenter, DataView&
 // or the PDF is titled `title` (UTF-8, the report's title).
 QString exportToFile(QWidget& parent, DesktopPresenter& presenter, DataView& view, ExportKind kind,
                      const QString& path, const std::string& title = {});
+
+// Asks whether the batch goes into one PDF or a PDF each into a folder, then for the file or the
+// folder, and writes it with a progress dialog that can cancel; ends as exportToFile does.
+void exportBatchInteractively(QWidget& parent, DesktopPresenter& presenter, const PrintBatch& batch);
 
 }  // namespace acp

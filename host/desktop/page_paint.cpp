@@ -43,14 +43,6 @@ int qtAlign(Align a) {
     }
 }
 
-QPageLayout layoutFor(const PageSetup& setup) {
-    const bool landscape = setup.widthMm > setup.heightMm;
-    const QSizeF portrait(std::min(setup.widthMm, setup.heightMm), std::max(setup.widthMm, setup.heightMm));
-    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter),
-                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                       QPageLayout::Millimeter);
-}
-
 // How far text `i` may reach (mm): from the right edge of its left neighbour on the same line to the
 // left edge of its right neighbour.
 std::pair<double, double> freeSpan(const std::vector<PageText>& texts, std::size_t i) {
@@ -99,6 +91,14 @@ std::vector<PageLine> joinedLines(const std::vector<PageLine>& lines) {
 }
 
 }  // namespace
+
+QPageLayout layoutFor(const PageSetup& setup) {
+    const bool landscape = setup.widthMm > setup.heightMm;
+    const QSizeF portrait(std::min(setup.widthMm, setup.heightMm), std::max(setup.widthMm, setup.heightMm));
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter),
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
+}
 
 QFont printFont(double pointSize) {
     QFont font(hostFontFamily());
@@ -213,39 +213,42 @@ void paintPage(QPainter& painter, const Page& page, double pxPerMm, GlyphRuns& r
     painter.restore();
 }
 
-bool paintPages(QPagedPaintDevice& device, const DataView& view, const PageSetup& setup, Utf8& error,
-                int from, int to, const PageProgress& progress, bool* stopped) {
-    device.setPageLayout(layoutFor(setup));
-    PageModel model = view.pages(setup);
+bool paintModel(QPainter& painter, QPagedPaintDevice& device, const PageModel& model, Utf8& error, int from,
+                int to, const PageProgress& progress, bool* stopped) {
     const int count = model.pageCount();
     if (to <= 0 || to > count) to = count;
     from = std::max(from, 1);
-    QPainter painter;
-    if (!painter.begin(&device)) {
-        error = Utf8("cannot open the page device for painting");
-        return false;
-    }
     // The painter's origin is the paper's corner: the layout has no margins.
     const double pxPerMm = device.logicalDpiX() / 25.4;
     GlyphRuns runs(&device);
     for (int p = from; p <= to; ++p) {
         if (p > from && !device.newPage()) {
             error = Utf8("cannot start a new page");
-            painter.end();
             return false;
         }
         paintPage(painter, model.page(p), pxPerMm, runs);
         if (progress && !progress(p - from + 1, to - from + 1)) {
             if (stopped) *stopped = true;
-            painter.end();
             return false;
         }
     }
-    return painter.end();
+    return true;
 }
 
-bool writePdf(DataView& view, const std::string& path, Utf8& error, const PageProgress& progress,
-              bool* stopped, const std::string& title) {
+bool paintPages(QPagedPaintDevice& device, const DataView& view, const PageSetup& setup, Utf8& error,
+                int from, int to, const PageProgress& progress, bool* stopped) {
+    device.setPageLayout(layoutFor(setup));
+    QPainter painter;
+    if (!painter.begin(&device)) {
+        error = Utf8("cannot open the page device for painting");
+        return false;
+    }
+    const bool painted = paintModel(painter, device, view.pages(setup), error, from, to, progress, stopped);
+    return painter.end() && painted;
+}
+
+bool writePdfFile(const std::string& path, const std::string& title, Utf8& error,
+                  const std::function<bool(QPdfWriter&)>& paint) {
     // The script runner has no Qt application: fonts and painting need a GUI one, without a display.
     // It lives until the process ends (never destroyed: Qt's own statics may be gone by then).
     if (!QCoreApplication::instance()) {
@@ -265,15 +268,22 @@ bool writePdf(DataView& view, const std::string& path, Utf8& error, const PagePr
         writer.setResolution(300);
         writer.setCreator(QStringLiteral("acp"));
         writer.setTitle(QString::fromStdString(title));
-        PageSetup setup;
-        setup.zoom = view.zoom();
-        if (!paintPages(writer, view, setup, error, 1, 0, progress, stopped)) return false;
+        if (!paint(writer)) return false;
     }
     if (!nameIdeographsInCharacterMaps(file, printFont(10))) {
         error = Utf8("cannot reopen the PDF file to complete its character maps");
         return false;
     }
     return true;
+}
+
+bool writePdf(DataView& view, const std::string& path, Utf8& error, const PageProgress& progress,
+              bool* stopped, const std::string& title) {
+    return writePdfFile(path, title, error, [&](QPdfWriter& writer) {
+        PageSetup setup;
+        setup.zoom = view.zoom();
+        return paintPages(writer, view, setup, error, 1, 0, progress, stopped);
+    });
 }
 
 FileOutcome exportPdf(DataView& view, const std::string& path, const PageProgress& progress,

@@ -6,13 +6,16 @@
 #include "host/runtime/encoded_text.h"
 
 class QFont;
+class QPageLayout;
 class QPainter;
 class QPagedPaintDevice;
+class QPdfWriter;
 
 namespace acp {
 
 class DataView;
 class GlyphRuns;
+class PageModel;
 struct Page;
 struct PageSetup;
 
@@ -36,5 +39,18 @@ using PageProgress = std::function<bool(int page, int pages)>;
 // when `progress` stopped it (`error` then empty and `stopped` set).
 bool paintPages(QPagedPaintDevice& device, const DataView& view, const PageSetup& setup, Utf8& error,
                 int from = 1, int to = 0, const PageProgress& progress = {}, bool* stopped = nullptr);
+
+// The paper and orientation of `setup`, without margins (the layout keeps its own).
+QPageLayout layoutFor(const PageSetup& setup);
+// Paints pages `from`..`to` of `model` with `painter`, already painting on `device`: the first on
+// the device's current page, each further one on a new page; as paintPages otherwise.
+bool paintModel(QPainter& painter, QPagedPaintDevice& device, const PageModel& model, Utf8& error,
+                int from = 1, int to = 0, const PageProgress& progress = {}, bool* stopped = nullptr);
+
+// A PDF file at `path` titled `title` (UTF-8) whose pages `paint` draws on the writer it is given
+// (false: it failed, `error` says why where it can); fonts and character maps as every PDF of the
+// program has them. False and `error` on failure.
+bool writePdfFile(const std::string& path, const std::string& title, Utf8& error,
+                  const std::function<bool(QPdfWriter&)>& paint);
 
 }  // namespace acp

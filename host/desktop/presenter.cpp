@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "host/desktop/control_events.h"
+#include "host/desktop/export_command.h"
 #include "host/desktop/page_paint.h"
 #include "host/desktop/preview_dialog.h"
 #include "host/desktop/qt_text.h"
@@ -236,6 +237,14 @@ void DesktopPresenter::tell(const GbkText& text) {
 
 void DesktopPresenter::focusChanged(Window& window, Control& control) {
     if (WindowView* v = viewOf(window)) v->focusControl(control);
+}
+
+bool DesktopPresenter::printBatch(const PrintBatch& batch) {
+    endProgress();
+    QWidget* parent = activeWidget();
+    if (!parent) return false;
+    exportBatchInteractively(*parent, *this, batch);
+    return true;
 }
 
 bool DesktopPresenter::print(DataView& view, bool) {

@@ -40,6 +40,7 @@ class DesktopPresenter : public Presenter {
     void tell(const GbkText& text);
     void focusChanged(Window& window, Control& control) override;
     bool print(DataView& view, bool showCancelDialog) override;
+    bool printBatch(const PrintBatch& batch) override;
     void retrievalStarted(const std::string& view) override;
     bool retrievalProgress(long rowsSoFar) override;
 

@@ -10,6 +10,7 @@ namespace acp {
 class Window;
 class Control;
 class DataView;
+struct PrintBatch;
 
 class Presenter {
   public:
@@ -24,6 +25,12 @@ class Presenter {
     virtual void focusChanged(Window& window, Control& control) = 0;
     // Prints a data view (to a printer or PDF on the desktop, recorded by the script presenter).
     virtual bool print(DataView& view, bool showCancelDialog) = 0;
+    // Documents printed one after another (print_batch.h): the desktop asks where to and writes
+    // them as PDF, telling the user what became of them. False where no batch can be written.
+    virtual bool printBatch(const PrintBatch& batch) {
+        (void)batch;
+        return false;
+    }
     // A data-view control's retrieval, as its control reports it: just before the statement runs
     // (`view` names the data object), then every so many rows and while the database works;
     // false from retrievalProgress cancels the rest. The desktop shows a progress dialog.

@@ -38,6 +38,7 @@ class Session {
     Transaction* sqlca = nullptr;
     GbkText gs_tsxx;                           // caption of message boxes
     std::string gs_title_ts;                   // prefix of window titles (GBK)
+    std::string gs_company;                    // our company's name (GBK), what letters are signed with
     Trace* trace = nullptr;                    // optional
     CriteriaMemory* criteriaMemory = nullptr;  // optional: where confirmed criteria are kept
 

@@ -13,7 +13,7 @@ Utf8 addBalanceViews(Catalog& catalog);         // d_acp403_*, d_acr400_02_02
 Utf8 addAgingViews(Catalog& catalog);           // d_acp404_*
 Utf8 addConsistencyViews(Catalog& catalog);     // d_acp405_*
 Utf8 addReconciliationViews(Catalog& catalog);  // d_acp406_*
-Utf8 addStatementViews(Catalog& catalog);       // d_acp407_*
+Utf8 addStatementViews(Catalog& catalog);       // d_acp407_*: statements and letters
 Utf8 addModuleViews(Catalog& catalog);          // all of the above
 
 // A rule of the consistency report: the code its view gives a row that breaks it (column cgz), its

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/runtime/calendar.h"
+#include "host/runtime/convert.h"
 #include "host/runtime/session.h"
 #include "host/runtime/text.h"
 #include "module/aging/aging.h"
@@ -17,7 +18,9 @@ DateTime lastDayOfStatementMonth(const std::string& month) {
 
 w_acp407::w_acp407(Session& session)
     : SharedReport(session, "w_acp407", "d_acp407_01", "d_acp407_01_print", "供应商对账单"_gbk),
-      dw_2(*this, "dw_2", "d_acp404_04") {
+      dw_2(*this, "dw_2", "d_acp404_04"),
+      dw_4(*this, "dw_4", "d_acp407_02") {
+    dw_4.setVisible(false);
     dw_1.geometry = {10, 110, 3580, 1480};
     dw_2.geometry = {10, 1610, 3580, 530};
     dw_1.on("doubleclicked", [this](EventArgs& e) { openLine(e.row); });
@@ -30,6 +33,7 @@ bool w_acp407::ue_before_open() {
     dw_2.setReadOnly(true);
     wf_retrieve();
     is_menutext[2] = "单据"_gbk;
+    is_menutext[3] = "询证函"_gbk;
     return true;
 }
 
@@ -86,6 +90,8 @@ long w_acp407::ue_cus(int ai_select) {
         wf_retrieve();
     } else if (ai_select == 2) {
         openLine(dw_1.getRow());
+    } else if (ai_select == 3) {
+        printLetters();
     }
     return 1;
 }
@@ -98,6 +104,59 @@ void w_acp407::openLine(long row) {
         return;
     }
     openDocumentDetail(session(), dw_1, row);
+}
+
+std::optional<PrintBatch> w_acp407::letterBatch() {
+    // A letter asks the supplier to confirm a balance: never one from statements cut short.
+    if (dw_1.isPartial() || dw_1.isFiltered() || dw_2.isPartial() || dw_2.rowCount() < 1) {
+        msg(session().gs_tsxx, "对账单不完整（查询被取消或已筛选），请重新查询后再出询证函！"_gbk_text);
+        return std::nullopt;
+    }
+    letters_ = statementBlocks(dw_1);
+    if (letters_.empty()) {
+        msg(session().gs_tsxx, "没有可出询证函的供应商！"_gbk_text);
+        return std::nullopt;
+    }
+    PrintBatch batch;
+    batch.title = Utf8("询证函");
+    batch.count = static_cast<long>(letters_.size());
+    batch.document = [this](long i) -> DataView& {
+        const StatementBlock& block = letters_[static_cast<std::size_t>(i)];
+        auto [first, last] = agedBands(block.code);
+        fillLetter(dw_4, dw_1, block,
+                   {session().gs_company, is_1.rq1.value_or(kFirstMonth), is_1.rq2.value_or(kLastMonth),
+                    std::move(first), std::move(last)});
+        return dw_4;
+    };
+    batch.fileStem = [this](long i) {
+        const StatementBlock& block = letters_[static_cast<std::size_t>(i)];
+        return letterFileStem(block.code, block.name);
+    };
+    return batch;
+}
+
+std::pair<std::string, std::string> w_acp407::agedBands(const std::string& code) {
+    std::pair<std::string, std::string> bands;
+    for (long row = 1; row <= dw_2.rowCount(); ++row) {
+        if (dw_2.getItemString(row, "cdwdm") != code) continue;
+        for (int band = 1; band <= 6; ++band) {
+            std::string& half = band <= 3 ? bands.first : bands.second;
+            if (!half.empty()) half += "；"_gbk;
+            half += defaultBandHeading(band) + " " +
+                    toText(dw_2.getItem(row, "nye" + std::to_string(band)), "###,###,###,##0.00");
+        }
+    }
+    return bands;
+}
+
+void w_acp407::printLetters() {
+    std::optional<PrintBatch> batch = letterBatch();
+    if (!batch) return;
+    if (session().gs_company.empty())
+        msg(session().gs_tsxx,
+            "未设置本公司名称（环境变量 ACP_COMPANY_NAME），询证函上本公司名称处留空待填。"_gbk_text);
+    if (!session().presenter().printBatch(*batch))
+        msg(session().gs_tsxx, "询证函只能在桌面程序中导出为 PDF。"_gbk_text);
 }
 
 }  // namespace acp
