@@ -142,6 +142,12 @@ GbkText matchArguments(const ProcedureSignature& sig, const Params& given, Shape
     return {};
 }
 
+const Value* boundArgument(const Params& bound, std::string_view name) {
+    for (const auto& p : bound)
+        if (p.name == name) return &p.value;
+    return nullptr;
+}
+
 GbkText unknownProcedureText(std::string_view procedure) {
     return GbkText("找不到存储过程："_gbk + std::string(procedure));
 }

@@ -54,6 +54,9 @@ using ShapeArgument = bool (*)(const ProcedureParam& param, Value& value);
 GbkText matchArguments(const ProcedureSignature& sig, const Params& given, ShapeArgument shape,
                        std::vector<Value>& out);
 
+// The bound argument `name` (as matched and named for a call), or nullptr.
+const Value* boundArgument(const Params& bound, std::string_view name);
+
 // The texts both backends report.
 GbkText unknownProcedureText(std::string_view procedure);
 GbkText columnCountText(long returned, std::size_t declared);

@@ -6,6 +6,7 @@
 
 #include "host/db/document_list.h"
 #include "host/db/row_kinds.h"
+#include "host/db/unit_totals.h"
 #include "host/runtime/text.h"
 
 namespace acp::db {
@@ -231,16 +232,10 @@ std::string unitForm(std::string_view settled, std::string_view body) {
            std::string(body);
 }
 
-const Value* argument(const Params& bound, std::string_view name) {
-    for (const auto& p : bound)
-        if (p.name == name) return &p.value;
-    return nullptr;
-}
-
 // A text range that selects everything: from "" or blanks up to a 0xFE.. open bound.
 bool openRange(const Params& bound, std::string_view lo, std::string_view hi) {
-    const Value* a = argument(bound, lo);
-    const Value* b = argument(bound, hi);
+    const Value* a = boundArgument(bound, lo);
+    const Value* b = boundArgument(bound, hi);
     if (!a || !b || !a->isText() || !b->isText()) return false;
     return trim(a->text()).empty() && !b->text().empty() && static_cast<unsigned char>(b->text()[0]) >= 0xFE;
 }
@@ -251,8 +246,8 @@ bool openRange(const Params& bound, std::string_view lo, std::string_view hi) {
 std::size_t choose401(const Params& bound) {
     if (!openRange(bound, "as_khdm1", "as_khdm2")) return 0;
     if (!openRange(bound, "as_djdm1", "as_djdm2")) return 1;
-    const Value* d1 = argument(bound, "as_djrq1");
-    const Value* d2 = argument(bound, "as_djrq2");
+    const Value* d1 = boundArgument(bound, "as_djrq1");
+    const Value* d2 = boundArgument(bound, "as_djrq2");
     const bool datesOpen = d1 && d2 && d1->isText() && d2->isText() && d1->text() <= "1900-01-01 00:00:00" &&
                            d2->text() >= "2079-06-06 00:00:00";
     return datesOpen ? 0 : 2;
@@ -267,7 +262,7 @@ std::unique_ptr<Cursor> plan401(Transaction& t, const Procedure& proc, const Par
         return t.select(proc.sqlFor(bound), bound, types);
     static const std::string byPattern = form401("", "+", "+", false);
     static const std::string anyone = form401("", "+", "+", false, kAcr401AnyPreparer);
-    const Value* preparer = argument(bound, "as_zdr");
+    const Value* preparer = boundArgument(bound, "as_zdr");
     const bool any = preparer && preparer->isText() && preparer->text() == "%";
     return joinDocumentList(t, any ? anyone : byPattern, proc.sqlFor(bound), bound, types);
 }
@@ -276,6 +271,15 @@ std::unique_ptr<Cursor> plan401(Transaction& t, const Procedure& proc, const Par
 // document-number order (variant 1).
 std::size_t chooseUnits(const Params& bound) {
     return openRange(bound, "as_dm1", "as_dm2") ? 1 : 0;
+}
+
+// The ledger and the balance report of an open unit range are summed in memory (unit_totals.h);
+// narrower ranges keep the SQL, which reads only what their units own.
+template <auto inMemory>
+std::unique_ptr<Cursor> planUnits(Transaction& t, const Procedure& proc, const Params& bound,
+                                  const std::vector<ValueType>& types) {
+    if (chooseUnits(bound) == 0) return t.select(proc.sqlFor(bound), bound, types);
+    return inMemory(t, kUnits, proc.sqlFor(bound), bound, types);
 }
 
 // A kind of the shared table; every labelled row of a body is one.
@@ -311,13 +315,15 @@ std::vector<Procedure> build() {
                     {form401("+", "", "+"), form401("+", "+", "")},
                     choose401,
                     plan401});
-    for (auto [name, body, constants] :
-         {std::tuple{"pr_acr402_01", kAcr402, ledgerConstants}, {"pr_acr403_01", kAcr403, unitClass}})
+    for (auto [name, body, constants, plan] :
+         {std::tuple{"pr_acr402_01", kAcr402, ledgerConstants, &planUnits<ledgerInMemory>},
+          {"pr_acr403_01", kAcr403, unitClass, &planUnits<balanceInMemory>}})
         list.push_back({signature(name),
                         unitForm(kSettledByUnit, body),
                         constants,
                         {unitForm(kSettledByNumber, body)},
-                        chooseUnits});
+                        chooseUnits,
+                        plan});
     list.push_back(
         {signature("pr_acr404_01"),
          std::string(kUnits) + replaced(kMovesInDetail, {{"@OWNER@", kOwner}}) + std::string(kAcr404),

@@ -6,39 +6,17 @@
 
 #include "host/db/procedures.h"
 #include "tests/db/fixture.h"
+#include "tests/db/plan_check.h"
 
 namespace acp::test {
 namespace {
 
-// Keeps the SQL of every SELECT the plan runs, so a test can tell which plan answered: the documents
-// stepped without joins.
-class Recorder : public Transaction {
-  public:
-    explicit Recorder(Transaction& inner) : inner_(inner) {}
-    std::unique_ptr<Cursor> select(std::string_view sql, const Params& args,
-                                   const std::vector<ValueType>& types) override {
-        selects.emplace_back(sql);
-        return inner_.select(sql, args, types);
-    }
-    std::unique_ptr<Cursor> call(std::string_view p, const Params& a,
-                                 const std::vector<ValueType>& t) override {
-        return inner_.call(p, a, t);
-    }
-    std::optional<Value> lookup(std::string_view sql, const Params& a, ValueType t) override {
-        return inner_.lookup(sql, a, t);
-    }
-    const DbStatus& status() const override { return inner_.status(); }
-    bool joinedInMemory() const {
-        for (const auto& s : selects)
-            if (s.find("FROM acpb11c") != std::string::npos && s.find("JOIN") == std::string::npos)
-                return true;
-        return false;
-    }
-    std::vector<std::string> selects;
-
-  private:
-    Transaction& inner_;
-};
+// The documents stepped without joins: the list joined in memory.
+bool joinedInMemory(const Recorder& r) {
+    for (const auto& s : r.selects)
+        if (s.find("FROM acpb11c") != std::string::npos && s.find("JOIN") == std::string::npos) return true;
+    return false;
+}
 
 // The fixture with documents whose supplier, account, preparer and voucher are nowhere, a negative
 // voucher id (never joined) and a voucher whose group and number are null.
@@ -64,41 +42,9 @@ std::filesystem::path fixtureWithStrays() {
     return path;
 }
 
-std::filesystem::path demo(int scale) {
-    const auto path = tempDir() / ("demo" + std::to_string(scale) + ".sqlite");
-    GbkText err;
-    EXPECT_TRUE(writeDemoDatabase(path.string(), scale, err)) << utf8(err);
-    return path;
-}
-
-// Each database once per test program: scale 5 takes a few seconds to write.
-const std::filesystem::path& database(const std::string& which) {
-    static std::map<std::string, std::filesystem::path> made;
-    auto it = made.find(which);
-    if (it == made.end())
-        it = made.emplace(which, which == "strays" ? fixtureWithStrays() : demo(which == "demo" ? 1 : 5))
-                 .first;
-    return it->second;
-}
-
-std::string describe(const std::vector<Value>& row) {
-    std::string out;
-    for (const Value& v : row) {
-        if (v.isNull())
-            out += "null";
-        else if (v.isText())
-            out += utf8(v.text());
-        else if (v.isDecimal())
-            out += v.decimal().toString();
-        else if (v.isLong())
-            out += std::to_string(v.integer());
-        else if (v.isDateTime())
-            out += v.dateTime().iso();
-        else
-            out += std::to_string(v.number());
-        out += "|";
-    }
-    return out;
+std::filesystem::path database(const std::string& which) {
+    static const std::filesystem::path strays = fixtureWithStrays();
+    return which == "strays" ? strays : demoDatabase(which == "demo" ? 1 : 5);
 }
 
 // The rows by get(), each text cell also lent (as the row store takes it) and equal to what get() reads.
@@ -137,20 +83,11 @@ Both runBoth(Transaction& t, const Params& args) {
     Both b;
     b.called = rowsLendingTexts(proc->plan(recorder, *proc, bound, k401Types), "the plan");
     EXPECT_TRUE(t.status().ok()) << utf8(t.status().text);
-    b.inMemory = recorder.joinedInMemory();
+    b.inMemory = joinedInMemory(recorder);
     b.stepped = rowsLendingTexts(t.select(proc->sqlFor(bound), bound, k401Types), "the SQL");
     EXPECT_TRUE(t.status().ok()) << utf8(t.status().text);
     EXPECT_EQ(rows(t.call("pr_acr401_01", args, k401Types)).size(), b.called.size()) << "the backend's call";
     return b;
-}
-
-void expectSameRows(const Both& b, const std::string& what) {
-    ASSERT_EQ(b.called.size(), b.stepped.size()) << what;
-    for (std::size_t i = 0; i < b.called.size(); ++i)
-        if (b.called[i] != b.stepped[i])
-            FAIL() << what << ", row " << i + 1 << ":\n"
-                   << describe(b.called[i]) << "\n"
-                   << describe(b.stepped[i]);
 }
 
 TEST(DocumentList, JoinedInMemoryGivesTheRowsOfTheSqlInItsOrder) {
@@ -175,7 +112,7 @@ TEST(DocumentList, JoinedInMemoryGivesTheRowsOfTheSqlInItsOrder) {
         const std::string what = c.database + (c.changes.empty() ? "" : " " + c.changes[0].name);
         EXPECT_TRUE(b.inMemory) << what;
         EXPECT_GE(b.called.size(), c.atLeast) << what;
-        expectSameRows(b, what);
+        expectSameRows(b.called, b.stepped, what);
     }
 }
 
@@ -219,7 +156,7 @@ TEST(DocumentList, VouchersTheJoinCannotHoldLeaveTheListToTheSql) {
         const Both b = runBoth(*t, open401());
         EXPECT_FALSE(b.inMemory) << voucher;
         EXPECT_GE(b.called.size(), 10u) << voucher;
-        expectSameRows(b, voucher);
+        expectSameRows(b.called, b.stepped, voucher);
     }
     runSql(path, "UPDATE acpb11c SET npzid = 95 WHERE id = 22");
     auto t = openFixture(path);
