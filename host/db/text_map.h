@@ -30,7 +30,6 @@ class TextMap {
         return e == npos ? nullptr : &entries_[e].second;
     }
     const T& at(std::size_t index) const { return entries_[index].second; }
-    T& at(std::size_t index) { return entries_[index].second; }
     // Adds `key` with `value` unless the key is there already (the first value stays); its index.
     std::size_t add(std::string_view key, T value) {
         if (const std::size_t e = indexOf(key); e != npos) return e;

@@ -103,9 +103,66 @@ Pass readUnits(Transaction& t, std::string_view with, const Params& bound, Units
                    });
 }
 
+// The side's documents by number, as the number index holds them (with each one's id and supplier),
+// walked alongside the settlements, which come in the same order: each number's owner, the document
+// of that number with the lowest id, without a search per settlement.
+class Owners {
+  public:
+    Owners(Transaction& t, const Params& bound, const Units& units)
+        : t_(t),
+          units_(units),
+          c_(t.select("SELECT typeof(cdjh) = 'text' AND typeof(id) = 'integer' AND typeof(cdwdm) = 'text', "
+                      "cdjh, id, cdwdm FROM acpb11c WHERE csfbs = :as_bs ORDER BY cdjh",
+                      bound, {VT::Long, VT::Text, VT::Long, VT::Text})) {
+        step();
+    }
+    // The unit of `number`'s owner; kNoUnit where the number has no document or its owner's supplier
+    // is not counted. Numbers are asked in ascending order. nullopt where the documents cannot be
+    // walked (a failed statement, a cell of another type).
+    std::optional<std::uint32_t> unitOf(std::string_view number) {
+        while (more_ && (!loaded_ || number_ < number)) load();
+        if (broken_) return std::nullopt;
+        return loaded_ && number_ == number ? unit_ : kNoUnit;
+    }
+
+  private:
+    void step() {
+        more_ = c_ && c_->next();
+        if (!more_) {
+            broken_ = broken_ || !c_ || !t_.status().ok();
+            return;
+        }
+        const Value regular = c_->get(0);
+        if (!regular.isLong() || regular.integer() != 1) {
+            more_ = false;
+            broken_ = true;
+        }
+    }
+    // The group of documents of the next number; the cursor ends on the row after it.
+    void load() {
+        number_ = textAt(*c_, 1);
+        std::int64_t lowest = c_->get(2).integer();
+        std::string supplier(textAt(*c_, 3));
+        for (step(); more_ && textAt(*c_, 1) == number_; step())
+            if (const std::int64_t id = c_->get(2).integer(); id < lowest) {
+                lowest = id;
+                supplier = textAt(*c_, 3);
+            }
+        const std::uint32_t* unit = units_.ofSupplier.find(supplier);
+        unit_ = unit ? *unit : kNoUnit;
+        loaded_ = true;
+    }
+    Transaction& t_;
+    const Units& units_;
+    std::unique_ptr<Cursor> c_;
+    bool more_ = false, loaded_ = false, broken_ = false;
+    std::string number_;
+    std::uint32_t unit_ = kNoUnit;
+};
+
 // Every movement of the units up to the end of the last month, given to `add` (unit, date text,
 // debit, credit): the side's documents in their clustering order, then its valid settlements in
-// document-number order, each counted for the document of its number with the lowest id.
+// document-number order, each counted for its number's owner.
 template <class Add>
 Pass readMovements(Transaction& t, std::string_view with, const Params& bound, const Units& units, Add add) {
     // While the movements' |debit| + |credit| add up within 64 bits, so does every sum the SQL forms of
@@ -118,48 +175,43 @@ Pass readMovements(Transaction& t, std::string_view with, const Params& bound, c
             return false;
         return add(unit, date, debit, credit);
     };
-    struct Owner {
-        std::int64_t id;
-        std::uint32_t unit;
-    };
-    TextMap<Owner> owners;  // by document number
-    std::string supplier;   // the last document's: they come by supplier
+    const std::string head(with);
+    std::string supplier;  // the last document's: they come by supplier
     std::uint32_t unit = kNoUnit;
-    const Pass p =
-        eachRow(t,
-                "SELECT typeof(id) = 'integer' AND typeof(cdjh) = 'text' AND typeof(ddjrq) = 'text' AND "
-                "typeof(cdwdm) = 'text' AND typeof(nje) = 'integer', id, cdjh, ddjrq, cdwdm, nje "
-                "FROM acpb11c WHERE csfbs = :as_bs",
-                bound, {VT::Long, VT::Long, VT::Text, VT::Text, VT::Text, VT::Long}, [&](const Cursor& c) {
-                    const std::int64_t id = c.get(1).integer();
-                    const std::string_view number = textAt(c, 2), date = textAt(c, 3), code = textAt(c, 4);
-                    if (code != supplier) {
-                        supplier = code;
-                        const std::uint32_t* found = units.ofSupplier.find(code);
-                        unit = found ? *found : kNoUnit;
-                    }
-                    if (const std::size_t at = owners.indexOf(number); at == TextMap<Owner>::npos)
-                        owners.add(number, {id, unit});
-                    else if (id < owners.at(at).id)
-                        owners.at(at) = {id, unit};
-                    return unit == kNoUnit || date > units.d2 || counted(unit, date, 0, c.get(5).integer());
-                });
+    // The unary plus keeps the planner on the clustering key: the date index would fetch each
+    // document's supplier and amount by a search.
+    const Pass p = eachRow(
+        t,
+        head +
+            "SELECT typeof(d.ddjrq) = 'text' AND typeof(d.cdwdm) = 'text' AND typeof(d.nje) = 'integer', "
+            "d.ddjrq, d.cdwdm, d.nje FROM acpb11c d "
+            "WHERE d.csfbs = :as_bs AND +d.ddjrq <= (SELECT d2 FROM opt)",
+        bound, {VT::Long, VT::Text, VT::Text, VT::Long}, [&](const Cursor& c) {
+            if (const std::string_view code = textAt(c, 2); code != supplier) {
+                supplier = code;
+                const std::uint32_t* found = units.ofSupplier.find(code);
+                unit = found ? *found : kNoUnit;
+            }
+            return unit == kNoUnit || counted(unit, textAt(c, 1), 0, c.get(3).integer());
+        });
     if (p != Pass::Done) return p;
+    Owners owners(t, bound, units);
     std::string number;  // the last settlement's: they come by number
-    const Owner* owner = nullptr;
+    std::optional<std::uint32_t> owner;
     return eachRow(t,
-                   std::string(with) +
+                   head +
                        "SELECT typeof(s.cdjh) = 'text' AND typeof(s.djzrq) = 'text' AND typeof(s.njfje) = "
                        "'integer' AND typeof(s.ndfje) = 'integer', s.cdjh, s.djzrq, s.njfje, s.ndfje "
-                       "FROM opt CROSS JOIN acpb02 s "
-                       "WHERE s.csfbs = :as_bs AND s.czcbs = '0' AND s.djzrq <= opt.d2",
+                       "FROM acpb02 s WHERE s.csfbs = :as_bs AND s.czcbs = '0' "
+                       "AND s.djzrq <= (SELECT d2 FROM opt) ORDER BY s.cdjh",
                    bound, {VT::Long, VT::Text, VT::Text, VT::Long, VT::Long}, [&](const Cursor& c) {
-                       if (const std::string_view n = textAt(c, 1); n != number) {
+                       if (const std::string_view n = textAt(c, 1); n != number || !owner) {
                            number = n;
-                           owner = owners.find(n);
+                           owner = owners.unitOf(n);
                        }
-                       return !owner || owner->unit == kNoUnit ||
-                              counted(owner->unit, textAt(c, 2), c.get(3).integer(), c.get(4).integer());
+                       // Documents that cannot be walked leave the books to the SQL.
+                       return owner && (*owner == kNoUnit || counted(*owner, textAt(c, 2), c.get(3).integer(),
+                                                                     c.get(4).integer()));
                    });
 }
 
