@@ -21,10 +21,12 @@ constexpr const char* kShownText = "acpShownText";
 // A number box's last text the control accepted.
 constexpr const char* kAccepted = "acpAccepted";
 
-void takeNumber(Control& c, QLineEdit& edit) {
+void takeNumber(uo_editmask& c, QLineEdit& edit) {
     const std::string before = c.text();
     c.typeText(gbkText(edit.text()));
-    // A value the box refuses (too many digits, above its maximum) is not kept on screen.
+    // A value too large for the box stays as typed, refused with a message when the user leaves it.
+    if (!c.accepted()) return;
+    // A place the box does not take (a third decimal) is not kept on screen.
     QString plain = edit.text();
     plain.remove(',');
     // Compared as exact decimals: as doubles two amounts of more than 15 digits may look alike.
@@ -58,8 +60,8 @@ void takeTyping(Control& c, QLineEdit& edit) {
         // The box cuts at its byte limit: show what it kept.
         if (qtext(c.text()) != edit.text()) edit.setText(qtext(c.text()));
     } else if (c.kind() == ControlKind::EditMask) {
-        if (static_cast<uo_editmask&>(c).mask == uo_editmask::Mask::Number) {
-            takeNumber(c, edit);
+        if (auto& box = static_cast<uo_editmask&>(c); box.mask == uo_editmask::Mask::Number) {
+            takeNumber(box, edit);
         } else {
             takeDate(c, edit);
         }

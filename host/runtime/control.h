@@ -78,6 +78,12 @@ class Control {
     // The user's gestures as a front end or script delivers them.
     virtual void typeText(std::string text) { setText(std::move(text)); }
     virtual void pressKey(long key);
+    // Puts back a remembered entry as typing would; an entry the control refuses is dropped, the
+    // control keeping what it had, after it has told the user why. False when dropped.
+    virtual bool retype(std::string text) {
+        typeText(std::move(text));
+        return true;
+    }
 
   protected:
     // The host control class's own behaviour for an event.

@@ -118,6 +118,42 @@ std::optional<Decimal> maximumOf(std::string_view maximum) {
     return Decimal::parse(maximum);
 }
 
+// What typing keeps of a number: a leading sign, digits, one point and at most `places` digits
+// after it; `whole` counts the digits before the point, leading zeros aside.
+struct NumberEntry {
+    std::string kept;
+    int whole = 0;
+};
+
+NumberEntry numberEntry(std::string_view text, int places) {
+    NumberEntry e;
+    bool point = false;
+    int decimals = 0;
+    for (char c : text) {
+        if (c == '-' && e.kept.empty()) {
+            e.kept += c;
+        } else if (c == '.' && !point && places > 0) {
+            point = true;
+            e.kept += c;
+        } else if (c >= '0' && c <= '9') {
+            if (point) {
+                if (decimals == places) continue;
+                ++decimals;
+            } else if (e.whole > 0 || c != '0') {
+                ++e.whole;
+            }
+            e.kept += c;
+        }
+    }
+    return e;
+}
+
+// More whole digits than the pattern has places for (or than a number holds, without a pattern).
+bool tooManyDigits(const NumberEntry& entry, std::string_view pattern) {
+    const int allowed = digitsBeforePoint(pattern);
+    return allowed > 0 ? entry.whole > allowed : !Decimal::parse(entry.kept);
+}
+
 int digitCount(uo_editmask::Mask mask) {
     return mask == uo_editmask::Mask::Date ? 8 : 6;
 }
@@ -216,46 +252,43 @@ void uo_editmask::setText(std::string text) {
 
 void uo_editmask::typeText(std::string text) {
     if (!usable(*this)) return;
-    if (mask != Mask::Number) {
-        auto digits = maskDigits(mask, text);
-        if (digits && validMaskDigits(mask, *digits)) {
-            value_ = *digits;
-            refused_.reset();
-        } else {
-            // Shown as typed, never replaced by an earlier value the user no longer sees.
-            refused_ = trim(text);
-        }
+    if (mask == Mask::Number) return typeNumber(text);
+    auto digits = maskDigits(mask, text);
+    if (digits && validMaskDigits(mask, *digits)) {
+        value_ = *digits;
+        refused_.reset();
+    } else {
+        // Shown as typed, never replaced by an earlier value the user no longer sees.
+        refused_ = trim(text);
+    }
+}
+
+void uo_editmask::typeNumber(const std::string& text) {
+    const NumberEntry entry = numberEntry(text, placesAfterPoint(pattern));
+    if (entry.kept.find_first_of("0123456789") == std::string::npos) {
+        // Nothing a number can be made of ("", "-", "abc"): an empty box.
+        value_.clear();
+        refused_.reset();
         return;
     }
-    const int places = placesAfterPoint(pattern);
-    std::string kept;
-    bool point = false;
-    int decimals = 0, whole = 0;
-    for (char c : text) {
-        if (c == '-' && kept.empty()) {
-            kept += c;
-        } else if (c == '.' && !point && places > 0) {
-            point = true;
-            kept += c;
-        } else if (c >= '0' && c <= '9') {
-            if (point) {
-                if (decimals == places) continue;
-                ++decimals;
-            } else if (whole > 0 || c != '0') {
-                ++whole;
-            }
-            kept += c;
-        }
-    }
-    auto value = Decimal::parse(kept);
-    if (!value) {
-        if (kept.find_first_of("0123456789") == std::string::npos) value_.clear();
+    const auto value = Decimal::parse(entry.kept);
+    const auto max = maximumOf(maximum);
+    if (!value || tooManyDigits(entry, pattern) || (max && *value > *max)) {
+        refused_ = trim(text);
         return;
     }
-    const int allowed = digitsBeforePoint(pattern);
-    if (allowed > 0 && whole > allowed) return;
-    if (auto max = maximumOf(maximum); max && *value > *max) return;
     value_ = value->toString();
+    refused_.reset();
+}
+
+bool uo_editmask::retype(std::string text) {
+    const std::string value = value_;
+    typeText(std::move(text));
+    if (!refused_) return true;
+    tellRefused();
+    value_ = value;
+    refused_.reset();
+    return false;
 }
 
 void uo_editmask::pressKey(long key) {
@@ -281,10 +314,21 @@ bool uo_editmask::releasesFocus(const Control& to) {
 void uo_editmask::tellRefused() {
     Session& s = window().session();
     const GbkText entry("“"_gbk + *refused_ + "”"_gbk);
-    s.messageBox(s.gs_tsxx,
-                 mask == Mask::Date
-                     ? entry + "不是有效的日期，请按 年/月/日（yyyy/mm/dd）输入一个存在的日期。"_gbk_text
-                     : entry + "不是有效的年月，请按 年/月（yyyy/mm）输入，月份为 01 至 12。"_gbk_text);
+    if (mask == Mask::Date) {
+        s.messageBox(s.gs_tsxx,
+                     entry + "不是有效的日期，请按 年/月/日（yyyy/mm/dd）输入一个存在的日期。"_gbk_text);
+    } else if (mask == Mask::Month) {
+        s.messageBox(s.gs_tsxx,
+                     entry + "不是有效的年月，请按 年/月（yyyy/mm）输入，月份为 01 至 12。"_gbk_text);
+    } else if (const auto max = maximumOf(maximum);
+               max && !tooManyDigits(numberEntry(*refused_, placesAfterPoint(pattern)), pattern)) {
+        s.messageBox(s.gs_tsxx, entry + GbkText("大于本栏允许的最大值 "_gbk +
+                                                formatValue(Value(*max), pattern) + "，请重新输入。"_gbk));
+    } else {
+        s.messageBox(s.gs_tsxx,
+                     entry + GbkText("超出本栏的位数：整数部分至多 "_gbk +
+                                     std::to_string(digitsBeforePoint(pattern)) + " 位，请重新输入。"_gbk));
+    }
 }
 
 // ---- drop-down list

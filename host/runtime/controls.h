@@ -70,11 +70,13 @@ class uo_editmask : public Control {
     // entry itself.
     std::string text() const override;
     void setText(std::string text) override;
-    // Typing: a number box keeps digits, sign and point and refuses values above its maximum. A date
+    // Typing: a number box keeps digits, sign and point (places beyond the pattern's are not taken)
+    // and refuses a value above its maximum or with more whole digits than its pattern has. A date
     // or month box takes a date that exists (a month 01 to 12), or an empty entry; anything else it
-    // refuses: the box shows the entry and keeps the focus (Enter, Tab, another control, a button
-    // other than the cancel button) with a message until it is corrected.
+    // refuses. A refused entry stays on show and the box keeps the focus (Enter, Tab, another
+    // control, a button other than the cancel button) with a message until it is corrected.
     void typeText(std::string text) override;
+    bool retype(std::string text) override;
     void pressKey(long key) override;
     bool releasesFocus(const Control& to) override;
     // False while the box holds a refused entry.
@@ -83,6 +85,7 @@ class uo_editmask : public Control {
 
   private:
     void tellRefused();
+    void typeNumber(const std::string& text);
 
     std::string value_;
     std::optional<std::string> refused_;  // the entry as typed, GBK

@@ -1,5 +1,6 @@
 #include "module/aging/w_acp404_01.h"
 
+#include <charconv>
 #include <string>
 
 #include "host/runtime/convert.h"
@@ -102,12 +103,12 @@ void w_acp404_01::confirmCriteria() {
     BandEnds ends{};
     for (std::size_t i = 0; i < ts.size(); ++i) {
         const std::string t = trim(ts[i].text());
-        if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos) {
+        const auto [end, why] = std::from_chars(t.data(), t.data() + t.size(), ends[i]);
+        if (t.empty() || why != std::errc() || end != t.data() + t.size() || ends[i] < 0) {
             msg(session().gs_tsxx, "请输入账龄区间的天数！"_gbk_text);
             ts[i].setFocus();
             return;
         }
-        ends[i] = std::stoi(t);
     }
     if (!bandEndsRise(ends)) {
         msg(session().gs_tsxx, "账龄区间的天数必须逐段增大！"_gbk_text);

@@ -115,7 +115,7 @@ void showCriteria(Window& dialog, const Criteria& criteria) {
     for (Control* c : dialog.controls()) {
         const std::string* value = kept(*c);
         if (value && (c->kind() == ControlKind::SingleEdit || c->kind() == ControlKind::EditMask))
-            c->setText(*value);
+            c->retype(*value);
     }
 }
 

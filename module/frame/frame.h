@@ -87,7 +87,8 @@ class DetailWindow : public w_large {
 // and radio buttons, by control name.
 Criteria criteriaOnScreen(const Window& dialog);
 // Puts criteria back on screen as the user would set them: lists, check boxes and radio buttons
-// first, their events running (a list may reset the boxes it governs), then the boxes' texts.
+// first, their events running (a list may reset the boxes it governs), then the boxes' texts as
+// typed, their limits and masks applying; an entry a box refuses is dropped with the box's message.
 void showCriteria(Window& dialog, const Criteria& criteria);
 // Where a dialog places its controls itself, `button` goes on the row of its OK button, at the left.
 void placeOnButtonRow(Control& button, const Window& dialog);

@@ -221,11 +221,19 @@ TEST_F(DialogTest, MaskedBoxesShowTheirEmptyMasksAndRefuseDatesThatDoNotExist) {
         QTest::keyClicks(month, "202402");
         QTest::keyClick(month, Qt::Key_Return);
         EXPECT_EQ(w.month.text(), "2024/02");
-        // An amount box takes digits up to its maximum and shows the pattern once left.
+        // An amount above the box's maximum is refused as a date is, the focus kept; corrected, the
+        // box shows the pattern once left.
         auto* amount = d.findChild<QLineEdit*>("amount");
         EXPECT_EQ(amount->text(), "");
         w.amount.setFocus();
         QTest::keyClicks(amount, "12345678");
+        EXPECT_EQ(amount->text(), "12345678");
+        QTest::keyClick(amount, Qt::Key_Return);
+        EXPECT_FALSE(w.amount.accepted());
+        EXPECT_TRUE(w.amount.hasFocus());
+        ASSERT_EQ(messages.size(), 3);
+        EXPECT_EQ(messages[2], QStringLiteral("“12345678”大于本栏允许的最大值 9,999,999.99，请重新输入。"));
+        QTest::keyClick(amount, Qt::Key_Backspace);
         EXPECT_EQ(amount->text(), "1234567");
         QTest::keyClicks(amount, ".5");
         QTest::keyClick(amount, Qt::Key_Return);

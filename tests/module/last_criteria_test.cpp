@@ -75,5 +75,48 @@ click cb_2
     EXPECT_EQ(messages(r), (std::vector<std::string>{"没有上次确认的查询条件。"}));
 }
 
+// What the memory hands back passes the checks typing does: a value a box refuses is dropped with
+// the box's message, the box keeping its default, and the query runs on what is on screen.
+TEST_F(LastCriteria, ARecalledValueABoxRefusesIsDroppedWithTheBoxsMessage) {
+    const char* const kNoDate = "不是有效的日期，请按 年/月/日（yyyy/mm/dd）输入一个存在的日期。";
+    struct Case {
+        const char* dialog;
+        const char* view;
+        Criteria kept;
+        std::string script;  // from the window's open to its OK
+        std::vector<std::string> told;
+    } cases[] = {
+        {"w_acp404_01",
+         "d_acp404_01",
+         {{"ts5", "99999999999"}, {"ts4", "2147483647"}, {"ts3", "120"}, {"rq", "2026/02/30"}},
+         "open w_acp404\nclick cb_last\nexpect text ts5 365\nexpect text ts4 180\nexpect text ts3 120\n"
+         "expect text rq 2024/12/31\nclick st_6\n",
+         {std::string("“2026/02/30”") + kNoDate,
+          "“2147483647”超出本栏的位数：整数部分至多 5 位，请重新输入。",
+          "“99999999999”超出本栏的位数：整数部分至多 5 位，请重新输入。"}},
+        {"w_acp401_01",
+         "d_acp401_01",
+         {{"khdm1", "S001"}, {"djjebegin", "10000000"}, {"djrqbegin", "2026/02/30"}},
+         "open w_acp401\nclick cb_last\nexpect text khdm1 S001\nexpect text djjebegin \"\"\n"
+         "expect text djrqbegin 2024/01/01\nclick cb_1\n",
+         {"“10000000”大于本栏允许的最大值 9,999,999.99，请重新输入。",
+          std::string("“2026/02/30”") + kNoDate}},
+        {"w_acp402_01",
+         "d_acp402_01",
+         {{"rq1", "2026/13"}},
+         "open w_acp402\nclick cb_last\nexpect text rq1 2024/01\nclick st_6\n",
+         {"“2026/13”不是有效的年月，请按 年/月（yyyy/mm）输入，月份为 01 至 12。"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        CriteriaFile kept;
+        kept.keep(c.dialog, c.kept);
+        ScriptResult r = run(c.script, &kept);
+        ASSERT_EQ(r.exitCode, 0) << r.message;
+        EXPECT_EQ(messages(r), c.told);
+        EXPECT_EQ(retrievals(r, c.view).size(), 1u) << "the query runs on what the boxes show";
+    }
+}
+
 }  // namespace
 }  // namespace acp::testing_payables

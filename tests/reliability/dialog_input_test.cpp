@@ -41,6 +41,7 @@ struct Dialog {
 const Dialog kPayables{"w_acp401", "d_acp401_01", "cb_1", "w_acp401_01", "cb_2"};
 const Dialog kLedger{"w_acp402", "d_acp402_01", "st_6", "w_acp402_01", "st_7"};
 const Dialog kBalance{"w_acp403", "d_acp403_01", "st_6", "w_acp403_01", "st_7"};
+const Dialog kAging{"w_acp404", "d_acp404_01", "st_6", "w_acp404_01", "st_7"};
 
 struct TextField {
     const Dialog* dialog;
@@ -164,16 +165,14 @@ constexpr const char* kFortyNines = "9999999999999999999999999999999999999999";
 TEST_F(DialogInputTest, MaskedBoxesKeepOnlyWhatTheirMaskAllows) {
     auto t = [](const char* s) { return traceText(s); };
     const MaskCase cases[] = {
-        // Amounts: digits, sign and point are kept, places cut at two, a value above the maximum refused;
-        // an empty box reads 0, which the window passes as an open bound.
+        // Amounts: digits, sign and point are kept, places cut at two (a value too large is refused,
+        // below); an empty box reads 0, which the window passes as an open bound.
         {&kPayables, "djjebegin", 4, "abc", "0"},
         {&kPayables, "djjebegin", 4, "   ", "0"},
         {&kPayables, "djjebegin", 4, "12abc", "12.00"},
         {&kPayables, "djjebegin", 4, "1,234.567", "1234.56"},
         {&kPayables, "djjebegin", 4, "-5", "-5.00"},
-        {&kPayables, "djjeend", 5, "99999999.99", "-1"},  // above 9999999.99: refused, the box stays empty
         {&kPayables, "djjeend", 5, "9999999.99", "9999999.99"},
-        {&kPayables, "djjeend", 5, kFortyNines, "-1"},
         {&kPayables, "djyebegin", 6, "'; drop table acpb11c; --", "11.00"},  // the digits of the text
         {&kPayables, "djyeend", 7, "/*", "-1"},
         {&kPayables, "djyeend", 7, "%", "-1"},
@@ -191,7 +190,6 @@ TEST_F(DialogInputTest, MaskedBoxesKeepOnlyWhatTheirMaskAllows) {
         {&kBalance, "ye1", 5, "abc", "-999999999999.99"},
         {&kBalance, "ye1", 5, "-12.345", "-12.34"},
         {&kBalance, "ye2", 6, "'; drop table acpb11c; --", "11.00"},
-        {&kBalance, "ye2", 6, kFortyNines, "999999999999.99"},
     };
     for (const auto& c : cases) {
         Outcome o = confirm(*c.dialog, "type " + std::string(c.field) + " " + word(c.typed) + "\n");
@@ -200,27 +198,35 @@ TEST_F(DialogInputTest, MaskedBoxesKeepOnlyWhatTheirMaskAllows) {
     }
 }
 
+constexpr const char* kNoDate = "不是有效的日期，请按 年/月/日（yyyy/mm/dd）输入一个存在的日期。";
+constexpr const char* kNoMonth = "不是有效的年月，请按 年/月（yyyy/mm）输入，月份为 01 至 12。";
+
 struct RefusedCase {
     const Dialog* dialog;
     const char* field;
     const char* typed;
-    bool date;  // a date box, else a month box
+    const char* told;  // the message after the quoted entry
 };
 
-TEST_F(DialogInputTest, DatesAndMonthsThatDoNotExistAreRefusedWhereTheyAreTyped) {
+TEST_F(DialogInputTest, EntriesABoxCannotHoldAreRefusedWhereTheyAreTyped) {
     const RefusedCase cases[] = {
-        {&kPayables, "djrqbegin", "2026/02/30", true},
-        {&kPayables, "djrqbegin", "2026/13/45", true},
-        {&kPayables, "djrqend", "abc", true},
-        {&kPayables, "djrqend", "'; drop table acpb11c; --", true},
-        {&kPayables, "djrqend", "99999/99/99", true},
-        {&kLedger, "rq1", "2026/13", false},
-        {&kLedger, "rq1", "2026/00", false},
-        {&kLedger, "rq2", "2026/03xyz", false},
-        {&kLedger, "rq2", "2026/02/30", false},
-        {&kLedger, "rq2", "abc", false},
-        {&kBalance, "rq1", "2026/13", false},
-        {&kBalance, "rq2", "'; drop table acpb11c; --", false},
+        {&kPayables, "djrqbegin", "2026/02/30", kNoDate},
+        {&kPayables, "djrqbegin", "2026/13/45", kNoDate},
+        {&kPayables, "djrqend", "abc", kNoDate},
+        {&kPayables, "djrqend", "'; drop table acpb11c; --", kNoDate},
+        {&kPayables, "djrqend", "99999/99/99", kNoDate},
+        {&kLedger, "rq1", "2026/13", kNoMonth},
+        {&kLedger, "rq1", "2026/00", kNoMonth},
+        {&kLedger, "rq2", "2026/03xyz", kNoMonth},
+        {&kLedger, "rq2", "2026/02/30", kNoMonth},
+        {&kLedger, "rq2", "abc", kNoMonth},
+        {&kBalance, "rq1", "2026/13", kNoMonth},
+        {&kBalance, "rq2", "'; drop table acpb11c; --", kNoMonth},
+        {&kPayables, "djjebegin", "10000000", "大于本栏允许的最大值 9,999,999.99，请重新输入。"},
+        {&kPayables, "djjeend", "99999999.99", "大于本栏允许的最大值 9,999,999.99，请重新输入。"},
+        {&kPayables, "djjeend", kFortyNines, "超出本栏的位数：整数部分至多 12 位，请重新输入。"},
+        {&kBalance, "ye2", kFortyNines, "超出本栏的位数：整数部分至多 12 位，请重新输入。"},
+        {&kAging, "ts5", "100000", "超出本栏的位数：整数部分至多 5 位，请重新输入。"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.dialog->window) + "." + c.field + " <- " + c.typed);
@@ -233,9 +239,7 @@ TEST_F(DialogInputTest, DatesAndMonthsThatDoNotExistAreRefusedWhereTheyAreTyped)
         ScriptResult r = runWith(script, db.string());
         ASSERT_EQ(r.exitCode, 0) << r.message << "\n" << script;
         EXPECT_TRUE(firstRetrieve(r, c.dialog->view).is_null());
-        const std::string told = "“" + std::string(c.typed) + "”" +
-                                 (c.date ? "不是有效的日期，请按 年/月/日（yyyy/mm/dd）输入一个存在的日期。"
-                                         : "不是有效的年月，请按 年/月（yyyy/mm）输入，月份为 01 至 12。");
+        const std::string told = "“" + std::string(c.typed) + "”" + c.told;
         EXPECT_EQ(messages(r), (std::vector<std::string>{told, told}));
         expectUnchanged();
     }

@@ -14,6 +14,7 @@ struct Dialog : Window {
           amount(*this, "amount", uo_editmask::Mask::Number, "###,###,###,##0.00", "9999999.99"),
           date(*this, "date", uo_editmask::Mask::Date),
           month(*this, "month", uo_editmask::Mask::Month),
+          days(*this, "days", uo_editmask::Mask::Number, "####0"),
           kind(*this, "kind", {"供应商"_gbk, "供应商分类"_gbk}),
           flag(*this, "flag", "已制单"_gbk),
           r1(*this, "r1", "甲"_gbk, true),
@@ -25,7 +26,7 @@ struct Dialog : Window {
         type = WindowType::Response;
     }
     uo_singleedit code;
-    uo_editmask amount, date, month;
+    uo_editmask amount, date, month, days;
     uo_dropdownlistbox kind;
     uo_checkbox flag;
     uo_radiobutton r1, r2;
@@ -129,12 +130,49 @@ TEST_F(ControlsTest, NumberBoxKeepsDigitsSignAndPointAndShowsThePattern) {
     }
 }
 
-TEST_F(ControlsTest, NumberBoxRefusesAValueAboveItsMaximumAndKeepsItsText) {
-    w.amount.typeText("100");
-    w.amount.typeText("10000000");
-    EXPECT_EQ(w.amount.text(), "100.00");
+TEST_F(ControlsTest, AnEntryTooLargeForANumberBoxIsRefusedAsABadDateIsAndAPutBackOneIsDropped) {
+    struct Case {
+        uo_editmask* box;
+        const char* before;  // what the box holds first, as shown
+        const char* typed;
+        const char* told;
+    } cases[] = {
+        {&w.amount, "100.00", "10000000", "“10000000”大于本栏允许的最大值 9,999,999.99，请重新输入。"},
+        {&w.amount, "100.00", "-9999999999999",
+         "“-9999999999999”超出本栏的位数：整数部分至多 12 位，请重新输入。"},
+        {&w.days, "365", "2147483647", "“2147483647”超出本栏的位数：整数部分至多 5 位，请重新输入。"},
+        {&w.date, "2026/02/28", "2026/02/30",
+         "“2026/02/30”不是有效的日期，请按 年/月/日（yyyy/mm/dd）输入一个存在的日期。"},
+        {&w.month, "2026/12", "2026/13",
+         "“2026/13”不是有效的年月，请按 年/月（yyyy/mm）输入，月份为 01 至 12。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        // Typed: shown as typed, and the focus stays with a message until it is corrected.
+        presenter.messages.clear();
+        c.box->typeText(c.before);
+        ASSERT_EQ(c.box->text(), c.before);
+        ASSERT_TRUE(c.box->setFocus());
+        c.box->typeText(c.typed);
+        EXPECT_FALSE(c.box->accepted());
+        EXPECT_EQ(c.box->text(), c.typed);
+        w.ok.click();
+        EXPECT_TRUE(c.box->hasFocus());
+        ASSERT_EQ(presenter.messages.size(), 1u);
+        EXPECT_EQ(presenter.messages[0].text, c.told);
+        // Put back from memory: dropped with the same message, the box keeping what it held.
+        c.box->typeText(c.before);
+        presenter.messages.clear();
+        EXPECT_FALSE(c.box->retype(c.typed));
+        EXPECT_TRUE(c.box->accepted());
+        EXPECT_EQ(c.box->text(), c.before);
+        ASSERT_EQ(presenter.messages.size(), 1u);
+        EXPECT_EQ(presenter.messages[0].text, c.told);
+    }
     w.amount.typeText("9999999.991");  // the third decimal cannot be typed: 9999999.99 stands
     EXPECT_EQ(w.amount.text(), "9,999,999.99");
+    EXPECT_TRUE(w.amount.retype("12"));
+    EXPECT_EQ(w.amount.text(), "12.00");
 }
 
 TEST_F(ControlsTest, DateAndMonthBoxesShowZerosWhenEmptyAndTakeOnlyRealDates) {
