@@ -1,6 +1,8 @@
 #pragma once
 // The script runner's memory of confirmed criteria: a JSON file (--state FILE) of dialog class ->
 // control name -> text (UTF-8), read when the run starts and written whole at every confirmation.
+// A link, a folder or another kind of file at the name is refused, and so is a file too large or
+// nested too deep for a state file; a file refused is left as it is.
 #include <string>
 
 #include <nlohmann/json.hpp>

@@ -1,11 +1,9 @@
 #include "app/trace_file.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 #include <ext/stdio_filebuf.h>
 
-#include <cerrno>
-#include <cstring>
+#include "app/unfollowed_open.h"
 
 namespace acp {
 
@@ -25,17 +23,10 @@ class FdStream : public std::ostream {
 }  // namespace
 
 TraceFile openTraceFile(const std::string& path) {
-    const int fd =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        const int why = errno;
-        std::string reason = why == ELOOP   ? "it is a symbolic link"
-                             : why == ENXIO ? "it is a pipe that nobody reads"
-                                            : std::strerror(why);
-        return {nullptr, Utf8("cannot write the trace " + path + ": " + reason)};
-    }
-    // Non-blocking was for the open alone (a FIFO without a reader); the writes may wait as usual.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    int errorNumber = 0;
+    std::string why;
+    const int fd = openUnfollowed(path, O_WRONLY | O_CREAT | O_TRUNC, errorNumber, why);
+    if (fd < 0) return {nullptr, Utf8("cannot write the trace " + path + ": " + why)};
     return {std::make_unique<FdStream>(fd), {}};
 }
 

@@ -125,6 +125,15 @@ TEST_F(Cli, ATraceGoesOnlyWhereTheUserSaidAndALostLineFailsTheRun) {
     }
 }
 
+TEST_F(Cli, AStateFileThatCannotBeUsedStopsTheRunWithStatusTwoAndTheReason) {
+    const std::string script = file("ok.acp", "# nothing to do\n");
+    fs::create_directories(dir / "state");
+    EXPECT_EQ(run({"run", "--script", script, "--db", db, "--state", (dir / "state").string()}), 2);
+    EXPECT_NE(err.find("cannot read the state file " + (dir / "state").string() + ": it is a folder"),
+              std::string::npos)
+        << err;
+}
+
 TEST_F(Cli, ADatabaseThatCannotBeUsedGivesStatusTwoAndNeverShowsAPassword) {
     const std::string script = file("ok.acp", "\n");
     EXPECT_EQ(run({"run", "--script", script, "--db", (dir / "missing.sqlite").string()}), 2);
