@@ -26,6 +26,37 @@ struct Session : StatementStatus {
     };
     std::unordered_map<std::string, Cached> cache;  // destroyed before db (declared after it)
 
+    std::optional<OpenedFile> opened;
+
+    // Another file renamed over the path since it was opened is opened in its place before a
+    // statement reads anything, so no figure comes from the file that was replaced; `reopened` says
+    // it was. False, the status saying why, when the new file cannot be read.
+    bool follow(bool& reopened) {
+        reopened = false;
+        if (!opened) return true;
+        const auto now = stampOf(opened->path);
+        if (now && now->device == opened->device && now->inode == opened->inode) return true;
+        for (const auto& entry : cache) {
+            if (!entry.second.inUse) continue;
+            fail(
+                "数据库文件在打开后被另一个文件替换（例如恢复或同步），而旧文件还在读取中：请在当前查询结束后重新查询"_gbk_text);
+            return false;
+        }
+        Connection fresh;
+        std::optional<UnlockedFile> freshUnlocked;
+        OpenedFile freshFile;
+        if (GbkText why = openChecked(opened->path, fresh, freshUnlocked, freshFile); !why.empty()) {
+            fail("数据库文件在打开后被另一个文件替换（例如恢复或同步），新的文件无法读取："_gbk_text + why);
+            return false;
+        }
+        cache.clear();  // its statements belong to the old connection
+        db = std::move(fresh);
+        unlocked = std::move(freshUnlocked);
+        opened = std::move(freshFile);
+        reopened = true;
+        return true;
+    }
+
     // A file read without locks that changed since it was opened fails the statement: what it read
     // may mix the old and the new.
     bool changed() {
@@ -219,7 +250,10 @@ class SqliteTransaction final : public Transaction {
     // Prepared (or cached), checked as read-only and bound; an empty lease on error.
     Lease prepare(std::string_view sql, const Params& args) {
         Session& s = *session_;
-        if (s.changed()) return {};
+        bool reopened = false;
+        if (!s.follow(reopened) || s.changed()) return {};
+        if (reopened && tick_)
+            sqlite3_progress_handler(s.db.get(), kStepsPerCheck, &SqliteTransaction::onSteps, this);
         std::string key(sql);
         Lease lease;
         auto it = s.cache.find(key);
@@ -273,10 +307,12 @@ class SqliteTransaction final : public Transaction {
 
 }  // namespace
 
-std::unique_ptr<Transaction> makeSqliteTransaction(Connection db, std::optional<UnlockedFile> unlocked) {
+std::unique_ptr<Transaction> makeSqliteTransaction(Connection db, std::optional<UnlockedFile> unlocked,
+                                                   std::optional<OpenedFile> opened) {
     auto session = std::make_shared<Session>();
     session->db = std::move(db);
     session->unlocked = std::move(unlocked);
+    session->opened = std::move(opened);
     return std::make_unique<SqliteTransaction>(std::move(session));
 }
 

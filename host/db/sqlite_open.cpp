@@ -3,6 +3,9 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -95,68 +98,68 @@ bool columnsIn(sqlite3* db, const std::string& name, std::vector<std::string>& c
 
 }  // namespace
 
-std::unique_ptr<Transaction> openSqliteReadOnly(const std::string& path, GbkText& error) {
+namespace db {
+
+GbkText openChecked(const std::string& path, Connection& db, std::optional<UnlockedFile>& unlocked,
+                    OpenedFile& opened) {
     const GbkText prefix("无法打开数据库："_gbk + gbk(path));
     auto because = [&prefix](const GbkText& why) { return prefix + "（"_gbk_text + why + "）"_gbk_text; };
-    if (path.empty()) {
-        error = "无法打开数据库：没有指定数据库文件"_gbk_text;
-        return nullptr;
-    }
+    if (path.empty()) return "无法打开数据库：没有指定数据库文件"_gbk_text;
     std::error_code ec;
     const auto kind = std::filesystem::status(path, ec);
-    if (!std::filesystem::exists(kind)) {
-        error = because("文件不存在"_gbk_text);
-        return nullptr;
-    }
+    if (!std::filesystem::exists(kind)) return because("文件不存在"_gbk_text);
     if (!std::filesystem::is_regular_file(kind)) {
         // A folder, a pipe or a device: never opened, so a pipe without a writer cannot hold us.
-        error = because("不是数据库文件"_gbk_text);
-        return nullptr;
+        return because("不是数据库文件"_gbk_text);
     }
-    Connection db;
+    // Which file is taken before it is opened: a file renamed over the path in between is then
+    // taken for a replacement and opened again, never the other way round.
+    const auto identity = stampOf(path);
+    if (!identity) return because(gbk(Utf8(std::strerror(errno))));
+    opened = OpenedFile{path, identity->device, identity->inode};
     int rc = openAndRead(path, 0, db);
-    std::optional<db::UnlockedFile> unlocked;
+    unlocked.reset();
     const int primary = rc & 0xFF;
     if ((primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN) && writeAheadLog(path)) {
         // A database in write-ahead-log mode whose folder we cannot write: SQLite cannot place the
         // shared index (-shm) beside it. With no log content outside the file, the file alone is
         // the database and reads without locks; otherwise that would read old data.
-        const auto stamp = db::stampOf(path);
+        const auto stamp = stampOf(path);
         if (stamp && stamp->logSize > 0) {
-            error = because(
+            return because(
                 "数据库使用预写日志（WAL）模式，它所在的文件夹不可写，而日志文件中还有没写回数据库的"
                 "修改，只读打开会读到旧数据：请在可写的文件夹中打开它，或先在那里做一次检查点"_gbk_text);
-            return nullptr;
         }
         rc = openAndRead(fileUri(path, "immutable=1"), SQLITE_OPEN_URI, db);
-        if (rc == SQLITE_OK && stamp) unlocked = db::UnlockedFile{path, *stamp};
+        if (rc == SQLITE_OK && stamp) unlocked = UnlockedFile{path, *stamp};
     }
-    if (rc != SQLITE_OK) {
-        error = because((rc & 0xFF) == SQLITE_NOTADB ? "不是数据库文件"_gbk_text : db::errorText(db.get()));
-        return nullptr;
-    }
+    if (rc != SQLITE_OK)
+        return because((rc & 0xFF) == SQLITE_NOTADB ? "不是数据库文件"_gbk_text : errorText(db.get()));
     sqlite3* raw = db.get();
-    db::registerFunctions(raw);
+    registerFunctions(raw);
     // No memory-mapped reads: a file truncated or replaced in place while mapped would end the program
     // with SIGBUS instead of an error the window can report. The file is never written.
     // An 8 MB cache: the big statements read front to back, so a larger page cache gains little, and
     // its size also bounds the sorter's in-memory runs, which sort faster while they fit the
     // processor's cache.
     if (sqlite3_exec(raw, "PRAGMA query_only=1; PRAGMA mmap_size=0; PRAGMA cache_size=-8192", nullptr,
-                     nullptr, nullptr) != SQLITE_OK) {
-        error = because(db::errorText(raw));
-        return nullptr;
-    }
-    const db::SchemaGaps gaps =
-        db::findGaps([raw](const std::string& name, std::vector<std::string>& columns, GbkText& why) {
-            return columnsIn(raw, name, columns, why);
-        });
-    if (!gaps.empty()) {
-        error = because(gaps.text());
-        return nullptr;
-    }
-    error = {};
-    return db::makeSqliteTransaction(std::move(db), std::move(unlocked));
+                     nullptr, nullptr) != SQLITE_OK)
+        return because(errorText(raw));
+    const SchemaGaps gaps = findGaps([raw](const std::string& name, std::vector<std::string>& columns,
+                                           GbkText& why) { return columnsIn(raw, name, columns, why); });
+    if (!gaps.empty()) return because(gaps.text());
+    return {};
+}
+
+}  // namespace db
+
+std::unique_ptr<Transaction> openSqliteReadOnly(const std::string& path, GbkText& error) {
+    db::Connection db;
+    std::optional<db::UnlockedFile> unlocked;
+    db::OpenedFile opened;
+    error = db::openChecked(path, db, unlocked, opened);
+    if (!error.empty()) return nullptr;
+    return db::makeSqliteTransaction(std::move(db), std::move(unlocked), std::move(opened));
 }
 
 bool isCurrentDemoDatabase(const std::string& path) {

@@ -26,6 +26,20 @@ struct UnlockedFile {
     FileStamp stamp;
 };
 
-std::unique_ptr<Transaction> makeSqliteTransaction(Connection db, std::optional<UnlockedFile> unlocked = {});
+// The file a connection reads, as it was when opened. Another file renamed over the path (a
+// restore, a sync tool's copy) is another database: the next statement opens it in place of the old.
+struct OpenedFile {
+    std::string path;
+    unsigned long long device = 0, inode = 0;
+};
+
+// Opens the database at `path` read-only with every check of its file and schema (sqlite_open.cpp):
+// the connection, the lock-free reading a write-ahead-log file may need, and which file it is. ""
+// or why not.
+GbkText openChecked(const std::string& path, Connection& db, std::optional<UnlockedFile>& unlocked,
+                    OpenedFile& opened);
+
+std::unique_ptr<Transaction> makeSqliteTransaction(Connection db, std::optional<UnlockedFile> unlocked = {},
+                                                   std::optional<OpenedFile> opened = {});
 
 }  // namespace acp::db

@@ -2,12 +2,14 @@
 // in write-ahead-log mode whose log and shared index cannot be made beside it (a read-only folder;
 // here links into a folder that does not exist, which stop even the superuser) is read from the
 // file alone when that is the whole database, and refused with the reason when a log holds more.
+// Another file renamed over the open one is read from the next statement on.
 #include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "host/db/schema_check.h"
 #include "tests/db/fixture.h"
@@ -107,6 +109,36 @@ TEST(SqliteWal, ALogWithChangesNotInTheFileIsRefusedWithTheReason) {
     EXPECT_EQ(openSqliteReadOnly(path.string(), err), nullptr);
     EXPECT_NE(utf8(err).str().find("预写日志"), std::string::npos) << utf8(err);
     EXPECT_NE(utf8(err).str().find("会读到旧数据"), std::string::npos) << utf8(err);
+}
+
+TEST(SqliteReplaced, AFileRenamedOverTheOpenDatabaseIsReadFromTheNextStatement) {
+    const auto dir = tempDir();
+    const auto path = dir / "live.sqlite";
+    std::filesystem::copy_file(buildFixture(), path);
+    GbkText err;
+    auto t = openSqliteReadOnly(path.string(), err);
+    ASSERT_TRUE(t) << utf8(err);
+    ASSERT_EQ(suppliers(*t), 4);
+    // A restore written beside it and renamed over it, as a sync tool does.
+    auto renameOver = [&](const std::function<void(const std::filesystem::path&)>& write) {
+        const auto next = dir / "next.sqlite";
+        write(next);
+        std::filesystem::rename(next, path);
+    };
+    renameOver([](const auto& next) {
+        std::filesystem::copy_file(buildFixture(), next);
+        execOn(next, "DELETE FROM sysc12 WHERE cgysdm > '000002'");
+    });
+    EXPECT_EQ(suppliers(*t), 2) << utf8(t->status().text);
+    // What cannot be read in its place is said, never answered from the old file.
+    renameOver([](const auto& next) { std::ofstream(next) << "no database"; });
+    EXPECT_EQ(suppliers(*t), std::nullopt);
+    EXPECT_EQ(t->status().code, -1);
+    const std::string said = utf8(t->status().text).str();
+    EXPECT_NE(said.find("被另一个文件替换"), std::string::npos) << said;
+    EXPECT_NE(said.find("不是数据库文件"), std::string::npos) << said;
+    renameOver([](const auto& next) { std::filesystem::copy_file(buildFixture(), next); });
+    EXPECT_EQ(suppliers(*t), 4) << utf8(t->status().text);
 }
 
 }  // namespace
