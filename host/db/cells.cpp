@@ -103,4 +103,9 @@ GbkText unreadableCellText(long row, std::string_view column, std::string_view t
                    std::string(held) + " 不是有效的"_gbk + typeName(want));
 }
 
+GbkText unreadableAmountText(std::string_view held) {
+    return GbkText("检索所用数据中的值 "_gbk + std::string(held) + " 不是有效的"_gbk +
+                   typeName(ValueType::Decimal));
+}
+
 }  // namespace acp::db

@@ -33,5 +33,8 @@ std::string heldNumber(double v);
 // and `held` are GBK.
 GbkText unreadableCellText(long row, std::string_view column, std::string_view table, ValueType want,
                            std::string_view held);
+// The error of a statement that stops because a stored amount it sums holds `held` (GBK), which is
+// no amount: the same refusal as a cell's, where the statement cannot name a row of its result.
+GbkText unreadableAmountText(std::string_view held);
 
 }  // namespace acp::db

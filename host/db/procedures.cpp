@@ -84,14 +84,16 @@ constexpr std::string_view kOwner =
     "NOT EXISTS (SELECT 1 FROM acpb11c o WHERE o.csfbs = d.csfbs AND o.cdjh = d.cdjh AND o.id < d.id)";
 
 // Movements reduced to what the sums need (unit, date, debit, credit); read once, streamed into
-// the aggregation. @SETTLED@ is how the settlements are reached: kSettledByUnit or kSettledByNumber.
+// the aggregation. @D.NJE@, @S.NJFJE@ and @S.NDFJE@ stand for the stored amounts as sums take them
+// (storedAmount), so one that holds no amount is refused, never counted as 0. @SETTLED@
+// is how the settlements are reached: kSettledByUnit or kSettledByNumber.
 constexpr std::string_view kMoves = R"sql(,
 mv(code, rq, jf, df) AS (
-  SELECT sup.code, d.ddjrq, 0, d.nje
+  SELECT sup.code, d.ddjrq, 0, @D.NJE@
   FROM opt CROSS JOIN sup CROSS JOIN acpb11c d
   WHERE d.csfbs = :as_bs AND d.cdwdm = sup.cgysdm AND d.ddjrq <= opt.d2
   UNION ALL
-  SELECT sup.code, s.djzrq, s.njfje, s.ndfje
+  SELECT sup.code, s.djzrq, @S.NJFJE@, @S.NDFJE@
   @SETTLED@)
 )sql";
 
@@ -113,11 +115,11 @@ constexpr std::string_view kSettledByNumber =
 // Movements with what the detail lines show.
 constexpr std::string_view kMovesInDetail = R"sql(,
 mv(code, cdwdm, rq, kind, id, cdjh, cdydjbh, czymc, jf, df) AS MATERIALIZED (
-  SELECT sup.code, d.cdwdm, d.ddjrq, 1, d.id, d.cdjh, d.cdydjbh, d.czymc, 0, d.nje
+  SELECT sup.code, d.cdwdm, d.ddjrq, 1, d.id, d.cdjh, d.cdydjbh, d.czymc, 0, @D.NJE@
   FROM opt CROSS JOIN sup CROSS JOIN acpb11c d
   WHERE d.csfbs = :as_bs AND d.cdwdm = sup.cgysdm AND d.ddjrq <= opt.d2
   UNION ALL
-  SELECT sup.code, d.cdwdm, s.djzrq, 2, s.id, s.cdjh, s.cdydjbh, s.czymc, s.njfje, s.ndfje
+  SELECT sup.code, d.cdwdm, s.djzrq, 2, s.id, s.cdjh, s.cdydjbh, s.czymc, @S.NJFJE@, @S.NDFJE@
   FROM opt CROSS JOIN sup CROSS JOIN acpb11c d CROSS JOIN acpb02 s
   WHERE d.csfbs = :as_bs AND d.cdwdm = sup.cgysdm
     AND s.cdjh = d.cdjh AND s.csfbs = d.csfbs AND s.czcbs = '0' AND s.djzrq <= opt.d2 AND @OWNER@)
@@ -227,9 +229,15 @@ std::string form401(std::string_view supplier, std::string_view number, std::str
 
 // A per-unit procedure: the units, their movements with the settlements reached as `settled`
 // says, and the body.
+std::string withAmounts(std::string_view sql) {
+    return replaced(sql, {{"@D.NJE@", storedAmount("d.nje")},
+                          {"@S.NJFJE@", storedAmount("s.njfje")},
+                          {"@S.NDFJE@", storedAmount("s.ndfje")}});
+}
+
 std::string unitForm(std::string_view settled, std::string_view body) {
-    return std::string(kUnits) + replaced(kMoves, {{"@SETTLED@", settled}, {"@OWNER@", kOwner}}) +
-           std::string(body);
+    return std::string(kUnits) +
+           withAmounts(replaced(kMoves, {{"@SETTLED@", settled}, {"@OWNER@", kOwner}})) + std::string(body);
 }
 
 // A text range that selects everything: from "" or blanks up to a 0xFE.. open bound.
@@ -324,12 +332,12 @@ std::vector<Procedure> build() {
                         {unitForm(kSettledByNumber, body)},
                         chooseUnits,
                         plan});
-    list.push_back(
-        {signature("pr_acr404_01"),
-         std::string(kUnits) + replaced(kMovesInDetail, {{"@OWNER@", kOwner}}) + std::string(kAcr404),
-         detailConstants,
-         {},
-         nullptr});
+    list.push_back({signature("pr_acr404_01"),
+                    std::string(kUnits) + withAmounts(replaced(kMovesInDetail, {{"@OWNER@", kOwner}})) +
+                        std::string(kAcr404),
+                    detailConstants,
+                    {},
+                    nullptr});
     return list;
 }
 

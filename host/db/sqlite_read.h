@@ -31,6 +31,19 @@ namespace acp::db {
     return {LentText::Text, storedText(v, stored)};
 }
 
+// A non-null amount cell: integer or real hundredths, or the amount's text ("12.50"); null and `bad`
+// set for one that holds no amount. The one rule for amounts, whether a retrieval reads the cell or
+// a sum in SQL takes it (amount()).
+[[gnu::always_inline]] inline Value readAmount(sqlite3_value* v, int stored, bool& bad) {
+    if (stored == SQLITE_INTEGER) return Decimal(sqlite3_value_int64(v), 2);
+    if (stored == SQLITE_FLOAT) {
+        if (auto units = roundedInteger(sqlite3_value_double(v))) return Decimal(*units, 2);
+        bad = true;
+        return {};
+    }
+    return fromStoredText(storedText(v, stored), ValueType::Decimal, bad);
+}
+
 // The cell as `type`: null for a null cell; null and `bad` set for one that holds no value of that
 // type (cells.h). Amounts are stored as integer or real hundredths, or as the amount's text ("12.50").
 // The value comes back directly, not in an optional: this is the per-cell path of every retrieval.
@@ -46,13 +59,7 @@ namespace acp::db {
         case ValueType::Text:
             return std::string(storedText(v, stored));
         case ValueType::Decimal:
-            if (stored == SQLITE_INTEGER) return Decimal(sqlite3_value_int64(v), 2);
-            if (stored == SQLITE_FLOAT) {
-                if (auto units = roundedInteger(sqlite3_value_double(v))) return Decimal(*units, 2);
-                bad = true;
-                return {};
-            }
-            return fromText();
+            return readAmount(v, stored, bad);
         case ValueType::Long:
             if (stored == SQLITE_INTEGER) return static_cast<std::int64_t>(sqlite3_value_int64(v));
             if (stored == SQLITE_FLOAT) {
@@ -75,9 +82,8 @@ namespace acp::db {
     return {};
 }
 
-// What a cell holds, for an error text.
-inline std::string heldCell(sqlite3_stmt* stmt, int column) {
-    sqlite3_value* v = sqlite3_column_value(stmt, column);
+// What a value holds, for an error text.
+inline std::string heldValue(sqlite3_value* v) {
     switch (sqlite3_value_type(v)) {
         case SQLITE_INTEGER:
             return std::to_string(sqlite3_value_int64(v));
@@ -94,7 +100,7 @@ inline GbkText unreadableCell(sqlite3_stmt* stmt, long row, int column, ValueTyp
     const char* name = sqlite3_column_name(stmt, column);
     const char* table = sqlite3_column_table_name(stmt, column);
     return unreadableCellText(row, name ? gbk(name) : std::to_string(column + 1), gbk(table ? table : ""),
-                              type, heldCell(stmt, column));
+                              type, heldValue(sqlite3_column_value(stmt, column)));
 }
 
 }  // namespace acp::db

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "host/db/sqlite_read.h"
 #include "host/runtime/text.h"
 
 namespace acp::db {
@@ -179,6 +180,26 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_int(ctx, likeMatch(valueBytes(argv[0]), valueBytes(argv[1]), escape) ? 1 : 0);
 }
 
+// choose(1, amount), for a stored amount that is no number (storedAmount in transaction.h): the
+// amount in integer hundredths, read by the rule of a retrieval's amount cells; one that holds no
+// amount stops the statement with the cell's refusal instead of counting as 0. The name is the
+// server's, where CHOOSE(1, x) is x.
+void chooseAmount(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_int64(argv[0]) != 1)
+        return sqlite3_result_error(ctx, "choose(): the index must be 1", -1);
+    sqlite3_value* v = argv[1];
+    const int stored = sqlite3_value_type(v);
+    if (stored == SQLITE_INTEGER || stored == SQLITE_NULL) return sqlite3_result_value(ctx, v);
+    bool bad = false;
+    const Value amount = readAmount(v, stored, bad);
+    const Decimal hundredths = bad ? Decimal() : amount.decimal().rescaledHalfAwayOrOverflow(2);
+    if (bad || hundredths.isOverflow()) {
+        const Utf8 why = utf8(unreadableAmountText(heldValue(v)));
+        return sqlite3_result_error(ctx, why.str().c_str(), static_cast<int>(why.str().size()));
+    }
+    sqlite3_result_int64(ctx, hundredths.units());
+}
+
 }  // namespace
 
 int registerFunctions(sqlite3* db) {
@@ -188,6 +209,8 @@ int registerFunctions(sqlite3* db) {
         rc = sqlite3_create_function(db, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function(db, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function(db, "choose", 2, flags, nullptr, chooseAmount, nullptr, nullptr);
     return rc;
 }
 

@@ -39,8 +39,9 @@ GbkText bindNamed(sqlite3_stmt* stmt, const Params& params, bool copy = true);
 // 'yyyy-mm-dd hh:mm:ss' (and the other forms DateTime::parse knows).
 std::optional<DateTime> parseStored(std::string_view s);
 
-// space(n), and like(pattern, text[, escape]) with byte semantics: case-sensitive, '%' any run of
-// bytes, '_' one character (a GBK double-byte character counts as one).
+// space(n), like(pattern, text[, escape]) with byte semantics: case-sensitive, '%' any run of
+// bytes, '_' one character (a GBK double-byte character counts as one), and choose(1, amount),
+// which refuses a stored amount that holds none (sqlite_util.cpp).
 int registerFunctions(sqlite3* db);
 
 // The like matcher behind the SQL function (pattern first, as SQLite passes it).

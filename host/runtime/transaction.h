@@ -21,6 +21,15 @@ struct NamedValue {
 };
 using Params = std::vector<NamedValue>;
 
+// A stored amount column as a sum in SQL takes it, on every backend. A whole number passes as it
+// is; any other cell goes to CHOOSE(1, column), which on the embedded backend reads it by the rule
+// of a retrieval's amount cells (integer hundredths) and stops the statement with the same refusal
+// when it holds no amount, instead of counting it as 0. On the server CHOOSE(1, x) is x, a decimal.
+inline std::string storedAmount(std::string_view column) {
+    const std::string c(column);
+    return "CASE WHEN " + c + " = CAST(" + c + " AS BIGINT) THEN " + c + " ELSE choose(1, " + c + ") END";
+}
+
 // Status of the last statement, the host's sqlca.sqlcode convention: 0 ok, 100 no row, -1 error.
 struct DbStatus {
     long code = 0;

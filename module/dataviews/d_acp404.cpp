@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/runtime/dataview/builders.h"
+#include "host/runtime/transaction.h"
 #include "module/dataviews/dataviews.h"
 #include "module/dataviews/layout_parts.h"
 #include "module/dataviews/open_amount.h"
@@ -73,15 +74,16 @@ std::string agingSelect(const UnitKind& k, bool byNumber) {
         columns += ", coalesce(a." + n + ", 0) AS " + n;
         totals += ", sum(p." + n + ") AS " + n;
     }
-    const std::string documents = "SELECT " + k.code + " AS code, " + bandSums("d.nje", "d.ddjrq") +
-                                  " FROM acpb11c d" + k.joined + " WHERE d.csfbs = '2' AND " + k.inRange +
-                                  " GROUP BY " + k.code;
-    const std::string settlements = "SELECT " + k.code + ", " +
-                                    bandSums("s.ndfje - s.njfje", kSettlementAgedOn) +
-                                    " FROM v_acpb02_all s " + (byNumber ? "CROSS JOIN" : "JOIN") +
-                                    " acpb11c d" + k.joined + " WHERE s.csfbs = '2' AND s.czcbs = '0' AND " +
-                                    before("s.djzrq", 0) + " AND d.csfbs = s.csfbs AND d.cdjh = s.cdjh AND " +
-                                    ownsItsSettlements() + " AND " + k.inRange + " GROUP BY " + k.code;
+    const std::string documents = "SELECT " + k.code + " AS code, " +
+                                  bandSums(storedAmount("d.nje"), "d.ddjrq") + " FROM acpb11c d" + k.joined +
+                                  " WHERE d.csfbs = '2' AND " + k.inRange + " GROUP BY " + k.code;
+    const std::string settlements =
+        "SELECT " + k.code + ", " +
+        bandSums(storedAmount("s.ndfje") + " - " + storedAmount("s.njfje"), kSettlementAgedOn) +
+        " FROM v_acpb02_all s " + (byNumber ? "CROSS JOIN" : "JOIN") + " acpb11c d" + k.joined +
+        " WHERE s.csfbs = '2' AND s.czcbs = '0' AND " + before("s.djzrq", 0) +
+        " AND d.csfbs = s.csfbs AND d.cdjh = s.cdjh AND " + ownsItsSettlements() + " AND " + k.inRange +
+        " GROUP BY " + k.code;
     return "SELECT " + columns + " FROM (" + k.units + ") u LEFT JOIN (SELECT " + totals + " FROM (" +
            documents + " UNION ALL " + settlements +
            ") p GROUP BY p.code) a ON a.code = u.code ORDER BY u.code";
@@ -196,8 +198,9 @@ ViewDef d_acp404_03() {
         "SELECT o.id, o.cdjh, o.ddjrq, o.cdwdm, o.cgysmc AS ckhmc, o.ckmdm, o.czymc, o.nje, o.ye AS nye, "
         "0 AS nts FROM (SELECT d.id, d.cdjh, d.ddjrq, d.cdwdm, g.cgysmc, d.ckmdm, d.czymc, d.nje, CASE "
         "WHEN " +
-        before("d.ddjrq", 0) + " AND " + inBand("d.ddjrq") +
-        " THEN d.nje ELSE 0 END + coalesce((SELECT sum(s.ndfje - s.njfje) FROM v_acpb02_all s "
+        before("d.ddjrq", 0) + " AND " + inBand("d.ddjrq") + " THEN " + storedAmount("d.nje") +
+        " ELSE 0 END + coalesce((SELECT sum(" + storedAmount("s.ndfje") + " - " + storedAmount("s.njfje") +
+        ") FROM v_acpb02_all s "
         "WHERE s.csfbs = d.csfbs AND s.cdjh = d.cdjh AND s.czcbs = '0' AND " +
         ownsItsSettlements() + " AND " + before("s.djzrq", 0) + " AND " + inBand(kSettlementAgedOn) +
         "), 0) AS ye FROM sysc12 g JOIN acpb11c d ON d.csfbs = '2' AND d.cdwdm = g.cgysdm "

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/runtime/dataview/builders.h"
+#include "host/runtime/transaction.h"
 #include "module/dataviews/dataviews.h"
 #include "module/dataviews/open_amount.h"
 #include "module/dataviews/report_views.h"
@@ -21,11 +22,13 @@ using namespace viewdef;
 // setl the valid payable settlements dated within the period, with their debit less credit (nje)
 //      and the document that owns them (none: a null cdwdm; outside the supplier range: left out).
 std::string consistencyWith() {
-    return "WITH docs AS (SELECT d.id, d.cdjh, d.ddjrq, d.cdwdm, d.ckmdm, d.nje, d.nye, d.npzid, " +
-           openAmountOf() +
+    return "WITH docs AS (SELECT d.id, d.cdjh, d.ddjrq, d.cdwdm, d.ckmdm, " + storedAmount("d.nje") +
+           " AS nje, " + storedAmount("d.nye") + " AS nye, d.npzid, " + openAmountOf() +
            " AS ye FROM acpb11c d WHERE d.csfbs = '2' AND d.cdwdm BETWEEN :as_dm1 AND :as_dm2 "
            "AND d.ddjrq >= :as_rq1 AND (:as_rq2 IS NULL OR d.ddjrq < :as_rq2)), "
-           "setl AS (SELECT s.cdjh, s.djzrq, s.njfje - s.ndfje AS nje, s.npzid, d.cdwdm, d.ddjrq "
+           "setl AS (SELECT s.cdjh, s.djzrq, " +
+           storedAmount("s.njfje") + " - " + storedAmount("s.ndfje") +
+           " AS nje, s.npzid, d.cdwdm, d.ddjrq "
            "FROM v_acpb02_all s LEFT JOIN acpb11c d ON d.csfbs = s.csfbs AND d.cdjh = s.cdjh AND " +
            ownsItsSettlements() +
            " WHERE s.csfbs = '2' AND s.czcbs = '0' AND s.djzrq >= :as_rq1 AND (:as_rq2 IS NULL OR s.djzrq < "

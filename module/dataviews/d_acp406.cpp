@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/runtime/dataview/builders.h"
+#include "host/runtime/transaction.h"
 #include "module/dataviews/dataviews.h"
 #include "module/dataviews/open_amount.h"
 #include "module/dataviews/report_views.h"
@@ -26,16 +27,22 @@ using namespace viewdef;
 // carried what the documents and settlements with a booked voucher say it posts.
 std::string reconciliationWith() {
     return "WITH "
-           "docs AS (SELECT d.cdjh, d.ddjrq, d.cdwdm, d.ckmdm, d.nje, d.npzid FROM acpb11c d "
+           "docs AS (SELECT d.cdjh, d.ddjrq, d.cdwdm, d.ckmdm, " +
+           storedAmount("d.nje") +
+           " AS nje, d.npzid FROM acpb11c d "
            "WHERE d.csfbs = '2' AND d.cdwdm BETWEEN :as_dm1 AND :as_dm2 "
            "AND (:as_rq IS NULL OR d.ddjrq < :as_rq)), "
-           "setl AS (SELECT s.cdjh, s.djzrq, d.cdwdm, s.njfje - s.ndfje AS nzf, s.npzid FROM v_acpb02_all s "
+           "setl AS (SELECT s.cdjh, s.djzrq, d.cdwdm, " +
+           storedAmount("s.njfje") + " - " + storedAmount("s.ndfje") +
+           " AS nzf, s.npzid FROM v_acpb02_all s "
            "JOIN acpb11c d ON d.csfbs = s.csfbs AND d.cdjh = s.cdjh "
            "WHERE s.csfbs = '2' AND s.czcbs = '0' AND (:as_rq IS NULL OR s.djzrq < :as_rq) "
            "AND d.cdwdm BETWEEN :as_dm1 AND :as_dm2 AND " +
            ownsItsSettlements() +
            "), "
-           "gl AS (SELECT g.npzid, g.dpzrq, g.ckmdm, g.njfje, g.ndfje FROM v_acp_gl_lines g "
+           "gl AS (SELECT g.npzid, g.dpzrq, g.ckmdm, " +
+           storedAmount("g.njfje") + " AS njfje, " + storedAmount("g.ndfje") +
+           " AS ndfje FROM v_acp_gl_lines g "
            "WHERE :as_rq IS NULL OR g.dpzrq < :as_rq), "
            "ctl AS (SELECT npzid, sum(ndfje - njfje) AS nzz FROM gl WHERE ckmdm LIKE :as_km ESCAPE '\\' "
            "GROUP BY npzid), "

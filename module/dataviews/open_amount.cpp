@@ -1,5 +1,7 @@
 #include "module/dataviews/open_amount.h"
 
+#include "host/runtime/transaction.h"
+
 namespace acp {
 
 std::string ownsItsSettlements() {
@@ -7,7 +9,9 @@ std::string ownsItsSettlements() {
 }
 
 std::string openAmountOf() {
-    return "d.nje + coalesce((SELECT sum(s.ndfje - s.njfje) FROM v_acpb02_all s "
+    return storedAmount("d.nje") + " + coalesce((SELECT sum(" + storedAmount("s.ndfje") + " - " +
+           storedAmount("s.njfje") +
+           ") FROM v_acpb02_all s "
            "WHERE s.csfbs = d.csfbs AND s.cdjh = d.cdjh AND s.czcbs = '0' AND " +
            ownsItsSettlements() + "), 0)";
 }

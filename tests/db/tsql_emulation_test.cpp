@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/db/procedures.h"
+#include "host/db/sqlite_util.h"
 #include "tests/db/fixture.h"
 #include "tests/db/row_kinds_check.h"
 #include "tests/db/tsql_emulation.h"
@@ -81,6 +82,7 @@ TEST_F(ServerEmulation, EachProceduresColumnsAreItsLayoutsOnBothBackends) {
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open_v2(path_->c_str(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     db::Connection db(raw);
+    ASSERT_EQ(db::registerFunctions(raw), SQLITE_OK);  // the embedded statements call them
     for (const db::ResultLayout& layout : db::kResultLayouts) {
         SCOPED_TRACE(std::string(layout.procedure));
         std::vector<std::string> want;

@@ -67,16 +67,17 @@ TEST(UnitTotals, NarrowUnitRangesKeepTheSql) {
 }
 
 // Books the sums in memory could read otherwise than the SQL are left to it: an amount stored as a
-// text (the SQL adds it as 0 in a sum that turns fractional), amounts whose sum passes 64 bits (the
-// SQL fails with its own message), dates whose month is not two digits in plain bytes (the ledger
-// cuts its months from them; the balance report only compares them, byte for byte, so it sums them).
+// text (the SQL refuses it, as every inquiry refuses an amount that is none), amounts whose sum
+// passes 64 bits (the SQL fails with its own message), dates whose month is not two digits in plain bytes
+// (the ledger cuts its months from them; the balance report only compares them, byte for byte, so it sums
+// them).
 TEST(UnitTotals, BooksTheSumsCouldReadOtherwiseAreLeftToTheSql) {
     struct Case {
         const char* change;
         bool fails, ledgerSummed, balanceSummed;
     };
     const std::vector<Case> cases{
-        {"UPDATE acpb11c SET nje = 'n/a' WHERE id = 2", false, false, false},
+        {"UPDATE acpb11c SET nje = 'n/a' WHERE id = 2", true, false, false},
         {"UPDATE acpb11c SET nje = 9000000000000000000 WHERE id IN (2, 3)", true, false, false},
         {"UPDATE acpb11c SET ddjrq = '2026-0 15 10:30:00' WHERE id = 2", false, false, true},
         {"UPDATE acpb02 SET djzrq = '2025年12月5日' WHERE djzrq LIKE '2026-01-05%'", false, false, true},

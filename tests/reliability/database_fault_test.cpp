@@ -247,20 +247,50 @@ TEST_F(DatabaseFaultTest, ATableDroppedBehindARunningListIsReportedAndTheWindowS
     EXPECT_EQ(messages(r), std::vector<std::string>(2, listFailed("no such table: gl_km")));
 }
 
-TEST_F(DatabaseFaultTest, AnAmountThatIsNoNumberFailsTheListNamingTheCellNeverShowingAZero) {
+TEST_F(DatabaseFaultTest, AnAmountThatIsNoNumberFailsEveryInquiryThatReadsItNeverCountingAsZero) {
+    struct Window {
+        const char* name;
+        const char* ok;
+    };
+    const Window list{"w_acp401", "cb_1"}, ledger{"w_acp402", "st_6"}, balance{"w_acp403", "st_6"},
+        aging{"w_acp404", "st_6"}, consistency{"w_acp405", "st_6"}, reconciliation{"w_acp406", "st_6"};
+    struct Case {
+        const char* update;
+        const char* held;  // as the message quotes it
+        std::vector<Window> windows;
+    } cases[] = {
+        {"UPDATE acpb11c SET nje = 'abc' WHERE csfbs = '2'",
+         "“abc”",
+         {list, ledger, balance, aging, consistency, reconciliation}},
+        {"UPDATE acpb11c SET nje = '12,34x' WHERE csfbs = '2'",
+         "“12,34x”",
+         {list, ledger, balance, aging, consistency, reconciliation}},
+        {"UPDATE acpb11c SET nje = 1e300 WHERE csfbs = '2'",
+         "1e+300",
+         {list, ledger, balance, aging, consistency, reconciliation}},
+        // The document list reads no settlement; the sums over them do.
+        {"UPDATE acpb02 SET njfje = 'abc' WHERE csfbs = '2' AND czcbs = '0'",
+         "“abc”",
+         {ledger, balance, aging, consistency, reconciliation}},
+    };
     const auto bad = db.parent_path() / "bad_amount.sqlite";
-    for (const char* stored : {"'abc'", "'12,34x'", "1e300"}) {
+    for (const auto& c : cases) {
         std::filesystem::remove(bad);
         std::filesystem::copy_file(db, bad);
-        runSql(bad, (std::string("UPDATE acpb11c SET nje = ") + stored + " WHERE csfbs = '2'").c_str());
-        ScriptResult r = runScript(
-            "open w_acp401\nclick cb_1\nexpect window w_acp401\nexpect rows dw_1 0\nclose\n", bad.string());
-        EXPECT_EQ(r.exitCode, 0) << r.message;
-        const auto shown = messages(r);
-        ASSERT_EQ(shown.size(), 1u) << stored;
-        EXPECT_EQ(shown[0].rfind(listFailed("检索结果第 1 行的列 "), 0), 0u) << shown[0];
-        EXPECT_NE(shown[0].find("nje 的值"), std::string::npos) << shown[0];
-        EXPECT_NE(shown[0].find("不是有效的金额"), std::string::npos) << shown[0];
+        runSql(bad, c.update);
+        for (const Window& w : c.windows) {
+            SCOPED_TRACE(std::string(c.update) + " / " + w.name);
+            const std::string name = w.name;
+            ScriptResult r = runScript("open " + name + "\nclick " + w.ok + "\nexpect window " + name +
+                                           "\nexpect rows dw_1 0\nclose\n",
+                                       bad.string());
+            EXPECT_EQ(r.exitCode, 0) << r.message;
+            const auto shown = messages(r);
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].rfind(listFailed(""), 0), 0u) << shown[0];
+            EXPECT_NE(shown[0].find(std::string("的值 ") + c.held + " 不是有效的金额"), std::string::npos)
+                << shown[0];
+        }
     }
     expectUnchanged();
 }
