@@ -1,6 +1,6 @@
 // The masked boxes on arbitrary typing: a date or month box shows its empty mask, a real date, or
 // an entry it refused exactly as typed and then keeps the focus until it is mended; a number box
-// never shows more than its maximum; nothing crashes.
+// shows more than its maximum only as such a refused entry; nothing crashes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -88,7 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (char c : shown)
                 if (c != ',') digits += c;
             auto d = Decimal::parse(digits);
-            if (!d || *d > Decimal::fromText("9999999.99")) std::abort();
+            // Over the maximum only as the refused entry itself, which the box never lets go of.
+            if (!d || *d > Decimal::fromText("9999999.99"))
+                if (shown != typed[op % 4] || box.releasesFocus(w.plain)) std::abort();
         }
     }
     return 0;
