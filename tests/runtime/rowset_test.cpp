@@ -1,6 +1,8 @@
 // The row store's intake: texts a cursor lends go into the arena as they are, the rest through get().
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "host/runtime/dataview/rowset.h"
 #include "host/runtime/text.h"
 
@@ -69,6 +71,50 @@ TEST(RowSetDecimals, RaisingTheScaleKeepsEveryValueExactOrMarksItAnOverflow) {
     set.set(1, 0, Value(Decimal(-92233720368547759, 1)));
     const char* want[] = {"overflow", "-9223372036854775.90", "overflow", "0.01"};
     for (std::uint32_t r = 0; r < 4; ++r) EXPECT_EQ(set.get(r, 0).decimal().toString(), want[r]) << r;
+}
+
+// A decimal column's range, kept up as rows are stored, is that of the rows the primary buffer
+// shows after every kind of change: an extreme overwritten or cleared, the scale raised so that the
+// highest becomes an overflow (the lowest of all), rows hidden and shown again, a row stored later.
+TEST(RowSetDecimals, TheRangeOfAColumnIsThatOfItsShownRowsAfterEveryChange) {
+    using VT = ValueType;
+    LendingCursor cursor({{Value(Decimal(500, 2))},
+                          {Value(Decimal(-300, 2))},
+                          {Value()},
+                          {Value(Decimal(922337203685477581, 2))},
+                          {Value(Decimal(7, 1))},
+                          {Value(Decimal(6, 0))}},
+                         {false});
+    RowSet set({VT::Decimal});
+    for (int r = 0; r < 5 && cursor.next(); ++r) set.primary.push_back(set.appendFrom(cursor, 1));
+    auto range = [&] {
+        std::int64_t lo = 0, hi = 0;
+        if (!set.decimalRange(0, lo, hi)) return std::string("none");
+        const int scale = set.decimalScale(0);
+        return Decimal(lo, scale).toString() + " " + Decimal(hi, scale).toString();
+    };
+    const std::vector<std::uint32_t> all = set.primary;
+    const std::vector<std::pair<std::function<void()>, std::string>> steps{
+        {[] {}, "-3.00 9223372036854775.81"},
+        {[&] { set.set(1, 0, Value(Decimal(1, 0))); }, "0.70 9223372036854775.81"},
+        {[&] { set.set(4, 0, Value()); }, "1.00 9223372036854775.81"},
+        {[&] { set.set(2, 0, Value(Decimal(1, 3))); }, "overflow 5.000"},
+        {[&] {
+             set.primary = {0, 1, 2, 4};
+         },
+         "0.001 5.000"},
+        {[&] { set.primary.clear(); }, "none"},
+        {[&] { set.primary = all; }, "overflow 5.000"},
+        {[&] {
+             cursor.next();
+             set.primary.push_back(set.appendFrom(cursor, 1));
+         },
+         "overflow 6.000"},
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        steps[i].first();
+        EXPECT_EQ(range(), steps[i].second) << "step " << i;
+    }
 }
 
 // A debug build (the sanitizer build is one) stops at a read past the columns or a misplaced buffer

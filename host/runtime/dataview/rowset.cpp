@@ -75,6 +75,14 @@ void RowSet::raiseScale(Column& c, int scale) {
         }
         left -= n;
     }
+    // The range follows, unless its highest value became an overflow, which no longer is the highest.
+    if (c.range.any) {
+        c.range.lo = decimalMantissa(decimalCell(c.range.lo, c.scale).rescaledHalfAwayOrOverflow(scale));
+        const std::int64_t hi =
+            decimalMantissa(decimalCell(c.range.hi, c.scale).rescaledHalfAwayOrOverflow(scale));
+        if (hi == INT64_MIN && c.range.hi != INT64_MIN) c.range.exact = false;
+        c.range.hi = hi;
+    }
     c.scale = scale;
 }
 
@@ -149,6 +157,7 @@ void RowSet::storeFixed(Column& c, Chunk& ch, std::uint32_t i, const Value& v) {
             const Decimal d = v.decimal();
             if (d.scale() > c.scale) raiseScale(c, d.scale());
             ch.fixed[i] = decimalMantissa(d.rescaledHalfAwayOrOverflow(c.scale));
+            c.range.widen(ch.fixed[i]);
             break;
         }
         case ValueType::Long:
@@ -205,6 +214,7 @@ std::uint32_t RowSet::appendFrom(const Cursor& cursor, int columns) {
                 if (!v.isDecimal() || v.decimal().isOverflow() || v.decimal().scale() != c.scale) break;
                 ch.fixed[i] = v.decimal().units();
                 ch.nulls[i >> 6] &= ~bit;
+                c.range.widen(ch.fixed[i]);
                 continue;
             case ValueType::Long:
                 if (!v.isLong()) break;
@@ -401,6 +411,10 @@ void RowSet::set(std::uint32_t row, int column, const Value& v) {
     const std::uint32_t i = row & (kChunk - 1);
     const std::uint64_t bit = std::uint64_t{1} << (i & 63);
     ++version;
+    // Overwriting the lowest or the highest value may narrow the range.
+    if (c.type == ValueType::Decimal && !(ch.nulls[i >> 6] & bit) &&
+        (ch.fixed[i] == c.range.lo || ch.fixed[i] == c.range.hi))
+        c.range.exact = false;
     if (v.isNull()) {
         ch.nulls[i >> 6] |= bit;
         if (c.type == ValueType::Text) c.overrides.erase(row);
@@ -411,6 +425,26 @@ void RowSet::set(std::uint32_t row, int column, const Value& v) {
         c.overrides[row] = v.text();  // a chunk's arena is packed; a changed text stands beside it
     else
         storeFixed(c, ch, i, v);
+}
+
+bool RowSet::decimalRange(int column, std::int64_t& lo, std::int64_t& hi) {
+    assert(types_[static_cast<std::size_t>(column)] == ValueType::Decimal);
+    Column& c = cols_[static_cast<std::size_t>(column)];
+    const bool all = primary.size() == count_;
+    if (!all || !c.range.exact) {
+        Range found;
+        for (std::uint32_t p : primary)
+            if (!isNull(p, column)) found.widen(fixedAt(p, column));
+        if (!all) {
+            lo = found.lo;
+            hi = found.hi;
+            return found.any;
+        }
+        c.range = found;
+    }
+    lo = c.range.lo;
+    hi = c.range.hi;
+    return c.range.any;
 }
 
 Value RowSet::get(std::uint32_t row, int column) const {

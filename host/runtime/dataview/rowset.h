@@ -87,6 +87,10 @@ class RowSet {
     // Every physical row stands once in the primary or the filter buffer.
     bool buffersHold() const;
     int decimalScale(int column) const { return cols_[static_cast<std::size_t>(column)].scale; }
+    // A decimal column's lowest and highest mantissa over the primary buffer, at its scale (an
+    // overflow is the lowest); false when no row there holds a value. Kept up as rows are stored,
+    // so it costs one pass only after a change that may narrow it or while a filter hides rows.
+    bool decimalRange(int column, std::int64_t& lo, std::int64_t& hi);
     // Orders two physical rows by one column; nulls first.
     int compare(int column, std::uint32_t a, std::uint32_t b) const {
         const bool na = isNull(a, column), nb = isNull(b, column);
@@ -157,9 +161,21 @@ class RowSet {
         Arena arena;
         std::unique_ptr<std::uint64_t[]> nulls;
     };
+    // The lowest and highest mantissa of a decimal column over every physical row.
+    struct Range {
+        std::int64_t lo = 0, hi = 0;
+        bool any = false;
+        bool exact = true;  // false once a change may have narrowed it
+        void widen(std::int64_t m) {
+            lo = any && lo < m ? lo : m;
+            hi = any && hi > m ? hi : m;
+            any = true;
+        }
+    };
     struct Column {
         ValueType type;
         int scale = 0;  // decimals, the column's current scale
+        Range range;    // decimals
         std::vector<Chunk> chunks;
         std::unordered_map<std::uint32_t, std::string> overrides;  // texts changed after filling
     };

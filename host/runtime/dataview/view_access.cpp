@@ -88,16 +88,8 @@ std::vector<Value> ViewAccess::amountExtremes(const DataView& dv, int item) {
     if (!s.view || !s.rows) return {};
     const int col = s.view->items[static_cast<std::size_t>(item)].column;
     if (col < 0 || s.view->columnTypes[static_cast<std::size_t>(col)] != ValueType::Decimal) return {};
-    bool any = false;
     std::int64_t lo = 0, hi = 0;
-    for (std::uint32_t p : s.rows->primary) {
-        if (s.rows->isNull(p, col)) continue;
-        const std::int64_t units = s.rows->fixedAt(p, col);
-        lo = any ? std::min(lo, units) : units;
-        hi = any ? std::max(hi, units) : units;
-        any = true;
-    }
-    if (!any) return {};
+    if (!s.rows->decimalRange(col, lo, hi)) return {};
     const int scale = s.rows->decimalScale(col);
     return {Value(Decimal(lo, scale)), Value(Decimal(hi, scale))};
 }
