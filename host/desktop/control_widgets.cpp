@@ -162,9 +162,7 @@ QWidget* makeControlWidget(Control& c, WindowView& view) {
                 view.gesture([&control, row] { control.doubleClickRow(row); });
             };
             grid->onSortRequested = [&view, &control](const std::string& keys) {
-                bool sorted = false;
-                view.gesture([&] { sorted = control.setSort(keys).empty(); });
-                return sorted;
+                view.gesture([&] { control.setSort(keys); });
             };
             return grid;
         }

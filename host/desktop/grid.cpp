@@ -17,6 +17,7 @@
 #include "host/desktop/strip.h"
 #include "host/runtime/dataview/dataview.h"
 #include "host/runtime/dataview/grid_model.h"
+#include "host/runtime/text.h"
 
 namespace acp {
 
@@ -44,6 +45,20 @@ int clampToInt(long n) {
 bool columnShown(const DataView& view, int column) {
     const DetailItem* item = gridItem(view, column);
     return !item || !item->hidden;
+}
+
+// The grid column the rows are sorted by first, -1 when they keep the view's own order (which no
+// heading chose) or that column is not in the grid.
+int sortedColumn(const DataView& view, bool& ascending) {
+    const std::vector<SortKey> keys = view.sortKeys();
+    if (view.ownSort() || keys.empty()) return -1;
+    const GridModel& grid = view.grid();
+    for (int c = 0; c < grid.columnCount(); ++c)
+        if (lowerAscii(grid.columnName(c)) == lowerAscii(keys.front().column)) {
+            ascending = keys.front().ascending;
+            return c;
+        }
+    return -1;
 }
 
 }  // namespace
@@ -319,6 +334,8 @@ GridView::GridView(DataView& view, QWidget* parent)
     });
     table_->horizontalHeader()->setSectionsClickable(true);
     connect(table_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { sortBy(c); });
+    frozen_->horizontalHeader()->setSectionsClickable(true);
+    connect(frozen_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { sortBy(c); });
     connect(table_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
         if (onRowDoubleClicked) onRowDoubleClicked(i.row() + 1);
     });
@@ -337,8 +354,9 @@ GridView::GridView(DataView& view, QWidget* parent)
 GridView::~GridView() {
     // The views die with this widget and still signal while they go: nothing may reach it then.
     for (QObject* sender : std::initializer_list<QObject*>{
-             table_, frozen_, table_->horizontalHeader(), table_->verticalHeader(), table_->selectionModel(),
-             table_->verticalScrollBar(), table_->horizontalScrollBar(), frozen_->verticalScrollBar()})
+             table_, frozen_, table_->horizontalHeader(), frozen_->horizontalHeader(),
+             table_->verticalHeader(), table_->selectionModel(), table_->verticalScrollBar(),
+             table_->horizontalScrollBar(), frozen_->verticalScrollBar()})
         QObject::disconnect(sender, nullptr, this, nullptr);
     table_->removeEventFilter(this);
 }
@@ -422,22 +440,31 @@ void GridView::refresh() {
         syncing_ = false;
     }
     updateFooter();
+    showSortArrow();
     setLockedColumns(locked_);
 }
 
 void GridView::sortBy(int column) {
     if (!view_ || column < 0 || column >= view_->grid().columnCount()) return;
-    const bool ascending = column == sortColumn_ ? !ascending_ : true;
-    const std::string keys = view_->grid().columnName(column) + (ascending ? " A" : " D");
-    const bool sorted = onSortRequested ? onSortRequested(keys) : view_->setSort(keys).empty();
-    // A computed column is not a column of the rows: it does not sort, and shows no arrow.
-    if (!sorted) return;
-    sortColumn_ = column;
-    ascending_ = ascending;
-    table_->horizontalHeader()->setSortIndicatorShown(true);
-    table_->horizontalHeader()->setSortIndicator(column,
-                                                 ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    bool ascending = true;
+    const bool again = sortedColumn(*view_, ascending) == column;
+    const std::string keys = view_->grid().columnName(column) + (again && ascending ? " D" : " A");
+    // A computed column is not a column of the rows: it does not sort. Either way the arrow shows
+    // the sort in force (the header has already moved its own on the click).
+    if (onSortRequested)
+        onSortRequested(keys);
+    else
+        view_->setSort(keys);
     refresh();
+}
+
+void GridView::showSortArrow() {
+    bool ascending = true;
+    const int column = view_ ? sortedColumn(*view_, ascending) : -1;
+    for (QHeaderView* header : {table_->horizontalHeader(), frozen_->horizontalHeader()}) {
+        header->setSortIndicatorShown(column >= 0);
+        header->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    }
 }
 
 void GridView::onCurrentRowChanged(int row) {

@@ -62,8 +62,8 @@ class GridView : public QWidget {
     // Row clicks from the user (rows from 1).
     std::function<void(long row)> onRowClicked, onRowDoubleClicked;
     // A click on a column heading sorts by it (again: descending): the data view's sort keys, such
-    // as "nje D"; true when the view took them. Without a handler the grid sorts the view itself.
-    std::function<bool(const std::string& keys)> onSortRequested;
+    // as "nje D". Without a handler the grid sorts the view itself.
+    std::function<void(const std::string& keys)> onSortRequested;
 
     // Brings the screen in line with the data view (rows, current row, footer, totals, frozen columns).
     void refresh();
@@ -87,6 +87,8 @@ class GridView : public QWidget {
     void updateFooter();
     void onCurrentRowChanged(int row);
     void sortBy(int column);
+    // The heading arrow tells the data view's sort, whoever set it.
+    void showSortArrow();
 
     DataView* view_;
     GridTableModel* model_;
@@ -97,8 +99,6 @@ class GridView : public QWidget {
     QTableView* summaryFrozen_;  // the totals under the locked columns (合计 stays in sight)
     QLabel* footer_;
     int locked_ = 0;
-    int sortColumn_ = -1;
-    bool ascending_ = true;
     int shapeColumns_ = -1;
     int numberedRows_ = -1;
     bool sampled_ = false;

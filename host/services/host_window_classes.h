@@ -97,14 +97,20 @@ class w_sys_query : public Window {
   private:
     bool apply();
     void listColumns();
+    // The filter given for the chosen view and the sort in force on it.
+    void showChosenView();
     // The index of the view chosen in ddlb_dw, none when its text is no item.
     std::optional<std::size_t> chosenView() const;
+    std::string shownSort_;  // what the sort box said on showing: unchanged, the sort stays
 };
 
 // `text` (a filter or a sort, GBK) with the column headings of `view` outside quotes replaced by the
 // names of their columns, so "金额 > 0" reads "nje > 0". A heading counts where it stands as a word
 // of its own; the longest heading is tried first.
 std::string namesForHeadings(const DataView& view, const std::string& text);
+// The sort in force on `view` as the user writes it ("金额 D, cdwdm A"): each column by its heading
+// where that heading reads back as the column, else by its name.
+std::string sortByHeadings(const DataView& view);
 
 // A search box that hands over every keystroke, so a list can narrow as the user types.
 class uo_sle_find : public uo_singleedit {

@@ -39,7 +39,7 @@ w_sys_query::w_sys_query(Session& session)
         if (a.key == kKeyEnter) cb_ok.setFocus();
     });
     ddlb_dw.on("modified", [this](EventArgs&) {
-        if (auto i = chosenView()) sle_filter.setText(record.qs_filter[*i]);
+        showChosenView();
         listColumns();
     });
     ddlb_column.on("modified", [this](EventArgs&) {
@@ -66,7 +66,7 @@ void w_sys_query::open() {
         return;
     }
     ddlb_dw.selectItem(1);
-    sle_filter.setText(record.qs_filter[0]);
+    showChosenView();
     listColumns();
     sle_filter.setFocus();
 }
@@ -76,6 +76,14 @@ std::optional<std::size_t> w_sys_query::chosenView() const {
     for (std::size_t i = 0; i < ddlb_dw.items.size(); ++i)
         if (ddlb_dw.items[i] == ddlb_dw.text()) return i;
     return std::nullopt;
+}
+
+void w_sys_query::showChosenView() {
+    const auto i = chosenView();
+    if (!i) return;
+    sle_filter.setText(record.qs_filter[*i]);
+    shownSort_ = sortByHeadings(*record.qs_dw[*i]);
+    sle_sort.setText(shownSort_);
 }
 
 void w_sys_query::listColumns() {
@@ -95,6 +103,8 @@ bool w_sys_query::apply() {
         sle_filter.setFocus();
         return false;
     }
+    // The sort box left as shown keeps the sort as it is (a heading's, an earlier one's, the view's).
+    if (trim(sle_sort.text()) == trim(shownSort_)) return true;
     if (GbkText error = view.setSort(trim(namesForHeadings(view, sle_sort.text()))); !error.empty()) {
         s.messageBox(s.gs_tsxx, error);
         sle_sort.setFocus();
@@ -150,6 +160,24 @@ std::string namesForHeadings(const DataView& view, const std::string& text) {
         const std::size_t step = static_cast<unsigned char>(text[i]) >= 0x81 && i + 1 < text.size() ? 2 : 1;
         out.append(text, i, step);
         i += step;
+    }
+    return out;
+}
+
+std::string sortByHeadings(const DataView& view) {
+    const GridModel& grid = view.grid();
+    std::string out;
+    for (const SortKey& key : view.sortKeys()) {
+        std::string word = key.column;
+        for (int c = 0; c < grid.columnCount(); ++c) {
+            const std::string heading = trim(grid.header(c));
+            if (!heading.empty() && lowerAscii(grid.columnName(c)) == lowerAscii(key.column) &&
+                lowerAscii(namesForHeadings(view, heading)) == lowerAscii(key.column)) {
+                word = heading;
+                break;
+            }
+        }
+        out += (out.empty() ? "" : ", ") + word + (key.ascending ? " A" : " D");
     }
     return out;
 }

@@ -271,6 +271,7 @@ expect rows dw_1 2
 expect cell dw_1 1 cdjh P002
 expect cell dw_1 2 cdjh P001
 query
+expect text sle_sort "金额 A"
 type sle_filter ""
 type sle_sort "单据号 D, nje"
 click cb_ok

@@ -89,6 +89,10 @@ class DataView {
     bool isRowSelected(long row) const;
     GbkText setFilter(std::string_view expression);
     GbkText setSort(std::string_view sortKeys);
+    // The sort in force, first key first; ownSort(): it is the view's own (or none), as after
+    // setSort("").
+    std::vector<SortKey> sortKeys() const;
+    bool ownSort() const;
 
     // What the rows are short of answering the criteria, for every control that shows them: only the
     // rows read before the retrieval was cancelled, or only those a filter holds for. stateNote()

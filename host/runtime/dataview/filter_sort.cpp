@@ -137,4 +137,16 @@ GbkText DataView::setSort(std::string_view sortKeys) {
     return {};
 }
 
+std::vector<SortKey> DataView::sortKeys() const {
+    std::vector<SortKey> keys;
+    if (!s_->view) return keys;
+    for (const auto& [column, ascending] : s_->ordering.sort)
+        keys.push_back({s_->view->def.columns[static_cast<std::size_t>(column)].name, ascending});
+    return keys;
+}
+
+bool DataView::ownSort() const {
+    return !s_->view || s_->ordering.sort == s_->view->sort;
+}
+
 }  // namespace acp
