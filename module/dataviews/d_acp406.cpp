@@ -24,7 +24,9 @@ using namespace viewdef;
 // gl      the ledger's lines up to the date, ctl their sum on the control accounts per voucher
 //         (credit less debit: what the voucher adds to the payables);
 // booked  the vouchers the ledger holds by the date;
-// carried what the documents and settlements with a booked voucher say it posts.
+// carried what the documents and settlements with a booked voucher say it posts;
+// bal     each code's balance at the date, and whether it is a supplier's (the subledger is the
+//         suppliers' balances, as every unit report counts them).
 std::string reconciliationWith() {
     return "WITH "
            "docs AS (SELECT d.cdjh, d.ddjrq, d.cdwdm, d.ckmdm, " +
@@ -49,7 +51,10 @@ std::string reconciliationWith() {
            "booked AS (SELECT DISTINCT npzid FROM gl), "
            "carried AS (SELECT x.npzid, sum(x.nje) AS nje, min(x.cdjh) AS cdjh FROM "
            "(SELECT npzid, nje, cdjh FROM docs UNION ALL SELECT npzid, 0 - nzf, cdjh FROM setl) x "
-           "WHERE x.npzid IN (SELECT npzid FROM booked) GROUP BY x.npzid) ";
+           "WHERE x.npzid IN (SELECT npzid FROM booked) GROUP BY x.npzid), "
+           "bal AS (SELECT u.cdwdm, u.ye, CASE WHEN EXISTS (SELECT 1 FROM sysc12 g WHERE g.cgysdm = u.cdwdm) "
+           "THEN 1 ELSE 0 END AS gys FROM (SELECT m.cdwdm, sum(m.nje) AS ye FROM "
+           "(SELECT cdwdm, nje FROM docs UNION ALL SELECT cdwdm, 0 - nzf FROM setl) m GROUP BY m.cdwdm) u) ";
 }
 
 // A row per figure and item, its share of the difference in ncy (null where it has none):
@@ -61,13 +66,15 @@ std::string reconciliationWith() {
 //   carry (nje what they carry, nzz what it posts): the difference;
 // 6 a document posted to an account that is not a control account (no share: its voucher says
 //   what the ledger holds);
+// 7 a code that is no supplier, with a balance: its documents and settlements are in the items
+//   above as the ledger holds them, but in no supplier's balance, so all of it, less;
 // 9 a supplier whose balance at the date is a debit (an advance to reclassify).
 // So row 0 less row 1 is the sum of ncy, to the cent.
 std::string reconciliationSelect() {
     return reconciliationWith() +
            "SELECT '0' AS cgz, '' AS cgzmc, '' AS cdjh, NULL AS ddjrq, '' AS cdwdm, NULL AS npzid, '' AS "
            "ckmdm, "
-           "coalesce((SELECT sum(nje) FROM docs), 0) - coalesce((SELECT sum(nzf) FROM setl), 0) AS nje, "
+           "coalesce((SELECT sum(ye) FROM bal WHERE gys = 1), 0) AS nje, "
            "NULL AS nzz, NULL AS ncy "
            "UNION ALL SELECT '1', '', '', NULL, '', NULL, '', coalesce((SELECT sum(nzz) FROM ctl), 0), NULL, "
            "NULL "
@@ -83,10 +90,11 @@ std::string reconciliationSelect() {
            "WHERE c.nje <> coalesce(t.nzz, 0) "
            "UNION ALL SELECT '6', '', cdjh, ddjrq, cdwdm, npzid, ckmdm, nje, NULL, NULL FROM docs "
            "WHERE ckmdm NOT LIKE :as_km ESCAPE '\\' "
-           "UNION ALL SELECT '9', '', '', NULL, u.cdwdm, NULL, '', u.ye, NULL, NULL FROM "
-           "(SELECT m.cdwdm, sum(m.nje) AS ye FROM (SELECT cdwdm, nje FROM docs UNION ALL "
-           "SELECT cdwdm, 0 - nzf FROM setl) m GROUP BY m.cdwdm) u WHERE u.ye < 0 "
-           "ORDER BY cgz, cdwdm, cdjh, npzid";
+           "UNION ALL SELECT '7', '', '', NULL, cdwdm, NULL, '', ye, NULL, 0 - ye FROM bal "
+           "WHERE gys = 0 AND ye <> 0 "
+           "UNION ALL SELECT '9', '', '', NULL, cdwdm, NULL, '', ye, NULL, NULL FROM bal WHERE gys = 1 AND "
+           "ye < 0 "
+           "ORDER BY cgz, cdwdm, cdjh, npzid, ddjrq, ckmdm, nje";
 }
 
 std::vector<ColumnDef> reconciliationColumns() {

@@ -24,7 +24,8 @@ constexpr ReconciliationRow kRows[] = {
     {"0", "明细账余额", Opens::Nothing},          {"1", "总账控制科目余额", Opens::Nothing},
     {"2", "单据无凭证", Opens::Document},         {"3", "结算无凭证", Opens::Document},
     {"4", "总账有、明细账无", Opens::Voucher},    {"5", "凭证金额与单据不符", Opens::Voucher},
-    {"6", "单据科目非控制科目", Opens::Document}, {"9", "借方余额供应商", Opens::Nothing},
+    {"6", "单据科目非控制科目", Opens::Document}, {"7", "供应商不存在", Opens::Nothing},
+    {"9", "借方余额供应商", Opens::Nothing},
 };
 
 const ReconciliationRow* rowKind(const std::string& code) {

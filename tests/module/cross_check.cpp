@@ -275,6 +275,40 @@ Lines findingLines(const std::vector<Finding>& rows) {
     return out;
 }
 
+Lines reconciliationLines(const DataView& v) {
+    return each(v, [&](long r) {
+        return join({text(v, r, "cgz"), text(v, r, "cdjh"), date(v, r, "ddjrq"), text(v, r, "cdwdm"),
+                     whole(v, r, "npzid"), text(v, r, "ckmdm"), amount(v, r, "nje"), amount(v, r, "nzz"),
+                     amount(v, r, "ncy")});
+    });
+}
+
+Lines reconciliationLines(const std::vector<ReconciliationRow>& rows) {
+    Lines out;
+    for (const auto& r : rows)
+        out.push_back(join({r.rule, r.cdjh, r.date.empty() ? "null" : r.date, r.cdwdm,
+                            r.voucher ? std::to_string(*r.voucher) : "null", r.ckmdm, cents(r.amount),
+                            optional(r.ledger), optional(r.share)}));
+    return out;
+}
+
+Lines statementLines(const DataView& v) {
+    return each(v, [&](long r) {
+        const std::string csx = text(v, r, "csx");
+        return join({text(v, r, "cdm"), csx, csx == "1" || csx == "2" ? date(v, r, "drq") : "",
+                     text(v, r, "cdjh"), amount(v, r, "njfje"), amount(v, r, "ndfje"),
+                     amount(v, r, "nqmye")});
+    });
+}
+
+Lines statementLines(const std::string& supplier, const std::vector<DetailLine>& rows) {
+    Lines out;
+    for (const auto& l : rows)
+        out.push_back(join({supplier, l.csx, l.csx == "1" || l.csx == "2" ? l.date : "", l.number,
+                            cents(l.debit), cents(l.credit), cents(l.balance)}));
+    return out;
+}
+
 Lines sorted(Lines lines) {
     std::sort(lines.begin(), lines.end());
     return lines;

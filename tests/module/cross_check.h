@@ -99,6 +99,11 @@ Lines agingLines(const DataView& v);
 Lines agingLines(const std::vector<reference::AgingRow>& rows);
 Lines findingLines(const DataView& v);
 Lines findingLines(const std::vector<reference::Finding>& rows);
+Lines reconciliationLines(const DataView& v);
+Lines reconciliationLines(const std::vector<reference::ReconciliationRow>& rows);
+// A statement's lines: the supplier's code, then what the detail lines show and the number.
+Lines statementLines(const DataView& v);
+Lines statementLines(const std::string& supplier, const std::vector<reference::DetailLine>& rows);
 
 // The detail rows of printed pages in order, each as its texts by the column label printed above
 // them (GBK labels); the header, summary and footer lines (合计, 打印日期, 记录数) are left out.

@@ -19,6 +19,10 @@
 #include "module/frame/unit_criteria.h"
 #include "module/payables_inquiry/w_acp401.h"
 #include "module/payables_inquiry/w_acp401_01.h"
+#include "module/reconciliation/w_acp406.h"
+#include "module/reconciliation/w_acp406_01.h"
+#include "module/statements/w_acp407.h"
+#include "module/statements/w_acp407_01.h"
 #include "module/supplier_balance/w_acp403.h"
 #include "module/supplier_balance/w_acp403_02.h"
 #include "module/supplier_ledger/w_acp402.h"
@@ -115,6 +119,53 @@ w_acp405& consistency(Books& b, const std::string& firstDay, const std::string& 
         d.st_6.click();
     };
     return dynamic_cast<w_acp405&>(b.open("w_acp405"));
+}
+
+w_acp406& reconciliation(Books& b, const std::string& asOf) {
+    b.presenter.steps["w_acp406_01"] = [=, &b](Window& w) {
+        auto& d = dynamic_cast<w_acp406_01&>(w);
+        d.rq.typeText(dateBox(asOf));
+        d.dm1.typeText(b.criteria.codeFrom);
+        d.dm2.typeText(b.criteria.codeTo);
+        d.st_6.click();
+    };
+    return dynamic_cast<w_acp406&>(b.open("w_acp406"));
+}
+
+// The reconciliation's subledger, the row of kind 0 wherever a sort or filter left it.
+std::string subledgerOf(const DataView& v) {
+    for (long r = 1; r <= v.rowCount(); ++r)
+        if (v.getItemString(r, "cgz") == std::optional<std::string>("0")) return cents(v.getItem(r, "nje"));
+    return "no subledger row";
+}
+
+w_acp407& statements(Books& b) {
+    b.presenter.steps["w_acp407_01"] = [&b](Window& w) {
+        auto& d = dynamic_cast<w_acp407_01&>(w);
+        d.rq1.typeText(monthBox(b.criteria.fromMonth));
+        d.rq2.typeText(monthBox(b.criteria.toMonth));
+        d.dm1.typeText(b.criteria.codeFrom);
+        d.dm2.typeText(b.criteria.codeTo);
+        d.st_6.click();
+    };
+    return dynamic_cast<w_acp407&>(b.open("w_acp407"));
+}
+
+// The supplier range the seed's criteria type, as the model takes it.
+UnitRange supplierRange(const Criteria& c) {
+    return c.codeFrom.empty() && c.codeTo.empty() ? everySupplier()
+                                                  : UnitRange{UnitKind::Supplier, c.codeFrom, c.codeTo};
+}
+
+// Every supplier's statement lines of the seed's months, from the model.
+Lines expectedStatements(const Books& b) {
+    const Criteria& c = b.criteria;
+    Lines expected;
+    for (const Unit& u : b.model.units(supplierRange(c)))
+        for (const std::string& line :
+             statementLines(u.code, b.model.detail(u, UnitKind::Supplier, c.fromMonth, c.toMonth)))
+            expected.push_back(line);
+    return expected;
 }
 
 std::string firstDayOf(const std::string& month) {
@@ -266,6 +317,48 @@ TEST(CrossCheck, TheAgingAgreesWithTheReferenceForEveryUnit) {
     });
 }
 
+// The reconciliation at the seed's month end and at the last day the dialog takes: the model's rows
+// (the subledger, the ledger, each item with its share), whatever the order shown, without a word
+// that they do not add up; its subledger is the sum of the balance report's closing balances.
+TEST(CrossCheck, TheReconciliationAgreesWithTheReferenceAndItsSubledgerIsTheSuppliersBalances) {
+    forEverySeed("reconciliation", [](Books& b, Tally& tally) {
+        for (const std::string& asOf : {b.criteria.asOf, std::string("9999-12-31")}) {
+            const auto rows = b.model.reconciliation(" ", openSupplierBound(), asOf, "2121");
+            b.presenter.messageTexts.clear();
+            w_acp406& w = reconciliation(b, asOf);
+            holdsUnderSortAndFilter(w.dw_1, reconciliationLines, reconciliationLines(rows), "cgz",
+                                    "reconciliation as of " + asOf, tally);
+            EXPECT_TRUE(b.presenter.messageTexts.empty()) << utf8(b.presenter.messageTexts.front());
+            Cents shares = 0, closing = 0;
+            for (const auto& row : rows) shares += row.share.value_or(0);
+            ASSERT_GE(rows.size(), 2u);
+            EXPECT_EQ(rows[0].amount - rows[1].amount, shares) << "the model's identity as of " << asOf;
+            const std::string month = asOf.substr(0, 4) + asOf.substr(5, 2);
+            for (const auto& row :
+                 b.model.balances(everySupplier(), b.criteria.fromMonth, month, INT64_MIN, INT64_MAX))
+                closing += row.closing;
+            EXPECT_EQ(subledgerOf(w.dw_1), cents(closing))
+                << "the subledger as of " << asOf << " against the suppliers' closing balances";
+            tally.identities += 2;
+        }
+    });
+}
+
+// Each supplier's statement: the model's lines in date order with their running balance, and below
+// the closing balances in the aging's default bands at the last day of the months.
+TEST(CrossCheck, EachSuppliersStatementAndItsAgedBalanceAgreeWithTheReference) {
+    forEverySeed("statements", [](Books& b, Tally& tally) {
+        const Criteria& c = b.criteria;
+        b.presenter.messageTexts.clear();
+        w_acp407& w = statements(b);
+        EXPECT_TRUE(b.presenter.messageTexts.empty()) << utf8(b.presenter.messageTexts.front());
+        holdsUnderSortAndFilter(w.dw_2, agingLines,
+                                agingLines(b.model.aging(supplierRange(c), c.asOf, {30, 60, 90, 180, 365})),
+                                "cdwdm", "statements' aged balances", tally);
+        holdsUnderSortAndFilter(w.dw_1, statementLines, expectedStatements(b), "cdm", "statements", tally);
+    });
+}
+
 // Code -> the amount `column` of every row.
 std::map<std::string, Cents> byUnit(const DataView& v, const char* column) {
     std::map<std::string, Cents> out;
@@ -307,6 +400,8 @@ TEST(CrossCheck, EveryInquirySaysTheSameBalanceOfEachUnit) {
         sameBalances(byUnit(aging(b).dw_1, "nye"), expected, "aging total", tally);
         w_acp403& report = balanceReport(b);
         sameBalances(byUnit(report.dw_1, "nqmye"), reported, "balance report", tally);
+        Cents reportedTotal = 0;
+        for (const auto& [unit, balance] : byUnit(report.dw_1, "nqmye")) reportedTotal += balance;
         std::map<std::string, Cents> lastRunning;
         b.presenter.steps["w_acp403_02"] = [&](Window& w) {
             DataView& lines = dynamic_cast<w_acp403_02&>(w).dw_2;
@@ -329,6 +424,21 @@ TEST(CrossCheck, EveryInquirySaysTheSameBalanceOfEachUnit) {
                         .rescaledHalfAwayOrOverflow(2)
                         .units();
         sameBalances(lastMonth, expected, "ledger, last month", tally);
+        std::map<std::string, Cents> closingLines;
+        DataView& lines = statements(b).dw_1;
+        for (long r = 1; r <= lines.rowCount(); ++r)
+            if (lines.getItemString(r, "csx") == std::optional<std::string>("9"))
+                closingLines[lines.getItemString(r, "cdm").value_or("")] = lines.getItemDecimal(r, "nqmye")
+                                                                               .value_or(Decimal())
+                                                                               .rescaledHalfAwayOrOverflow(2)
+                                                                               .units();
+        sameBalances(closingLines, expected, "statement, closing balance", tally);
+        // The reconciliation's subledger is the balance report's closing balances, all of them.
+        if (reported.size() == expected.size()) {
+            EXPECT_EQ(subledgerOf(reconciliation(b, c.asOf).dw_1), cents(reportedTotal))
+                << "the reconciliation's subledger against the balance report's total";
+            ++tally.identities;
+        }
 
         // Over the whole books: the documents' stored balances less what the consistency report
         // finds them off by.
@@ -376,6 +486,12 @@ TEST(CrossCheck, ANarrowedSupplierRangeGivesTheSameFiguresAsTheReference) {
         holdsUnderSortAndFilter(consistency(b, first, c.asOf).dw_1, findingLines,
                                 findingLines(b.model.findings(c.codeFrom, c.codeTo, first, c.asOf)), "cgz",
                                 "consistency report", tally);
+        holdsUnderSortAndFilter(
+            reconciliation(b, c.asOf).dw_1, reconciliationLines,
+            reconciliationLines(b.model.reconciliation(c.codeFrom, c.codeTo, c.asOf, "2121")), "cgz",
+            "reconciliation", tally);
+        holdsUnderSortAndFilter(statements(b).dw_1, statementLines, expectedStatements(b), "cdm",
+                                "statements", tally);
     });
 }
 

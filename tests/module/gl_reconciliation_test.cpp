@@ -189,6 +189,37 @@ TEST_F(GlReconciliation, TheAccountPrefixIsTakenAsTextAndTheDateEndsTheLedgerToo
     expectIdentity(got);
 }
 
+// P06 of S404, a code that is no supplier, 250.00 posted by voucher 17: the ledger holds it, no
+// supplier's balance does (the balance report, the ledger and the aging count the suppliers), so
+// the subledger stays the suppliers' 2,040.00 and the code's balance is an item of its own.
+class GlReconciliationOfAStranger : public GlReconciliation {
+  protected:
+    void populate() override {
+        GlReconciliation::populate();
+        document(7, "P06", "2026-05-01", "S404", 25000);
+        exec("UPDATE acpb11c SET ckmdm = '212101', npzid = 17 WHERE id = 7");
+        voucher(17, "2026-05-01", {{"212101", 0, 25000}, {"5001", 25000, 0}});
+    }
+};
+
+TEST_F(GlReconciliationOfAStranger, CountsOnlyTheSuppliersInTheSubledgerAndShowsTheRestAsAnItem) {
+    const std::vector<Row> got = rows({});
+    const std::vector<Row> want{
+        {"0", "", "", Value(), money(204000), Value(), Value()},
+        {"1", "", "", Value(), money(197000), Value(), Value()},
+        {"2", "P02", "S001", id(0), money(50000), Value(), money(50000)},
+        {"2", "C01", "S003", id(0), money(-6000), Value(), money(-6000)},
+        {"3", "P03", "S002", id(0), money(10000), Value(), money(-10000)},
+        {"4", "", "", id(15), money(7000), money(7000), money(-7000)},
+        {"5", "P03", "", id(12), money(80000), money(75000), money(5000)},
+        {"6", "P04", "S002", id(13), money(30000), Value(), Value()},
+        {"7", "", "S404", Value(), money(25000), Value(), money(-25000)},
+        {"9", "", "S003", Value(), money(-6000), Value(), Value()},
+    };
+    EXPECT_EQ(got, want);
+    expectIdentity(got);
+}
+
 // The demo data: its subledger and ledger differ by exactly its documents and settlements without
 // a voucher; a control-account line planted on a voucher of its own is found.
 TEST(GlReconciliationDemo, TheDemoIdentityHoldsToTheCentAndAPlantedLedgerLineIsFound) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <random>
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 
 #include "host/db/sqlite.h"
@@ -64,7 +65,7 @@ long firstOfMonth(Dice& dice) {
 class Books {
   public:
     Books(const std::string& path, std::uint64_t seed)
-        : dice_(seed), scale_(seed > kLargeSeeds ? 100'000'000'000 : 1) {
+        : dice_(seed), ledger_(seed * 7919 + 13), scale_(seed > kLargeSeeds ? 100'000'000'000 : 1) {
         GbkText error;
         writer_ = SqliteWriter::create(path, error);
         if (!writer_) throw std::runtime_error(utf8(error).str());
@@ -135,6 +136,62 @@ class Books {
                  {"d", day},
                  {"s", supplier},
                  {"a", sign * amount}});
+        ledger();
+    }
+
+    // The general ledger: the vouchers posted for documents and settlements (most to the cent, some
+    // off by a little, some dated after what they post), lines of the shared vouchers 1 and 2, a
+    // voucher of control lines that no document carries and one that posts nothing to them.
+    void ledger() {
+        for (long voucher : {1L, 2L})
+            for (int n = static_cast<int>(ledger_.between(0, 3)); n > 0; --n)
+                post(voucher, ledger_.chance(50) ? ledgerAmount(90000) : 0);
+        postings_.push_back({900, dateOfDay(ledger_.between(0, kDays - 1), "00:00:00"), {}});
+        for (int n = static_cast<int>(ledger_.between(1, 3)); n > 0; --n)
+            post(900, ledgerAmount(90000) - ledgerAmount(20000));
+        postings_.push_back({901,
+                             dateOfDay(ledger_.between(0, kDays - 1), "00:00:00"),
+                             {{"1002", 0, ledgerAmount(5000)}, {"5001", 0, 0}}});
+        for (const Posting& p : postings_) {
+            if (p.date.empty()) continue;
+            exec("INSERT INTO gl_pz (npzid, dpzrq, cpzzdm, npzh) VALUES (:v, :d, 'X', :v)",
+                 {{"v", p.voucher}, {"d", p.date}});
+        }
+        for (const Posting& p : postings_) {
+            long n = 0;
+            for (const auto& [account, debit, credit] : p.lines)
+                exec("INSERT INTO gl_pzmx (npzid, nxh, ckmdm, njfje, ndfje) VALUES (:v, :n, :k, :j, :f)",
+                     {{"v", p.voucher}, {"n", ++n}, {"k", account}, {"j", debit}, {"f", credit}});
+        }
+    }
+
+    // An amount of hundredths up to `hundredths` in the seed's scale, drawn from the ledger's dice.
+    long ledgerAmount(long hundredths) {
+        return ledger_.between(1, hundredths) * scale_ + ledger_.between(0, scale_ - 1);
+    }
+
+    // A voucher of its own for a document or settlement (`amount` what it adds to the payables),
+    // dated from two days before `day` to forty days after it; 0 when the books leave it without one.
+    long ownVoucher(long voucher, long day, long amount) {
+        if (!ledger_.chance(30)) return 0;
+        const long posted = std::max(0L, std::min(kDays - 1, day + ledger_.between(-2, 40)));
+        postings_.push_back({voucher, dateOfDay(posted, "00:00:00"), {}});
+        post(voucher, ledger_.chance(15) ? amount + ledger_.between(-500, 500) : amount);
+        return voucher;
+    }
+
+    // Lines of `voucher` adding `amount` to the payables on a control account (or, now and then,
+    // posting it elsewhere), against an expense or the bank.
+    void post(long voucher, long amount) {
+        Posting* p = nullptr;
+        for (Posting& q : postings_)
+            if (q.voucher == voucher) p = &q;
+        if (!p) p = &postings_.emplace_back(Posting{voucher, {}, {}});
+        const std::vector<std::string> accounts = {"212101", "2121", "212199", "1002"};
+        const std::string account = ledger_.chance(85) ? accounts[0] : ledger_.pick(accounts);
+        const long debit = amount < 0 ? -amount : 0, credit = amount > 0 ? amount : 0;
+        p->lines.push_back({account, debit, credit});
+        p->lines.push_back({"5001", credit, debit});
     }
 
     // An amount of hundredths in the seed's scale, with digits down to the cent.
@@ -180,13 +237,15 @@ class Books {
             long debit = amount > 0 ? dice_.between(1, amount) : 0, credit = 0;
             if (dice_.chance(10)) debit = amount + scaled(dice_.between(1, 10000));  // overpaid
             if (dice_.chance(10)) std::swap(debit, credit);                          // a credit back
-            const long voucher = dice_.chance(80) ? 0 : dice_.between(1, 3);  // voucher 3 does not exist
+            long voucher = dice_.chance(80) ? 0 : dice_.between(1, 3);  // voucher 3 does not exist
+            if (const long own = ownVoucher(1000 + ++settlements_, when, credit - debit)) voucher = own;
             settlement(number, dateOfDay(when, time), debit, credit, cancelled ? "1" : "0", "2", voucher);
             if (!cancelled) open += credit - debit;
         }
         // A stored balance that disagrees with the settlements, either way.
         if (dice_.chance(8)) open += dice_.chance(50) ? dice_.between(1, 5000) : -dice_.between(1, 5000);
-        const long voucher = dice_.chance(60) ? 0 : dice_.between(1, 3);  // voucher 3 does not exist
+        long voucher = dice_.chance(60) ? 0 : dice_.between(1, 3);  // voucher 3 does not exist
+        if (const long own = ownVoucher(100 + id, day, amount)) voucher = own;
         const std::vector<std::string> accounts = {"212101", "2121", "212199", "1002", ""};
         const std::string account = dice_.chance(85) ? accounts[0] : dice_.pick(accounts);
         exec(
@@ -203,8 +262,17 @@ class Books {
              {"k", account}});
     }
 
+    struct Posting {
+        long voucher;
+        std::string date;                                        // "": a voucher of gl_pz written elsewhere
+        std::vector<std::tuple<std::string, long, long>> lines;  // account, debit, credit
+    };
+
     Dice dice_;
-    const long scale_;  // amounts in hundredths are multiplied by it
+    Dice ledger_;  // the ledger's own, so the rest of the books stay as each seed always wrote them
+    const long scale_;
+    std::vector<Posting> postings_;
+    long settlements_ = 0;  // amounts in hundredths are multiplied by it
     std::unique_ptr<SqliteWriter> writer_;
     std::vector<std::string> codes_;
     std::vector<std::string> numbers_;

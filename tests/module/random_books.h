@@ -8,7 +8,9 @@
 // document and of a receivable one; stored balances that disagree with the settlements both ways;
 // vouchers that exist and ones that do not; documents brought forward as opening balances; an
 // invoice and the credit note that takes it back on one day; a receivable document and a receivable
-// settlement under a payable document's number.
+// settlement under a payable document's number; a general ledger of vouchers posting documents and
+// settlements (most to the cent, some not, some dated later, some on another account), vouchers
+// shared by many and a voucher no document carries.
 #include <cstdint>
 #include <string>
 

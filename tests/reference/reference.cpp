@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <tuple>
 
 namespace acp::reference {
@@ -193,17 +194,17 @@ std::vector<DetailLine> Model::detail(const Unit& unit, UnitKind kind, const std
         if (month < fromMonth)
             opening += m.credit - m.debit;
         else if (month <= toMonth)
-            lines.push_back({m.kind == 1 ? "1" : "2", m.date, m.debit, m.credit, 0});
+            lines.push_back({m.kind == 1 ? "1" : "2", m.date, m.debit, m.credit, 0, m.number});
     }
     std::vector<DetailLine> out = {
-        {"0", fromMonth.substr(0, 4) + "-" + fromMonth.substr(4, 2) + "-01 00:00:00", 0, 0, opening}};
+        {"0", fromMonth.substr(0, 4) + "-" + fromMonth.substr(4, 2) + "-01 00:00:00", 0, 0, opening, ""}};
     Cents balance = opening;
     for (DetailLine& l : lines) {
         balance += l.credit - l.debit;
         l.balance = balance;
         out.push_back(l);
     }
-    out.push_back({"9", "", 0, 0, balance});
+    out.push_back({"9", "", 0, 0, balance, ""});
     return out;
 }
 
@@ -327,6 +328,80 @@ std::vector<Finding> Model::findings(const std::string& from, const std::string&
     for (auto& [code, f] : classless) out.push_back(f);
     std::sort(out.begin(), out.end(), [](const Finding& a, const Finding& b) {
         return std::tie(a.rule, a.cdwdm, a.cdjh, a.date) < std::tie(b.rule, b.cdwdm, b.cdjh, b.date);
+    });
+    return out;
+}
+
+std::vector<ReconciliationRow> Model::reconciliation(const std::string& from, const std::string& to,
+                                                     const std::string& asOf,
+                                                     const std::string& prefix) const {
+    const std::string until = asOf + " 23:59:59";
+    auto inRange = [&](const std::string& code) { return code >= from && code <= to; };
+    auto control = [&](const std::string& account) { return account.rfind(prefix, 0) == 0; };
+    // What the ledger holds by the date: every voucher with a line, and per voucher what its
+    // control lines add to the payables.
+    std::set<std::int64_t> booked;
+    std::map<std::int64_t, Cents> posted;
+    for (const LedgerLine& l : t_.ledgerLines) {
+        if (l.dpzrq > until) continue;
+        booked.insert(l.npzid);
+        if (control(l.ckmdm)) posted[l.npzid] += l.ndfje - l.njfje;
+    }
+    std::vector<ReconciliationRow> out;
+    struct Carried {
+        Cents amount = 0;
+        std::string number;
+    };
+    std::map<std::int64_t, Carried> carried;  // by voucher
+    auto carry = [&](std::int64_t voucher, Cents amount, const std::string& number) {
+        if (!booked.count(voucher)) return false;
+        Carried& c = carried[voucher];
+        c.amount += amount;
+        if (c.number.empty() || number < c.number) c.number = number;
+        return true;
+    };
+    std::map<std::string, Cents> balanceOf;  // by supplier code
+    Cents subledger = 0;
+    for (const Document& d : t_.documents) {
+        if (d.csfbs != "2" || !inRange(d.cdwdm) || d.ddjrq > until) continue;
+        balanceOf[d.cdwdm] += d.nje;
+        if (!carry(d.npzid, d.nje, d.cdjh))
+            out.push_back({"2", d.cdjh, d.ddjrq, d.cdwdm, d.ckmdm, d.npzid, d.nje, {}, d.nje});
+        if (!control(d.ckmdm))
+            out.push_back({"6", d.cdjh, d.ddjrq, d.cdwdm, d.ckmdm, d.npzid, d.nje, {}, {}});
+    }
+    for (const Settlement& s : t_.settlements) {
+        const Document* d = settled(s);
+        if (!d || !inRange(d->cdwdm) || s.djzrq > until) continue;
+        const Cents paid = s.njfje - s.ndfje;
+        balanceOf[d->cdwdm] -= paid;
+        if (!carry(s.npzid, -paid, s.cdjh))
+            out.push_back({"3", s.cdjh, s.djzrq, d->cdwdm, "", s.npzid, paid, {}, -paid});
+    }
+    for (const LedgerLine& l : t_.ledgerLines)
+        if (l.dpzrq <= until && control(l.ckmdm) && !carried.count(l.npzid))
+            out.push_back({"4", "", l.dpzrq, "", l.ckmdm, l.npzid, l.ndfje - l.njfje, l.ndfje - l.njfje,
+                           l.njfje - l.ndfje});
+    for (const auto& [voucher, c] : carried) {
+        const Cents ledger = posted.count(voucher) ? posted.at(voucher) : 0;
+        if (c.amount != ledger)
+            out.push_back({"5", c.number, "", "", "", voucher, c.amount, ledger, c.amount - ledger});
+    }
+    for (const auto& [code, balance] : balanceOf) {
+        if (!supplierByCode_.count(code)) {
+            if (balance != 0) out.push_back({"7", "", "", code, "", {}, balance, {}, -balance});
+            continue;
+        }
+        subledger += balance;
+        if (balance < 0) out.push_back({"9", "", "", code, "", {}, balance, {}, {}});
+    }
+    Cents ledger = 0;
+    for (const auto& [voucher, amount] : posted) ledger += amount;
+    out.push_back({"0", "", "", "", "", {}, subledger, {}, {}});
+    out.push_back({"1", "", "", "", "", {}, ledger, {}, {}});
+    std::sort(out.begin(), out.end(), [](const ReconciliationRow& a, const ReconciliationRow& b) {
+        return std::tie(a.rule, a.cdwdm, a.cdjh, a.voucher, a.date, a.ckmdm, a.amount) <
+               std::tie(b.rule, b.cdwdm, b.cdjh, b.voucher, b.date, b.ckmdm, b.amount);
     });
     return out;
 }

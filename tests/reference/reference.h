@@ -65,6 +65,7 @@ struct DetailLine {
     std::string csx;  // "0" opening, "1" a document, "2" a settlement, "9" closing
     std::string date;
     Cents debit = 0, credit = 0, balance = 0;  // balance: the running balance after the line
+    std::string number;                        // a movement's document number
 };
 
 inline constexpr int kBands = 6;
@@ -92,6 +93,20 @@ struct Finding {
     std::optional<std::int64_t> voucher, count;
     std::string code;          // the account or the class the rule is about
     std::string documentDate;  // a settlement's document's date; "" for none
+};
+
+// A row of the AP-to-GL reconciliation at a date: "0" the subledger (the suppliers' balances), "1"
+// the control accounts' balance in the ledger, then the items between them with their shares of the
+// difference: "2" a document without a voucher in the ledger, "3" such a settlement, "4" a control
+// line of a voucher no document or settlement carries, "5" a voucher posting another sum than its
+// documents and settlements, "6" a document on another account (no share), "7" a code that is no
+// supplier whose documents the ledger holds but no supplier's balance does, "9" a supplier with a
+// debit balance (no share).
+struct ReconciliationRow {
+    std::string rule, cdjh, date, cdwdm, ckmdm;  // date "" for none
+    std::optional<std::int64_t> voucher;
+    Cents amount = 0;
+    std::optional<Cents> ledger, share;
 };
 
 class Model {
@@ -124,6 +139,12 @@ class Model {
     // empty lastDay leaves the period open), by rule, code, number and date.
     std::vector<Finding> findings(const std::string& from, const std::string& to, const std::string& firstDay,
                                   const std::string& lastDay) const;
+
+    // The reconciliation of the supplier codes from..to at the end of `asOf` ("yyyy-mm-dd") on the
+    // control accounts whose codes begin with `prefix`; by rule, code, number, voucher, date,
+    // account and amount.
+    std::vector<ReconciliationRow> reconciliation(const std::string& from, const std::string& to,
+                                                  const std::string& asOf, const std::string& prefix) const;
 
     // The payable document a valid payable settlement belongs to; nullptr for none.
     const Document* settled(const Settlement& s) const;

@@ -68,6 +68,12 @@ Tables load(const std::string& path) {
     });
     f.each("SELECT npzid FROM gl_pz", [&](sqlite3_stmt* st) { t.vouchers.insert(whole(st, 0)); });
     f.each("SELECT ckmdm FROM gl_km", [&](sqlite3_stmt* st) { t.accounts.insert(text(st, 0)); });
+    f.each(
+        "SELECT m.npzid, p.dpzrq, m.ckmdm, m.njfje, m.ndfje FROM gl_pzmx m JOIN gl_pz p ON p.npzid = m.npzid "
+        "ORDER BY m.npzid, m.nxh",
+        [&](sqlite3_stmt* st) {
+            t.ledgerLines.push_back({whole(st, 0), text(st, 1), text(st, 2), whole(st, 3), whole(st, 4)});
+        });
     return t;
 }
 

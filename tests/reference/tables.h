@@ -26,6 +26,13 @@ struct Settlement {
     std::int64_t npzid = 0;
 };
 
+// A line of a general-ledger voucher, dated by its voucher.
+struct LedgerLine {
+    std::int64_t npzid = 0;
+    std::string dpzrq, ckmdm;
+    Cents njfje = 0, ndfje = 0;
+};
+
 struct Supplier {
     std::string code, name, cls;
 };
@@ -41,6 +48,7 @@ struct Tables {
     std::vector<SupplierClass> classes;   // in code order
     std::set<std::int64_t> vouchers;      // ids of gl_pz
     std::set<std::string> accounts;       // codes of gl_km
+    std::vector<LedgerLine> ledgerLines;  // of every voucher, in voucher and line order
 };
 
 // Every row of the file's tables; throws std::runtime_error when the file cannot be read.
