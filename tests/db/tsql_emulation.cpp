@@ -246,6 +246,48 @@ std::vector<std::pair<std::string, std::string>> declaredParams(const std::strin
     return out;
 }
 
+// The text outside its quoted literals, each literal left as '' (so no word inside one counts).
+std::string outsideLiterals(const std::string& sql) {
+    std::string out;
+    bool quoted = false;
+    for (char c : sql) {
+        if (c == '\'') {
+            if (!quoted) out += "''";
+            quoted = !quoted;
+        } else if (!quoted) {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// The first form of `sql` that the server does not have, or "": SQLite's operators and words, a
+// double-quoted text, and any function beyond those both have alike or that the rewrites below turn
+// into the server's (a name before "(" that a CTE's column list ends with AS is no call).
+std::string notTransactSql(const std::string& sql) {
+    const std::string text = outsideLiterals(sql);
+    for (const char* op : {"||", "==", "\""})
+        if (text.find(op) != std::string::npos) return op;
+    static const std::regex word(R"(\b(LIMIT|OFFSET|MATERIALIZED|GLOB|REGEXP|TRUE|FALSE|NOTNULL|PRAGMA)\b)",
+                                 std::regex::icase);
+    if (std::smatch m; std::regex_search(text, m, word)) return m.str();
+    static const std::regex call(R"(\b([A-Za-z_]\w*)\()");
+    static const std::regex columnList(R"(^\([^()]*\)\s*AS\s*\()", std::regex::icase);
+    static const char* const known[] = {"coalesce", "sum",     "min",    "max",    "count",   "abs",  "upper",
+                                        "lower",    "choose",  "space",  "isnull", "convert", "left", "right",
+                                        "dateadd",  "eomonth", "concat", "cast",   "exists",  "in",   "as",
+                                        "over",     "values",  "and",    "or",     "not",     "on"};
+    for (std::sregex_iterator it(text.begin(), text.end(), call), e; it != e; ++it) {
+        std::string name = (*it)[1];
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        if (std::find(std::begin(known), std::end(known), name) != std::end(known)) continue;
+        const auto rest = text.substr(static_cast<std::size_t>(it->position(0) + it->length(0)) - 1);
+        if (!std::regex_search(rest, columnList)) return (*it)[1].str() + "()";
+    }
+    return {};
+}
+
 // The batches that only set the script up (options, the collation check, the transaction and its
 // guards) and say nothing about results.
 bool isSetUp(const std::string& batch) {
@@ -370,9 +412,32 @@ std::string TsqlEmulation::call(std::string_view name, const Params& args,
     if (GbkText err = tds::buildProcedureCall(name, args, rpc); !err.empty()) return utf8(err).str();
     Params bound;
     for (const auto& p : rpc.params) bound.push_back({p.name.substr(1), p.value});
+    return run(proc->statement, bound, types, rows);
+}
+
+std::string TsqlEmulation::select(std::string_view sql, const Params& args,
+                                  const std::vector<ValueType>& types,
+                                  std::vector<std::vector<Value>>& rows) {
+    rows.clear();
+    tds::RpcCall rpc;
+    if (GbkText err = tds::buildStatement(sql, args, rpc); !err.empty()) return utf8(err).str();
+    // @stmt, then where it has placeholders @params and a value for each.
+    const std::string statement = rpc.params.at(0).value.text();
+    if (std::string foreign = notTransactSql(statement); !foreign.empty())
+        return "not Transact-SQL: " + foreign + "\n" + statement;
+    std::vector<std::pair<std::string, std::string>> declared;
+    Params bound;
+    if (rpc.params.size() > 1) declared = declaredParams(rpc.params[1].value.text());
+    for (std::size_t i = 2; i < rpc.params.size(); ++i)
+        bound.push_back({rpc.params[i].name.substr(1), rpc.params[i].value});
+    return run(translate(statement, declared), bound, types, rows);
+}
+
+std::string TsqlEmulation::run(const std::string& statement, const Params& bound,
+                               const std::vector<ValueType>& types, std::vector<std::vector<Value>>& rows) {
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db_.get(), proc->statement.c_str(), -1, &raw, nullptr) != SQLITE_OK)
-        return utf8(db::errorText(db_.get())).str() + "\n" + proc->statement;
+    if (sqlite3_prepare_v2(db_.get(), statement.c_str(), -1, &raw, nullptr) != SQLITE_OK)
+        return utf8(db::errorText(db_.get())).str() + "\n" + statement;
     db::Statement stmt(raw);
     if (GbkText err = db::bindNamed(raw, bound); !err.empty()) return utf8(err).str();
     if (sqlite3_column_count(raw) != static_cast<int>(types.size())) return "the result has other columns";

@@ -176,6 +176,24 @@ TEST_F(ServerEmulation, EveryProcedureGivesTheEmbeddedRowsOverATableOfArguments)
     }
 }
 
+// A view's text in a form the server does not have fails in the emulation, whatever the embedded
+// backend makes of it; the same words inside a literal, and a common table's column list, do not.
+TEST_F(ServerEmulation, RefusesASelectInAFormTheServerDoesNotHave) {
+    std::vector<std::vector<Value>> rows;
+    for (const char* foreign :
+         {"SELECT cdjh || 'x' FROM acpb11c", "SELECT substr(cdjh, 1, 2) FROM acpb11c",
+          "SELECT cdjh FROM acpb11c LIMIT 1", "SELECT cdjh FROM acpb11c WHERE cdjh = \"P\"",
+          "WITH x AS MATERIALIZED (SELECT cdjh FROM acpb11c) SELECT cdjh FROM x"}) {
+        const std::string error = emulation_.select(foreign, {}, {VT::Text}, rows);
+        EXPECT_EQ(error.rfind("not Transact-SQL", 0), 0u) << foreign << ": " << error;
+    }
+    for (const char* server : {"SELECT cdjh FROM acpb11c WHERE czymc <> 'a || substr(b) LIMIT'",
+                               "WITH u(code) AS (SELECT min(cdjh) FROM acpb11c WHERE csfbs = :s) SELECT "
+                               "coalesce(code, '') FROM u"})
+        EXPECT_EQ(emulation_.select(server, {{"s", Value("2")}}, {VT::Text}, rows), "") << server;
+    EXPECT_EQ(rows.size(), 1u);
+}
+
 // The rows of the ledger, balance and detail procedures over `range`, on the emulated server and
 // embedded, compared; the embedded rows of each, in that order.
 std::vector<std::vector<std::vector<Value>>> sameOnBoth(const std::filesystem::path& path,

@@ -97,7 +97,9 @@ Books::~Books() {
 
 Session& Books::session() {
     host_ = std::make_unique<InProcessHost>();
-    return host_->start(path, presenter);
+    Session& s = host_->start(path, presenter);
+    if (started) started(s);
+    return s;
 }
 
 Window& Books::open(const std::string& window) {

@@ -65,8 +65,10 @@ class Books {
     Books(const Books&) = delete;
     Books& operator=(const Books&) = delete;
 
-    // A new session each time: a window opened in it lives until the next.
+    // A new session each time: a window opened in it lives until the next. `started` sees each one
+    // before a window opens in it.
     Session& session();
+    std::function<void(Session&)> started;
     Window& open(const std::string& window);
 
     std::uint64_t seed;

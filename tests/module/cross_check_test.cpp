@@ -12,22 +12,11 @@
 #include "host/runtime/dataview/grid_model.h"
 #include "host/runtime/decimal.h"
 #include "host/runtime/text.h"
-#include "module/aging/w_acp404.h"
-#include "module/aging/w_acp404_01.h"
-#include "module/consistency/w_acp405.h"
-#include "module/consistency/w_acp405_01.h"
 #include "module/frame/unit_criteria.h"
-#include "module/payables_inquiry/w_acp401.h"
-#include "module/payables_inquiry/w_acp401_01.h"
-#include "module/reconciliation/w_acp406.h"
-#include "module/reconciliation/w_acp406_01.h"
-#include "module/statements/w_acp407.h"
-#include "module/statements/w_acp407_01.h"
-#include "module/supplier_balance/w_acp403.h"
 #include "module/supplier_balance/w_acp403_02.h"
-#include "module/supplier_ledger/w_acp402.h"
 #include "module/supplier_ledger/w_acp402_02.h"
 #include "tests/module/cross_check.h"
+#include "tests/module/cross_check_windows.h"
 
 namespace acp::testing_module {
 namespace {
@@ -46,10 +35,6 @@ void forEverySeed(const char* what, const std::function<void(Books&, Tally&)>& c
     std::cout << tally.report(what) << "\n";
 }
 
-UnitRange everySupplier() {
-    return {UnitKind::Supplier, " ", openSupplierBound()};
-}
-
 // The balance report's closing balances as its dialog leaves them by default: from -999,999,999,999.99
 // to 999,999,999,999.99; a unit beyond them is not the report's.
 std::vector<BalanceRow> reportedBalances(const Model& model, const UnitRange& range, const Criteria& c,
@@ -57,104 +42,11 @@ std::vector<BalanceRow> reportedBalances(const Model& model, const UnitRange& ra
     return model.balances(range, c.fromMonth, c.toMonth, -99'999'999'999'999, 99'999'999'999'999, movingOnly);
 }
 
-// What the dialogs' empty class boxes stand for: every class, the unclassified one included.
-UnitRange everyClass() {
-    return {UnitKind::SupplierClass, "", "\xFF"};
-}
-
-// The unit-range dialogs (ledger, balance report) over every unit of `kind` and the seed's months.
-void rangeOf(Books& b, const char* dialog, const std::string& kind) {
-    b.presenter.steps[dialog] = [&b, kind](Window& w) {
-        auto& d = dynamic_cast<UnitRangeDialog&>(w);
-        d.dx.choose(kind);
-        d.dm1.typeText(b.criteria.codeFrom);
-        d.dm2.typeText(b.criteria.codeTo);
-        d.rq1.typeText(monthBox(b.criteria.fromMonth));
-        d.rq2.typeText(monthBox(b.criteria.toMonth));
-        d.st_6.click();
-    };
-}
-
-w_acp401& documentList(Books& b, const std::string& firstDay, const std::string& lastDay) {
-    b.presenter.steps["w_acp401_01"] = [=, &b](Window& w) {
-        auto& d = dynamic_cast<w_acp401_01&>(w);
-        d.khdm1.typeText(b.criteria.codeFrom);
-        d.khdm2.typeText(b.criteria.codeTo);
-        d.djrqbegin.typeText(dateBox(firstDay));
-        d.djrqend.typeText(dateBox(lastDay));
-        d.cb_1.click();
-    };
-    return dynamic_cast<w_acp401&>(b.open("w_acp401"));
-}
-
-w_acp402& ledger(Books& b, const std::string& kind = supplierKind()) {
-    rangeOf(b, "w_acp402_01", kind);
-    return dynamic_cast<w_acp402&>(b.open("w_acp402"));
-}
-
-w_acp403& balanceReport(Books& b, const std::string& kind = supplierKind()) {
-    rangeOf(b, "w_acp403_01", kind);
-    return dynamic_cast<w_acp403&>(b.open("w_acp403"));
-}
-
-w_acp404& aging(Books& b, const std::string& kind = supplierKind()) {
-    b.presenter.steps["w_acp404_01"] = [&b, kind](Window& w) {
-        auto& d = dynamic_cast<w_acp404_01&>(w);
-        d.dx.choose(kind);
-        d.dm1.typeText(b.criteria.codeFrom);
-        d.dm2.typeText(b.criteria.codeTo);
-        d.rq.typeText(dateBox(b.criteria.asOf));
-        d.st_6.click();
-    };
-    return dynamic_cast<w_acp404&>(b.open("w_acp404"));
-}
-
-w_acp405& consistency(Books& b, const std::string& firstDay, const std::string& lastDay) {
-    b.presenter.steps["w_acp405_01"] = [=, &b](Window& w) {
-        auto& d = dynamic_cast<w_acp405_01&>(w);
-        d.dm1.typeText(b.criteria.codeFrom);
-        d.dm2.typeText(b.criteria.codeTo);
-        d.rq1.typeText(dateBox(firstDay));
-        d.rq2.typeText(dateBox(lastDay));
-        d.st_6.click();
-    };
-    return dynamic_cast<w_acp405&>(b.open("w_acp405"));
-}
-
-w_acp406& reconciliation(Books& b, const std::string& asOf) {
-    b.presenter.steps["w_acp406_01"] = [=, &b](Window& w) {
-        auto& d = dynamic_cast<w_acp406_01&>(w);
-        d.rq.typeText(dateBox(asOf));
-        d.dm1.typeText(b.criteria.codeFrom);
-        d.dm2.typeText(b.criteria.codeTo);
-        d.st_6.click();
-    };
-    return dynamic_cast<w_acp406&>(b.open("w_acp406"));
-}
-
 // The reconciliation's subledger, the row of kind 0 wherever a sort or filter left it.
 std::string subledgerOf(const DataView& v) {
     for (long r = 1; r <= v.rowCount(); ++r)
         if (v.getItemString(r, "cgz") == std::optional<std::string>("0")) return cents(v.getItem(r, "nje"));
     return "no subledger row";
-}
-
-w_acp407& statements(Books& b) {
-    b.presenter.steps["w_acp407_01"] = [&b](Window& w) {
-        auto& d = dynamic_cast<w_acp407_01&>(w);
-        d.rq1.typeText(monthBox(b.criteria.fromMonth));
-        d.rq2.typeText(monthBox(b.criteria.toMonth));
-        d.dm1.typeText(b.criteria.codeFrom);
-        d.dm2.typeText(b.criteria.codeTo);
-        d.st_6.click();
-    };
-    return dynamic_cast<w_acp407&>(b.open("w_acp407"));
-}
-
-// The supplier range the seed's criteria type, as the model takes it.
-UnitRange supplierRange(const Criteria& c) {
-    return c.codeFrom.empty() && c.codeTo.empty() ? everySupplier()
-                                                  : UnitRange{UnitKind::Supplier, c.codeFrom, c.codeTo};
 }
 
 // Every supplier's statement lines of the seed's months, from the model.
@@ -166,10 +58,6 @@ Lines expectedStatements(const Books& b) {
              statementLines(u.code, b.model.detail(u, UnitKind::Supplier, c.fromMonth, c.toMonth)))
             expected.push_back(line);
     return expected;
-}
-
-std::string firstDayOf(const std::string& month) {
-    return month.substr(0, 4) + "-" + month.substr(4, 2) + "-01";
 }
 
 // The view shows `expected` in order, and the same rows, each with the same figures, after an

@@ -237,6 +237,7 @@ class Books {
             long debit = amount > 0 ? dice_.between(1, amount) : 0, credit = 0;
             if (dice_.chance(10)) debit = amount + scaled(dice_.between(1, 10000));  // overpaid
             if (dice_.chance(10)) std::swap(debit, credit);                          // a credit back
+            if (open > 0 && ledger_.chance(10)) debit = open, credit = 0;            // paid in full
             long voucher = dice_.chance(80) ? 0 : dice_.between(1, 3);  // voucher 3 does not exist
             if (const long own = ownVoucher(1000 + ++settlements_, when, credit - debit)) voucher = own;
             settlement(number, dateOfDay(when, time), debit, credit, cancelled ? "1" : "0", "2", voucher);
