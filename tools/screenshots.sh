@@ -31,6 +31,8 @@ mkdir -p "$out"
 rm -f "$out"/*.png
 # The demo database lives in its own data folder, so the user's is left alone.
 export XDG_DATA_HOME="${XDG_DATA_HOME:-$out/data}"
+# The window sizes and column widths the tour leaves go to its own settings, never the user's.
+export XDG_CONFIG_HOME="$out/config"
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 rm -f "$out"/*.pdf
 timeout 300 xvfb-run -a -s "-screen 0 1400x900x24" "$tour" "$out"

@@ -16,6 +16,7 @@
 
 #include "host/desktop/control_traits.h"
 #include "host/desktop/grid.h"
+#include "host/desktop/presenter.h"
 #include "host/desktop/qt_text.h"
 #include "host/desktop/strip.h"
 #include "host/desktop/window_view.h"
@@ -163,6 +164,15 @@ QWidget* makeControlWidget(Control& c, WindowView& view) {
             };
             grid->onSortRequested = [&view, &control](const std::string& keys) {
                 view.gesture([&] { control.setSort(keys); });
+            };
+            auto place = [&view, &control](const std::string& column) {
+                return ColumnPlace{view.window()->className(), control.name(), column};
+            };
+            grid->setChosenWidths([&view, place](const std::string& column) {
+                return view.window() ? view.presenter().chosenWidth(place(column)) : 0;
+            });
+            grid->onWidthChosen = [&view, place](const std::string& column, int width) {
+                if (view.window()) view.presenter().rememberWidth(place(column), width);
             };
             return grid;
         }

@@ -66,6 +66,8 @@ int runDesktop(int argc, char** argv, const std::function<Session&(Presenter&)>&
     DesktopPresenter presenter;
     presenter.keptSize = rememberedWindowSize;
     presenter.keepSize = rememberWindowSize;
+    presenter.keptColumnWidth = rememberedColumnWidth;
+    presenter.keepColumnWidth = rememberColumnWidth;
     Session& session = setUp(presenter);
     SettingsCriteria criteria;
     session.criteriaMemory = &criteria;

@@ -305,15 +305,20 @@ GridView::GridView(DataView& view, QWidget* parent)
         summary_->setVerticalScrollBarPolicy(max > min ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
         summary_->verticalScrollBar()->setEnabled(false);
     });
-    connect(table_->horizontalHeader(), &QHeaderView::sectionResized, this,
-            [this](int section, int, int size) {
-                summary_->setColumnWidth(section, size);
-                if (section < locked_) {
-                    frozen_->setColumnWidth(section, size);
-                    summaryFrozen_->setColumnWidth(section, size);
-                    layoutFrozen();
-                }
-            });
+    connect(
+        table_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+            // The column the header stretches to the edge follows the window, not the hand.
+            const bool stretched =
+                table_->horizontalHeader()->stretchLastSection() &&
+                section == table_->horizontalHeader()->logicalIndex(table_->horizontalHeader()->count() - 1);
+            if (resizingByHand_ && !stretched) widthsByHand_[section] = size;
+            summary_->setColumnWidth(section, size);
+            if (section < locked_) {
+                frozen_->setColumnWidth(section, size);
+                summaryFrozen_->setColumnWidth(section, size);
+                layoutFrozen();
+            }
+        });
     connect(table_->verticalHeader(), &QHeaderView::geometriesChanged, this, [this] {
         // The totals strip lines up under the grid's columns, past the row-number header.
         summary_->verticalHeader()->setFixedWidth(table_->verticalHeader()->width());
@@ -346,6 +351,7 @@ GridView::GridView(DataView& view, QWidget* parent)
         if (onRowDoubleClicked) onRowDoubleClicked(i.row() + 1);
     });
     table_->installEventFilter(this);
+    table_->horizontalHeader()->viewport()->installEventFilter(this);
     table_->viewport()->installEventFilter(this);
     frozen_->viewport()->installEventFilter(this);
     refresh();
@@ -359,6 +365,7 @@ GridView::~GridView() {
              table_->horizontalScrollBar(), frozen_->verticalScrollBar()})
         QObject::disconnect(sender, nullptr, this, nullptr);
     table_->removeEventFilter(this);
+    table_->horizontalHeader()->viewport()->removeEventFilter(this);
 }
 
 void GridView::detach() {
@@ -389,8 +396,10 @@ void GridView::applyColumnWidths() {
         for (long r = 1, n = std::min<long>(grid.rowCount(), kSampleRows); r <= n; ++r)
             byText = std::max(byText, fm.horizontalAdvance(qtext(grid.cell(r, c))) + 14);
         const bool number = grid.align(c) == Align::Right;
-        const int w =
+        const int own =
             std::max({rows && !number ? 0 : byWidth, byHeader, std::min(byText, kWidestColumn), 40});
+        const int byHand = chosenWidth_ ? chosenWidth_(grid.columnName(c)) : 0;
+        const int w = byHand > 0 ? std::clamp(byHand, 20, 4 * kWidestColumn) : own;
         table_->setColumnWidth(c, w);
         summary_->setColumnWidth(c, w);
     }
@@ -401,6 +410,11 @@ void GridView::applyColumnWidths() {
     table_->horizontalHeader()->setStretchLastSection(last >= 0 && grid.align(last) == Align::Left);
     shapeColumns_ = grid.columnCount();
     sampled_ = grid.rowCount() > 0;
+}
+
+void GridView::setChosenWidths(std::function<int(const std::string& column)> chosenWidth) {
+    chosenWidth_ = std::move(chosenWidth);
+    applyColumnWidths();
 }
 
 void GridView::fixRowNumberWidth() {
@@ -522,8 +536,22 @@ void GridView::layoutFrozen() {
                                 summary_->viewport()->height());
 }
 
+void GridView::headingMouse(QEvent::Type type) {
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+        resizingByHand_ = true;  // a drag of a heading's edge, or a double-click on it
+        return;
+    }
+    if (type != QEvent::MouseButtonRelease || !resizingByHand_) return;
+    resizingByHand_ = false;
+    std::map<int, int> chosen = std::exchange(widthsByHand_, {});
+    if (!view_ || !onWidthChosen) return;
+    for (const auto& [column, width] : chosen)
+        if (column < view_->grid().columnCount()) onWidthChosen(view_->grid().columnName(column), width);
+}
+
 bool GridView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == table_ && event->type() == QEvent::Resize) layoutFrozen();
+    if (watched == table_->horizontalHeader()->viewport()) headingMouse(event->type());
     if (event->type() == QEvent::ToolTip &&
         (watched == table_->viewport() || watched == frozen_->viewport())) {
         // A text cut by its column shows whole under the pointer.

@@ -2,8 +2,10 @@
 // A data view on screen: a lazy table model over its grid model (cells formatted only when drawn),
 // the view with frozen columns, the footer line that follows the current row and the totals strip.
 #include <QAbstractTableModel>
+#include <QEvent>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <string>
 
 class QLabel;
@@ -64,6 +66,10 @@ class GridView : public QWidget {
     // A click on a column heading sorts by it (again: descending): the data view's sort keys, such
     // as "nje D". Without a handler the grid sorts the view itself.
     std::function<void(const std::string& keys)> onSortRequested;
+    // The widths the user gives columns by hand, by column name: reported once the mouse lets go,
+    // and asked for (0: none) from now on whenever the grid sizes its columns, in place of its own.
+    std::function<void(const std::string& column, int width)> onWidthChosen;
+    void setChosenWidths(std::function<int(const std::string& column)> chosenWidth);
 
     // Brings the screen in line with the data view (rows, current row, footer, totals, frozen columns).
     void refresh();
@@ -87,6 +93,8 @@ class GridView : public QWidget {
     void updateFooter();
     void onCurrentRowChanged(int row);
     void sortBy(int column);
+    // Follows the mouse on the headings, to tell the widths the user sets from the grid's own.
+    void headingMouse(QEvent::Type type);
     // The heading arrow tells the data view's sort, whoever set it.
     void showSortArrow();
 
@@ -103,6 +111,9 @@ class GridView : public QWidget {
     int numberedRows_ = -1;
     bool sampled_ = false;
     bool syncing_ = false;
+    std::function<int(const std::string& column)> chosenWidth_;
+    bool resizingByHand_ = false;      // a mouse button is down on the headings
+    std::map<int, int> widthsByHand_;  // column -> width, while it is
 };
 
 }  // namespace acp

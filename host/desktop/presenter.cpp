@@ -133,6 +133,17 @@ void DesktopPresenter::rememberSize(const std::string& className, QSize size) {
     if (keepSize) keepSize(className, size);
 }
 
+int DesktopPresenter::chosenWidth(const ColumnPlace& place) const {
+    auto it = chosenWidths_.find(place);
+    if (it != chosenWidths_.end()) return it->second;
+    return keptColumnWidth ? keptColumnWidth(place) : 0;
+}
+
+void DesktopPresenter::rememberWidth(const ColumnPlace& place, int width) {
+    chosenWidths_[place] = width;
+    if (keepColumnWidth) keepColumnWidth(place, width);
+}
+
 QWidget* DesktopPresenter::activeWidget() const {
     if (QWidget* modal = QApplication::activeModalWidget()) return modal;
     if (mainWidget) return mainWidget;

@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "host/desktop/window_settings.h"
 #include "host/runtime/presenter.h"
 
 class QDialog;
@@ -80,6 +81,11 @@ class DesktopPresenter : public Presenter {
     // Where sizes are kept between sessions (the desktop: the user's settings); unset, only in this one.
     std::function<QSize(const std::string& className)> keptSize;
     std::function<void(const std::string& className, QSize size)> keepSize;
+    // The same for the widths the user gives the columns of a window's lists (0: none chosen).
+    int chosenWidth(const ColumnPlace& place) const;
+    void rememberWidth(const ColumnPlace& place, int width);
+    std::function<int(const ColumnPlace& place)> keptColumnWidth;
+    std::function<void(const ColumnPlace& place, int width)> keepColumnWidth;
 
   private:
     void runPreview(Window& window);
@@ -93,6 +99,7 @@ class DesktopPresenter : public Presenter {
     std::vector<QPointer<WindowView>> views_;
     std::map<const Window*, QPointer<QDialog>> dialogs_;
     std::map<std::string, QSize> chosenSizes_;
+    std::map<ColumnPlace, int> chosenWidths_;
     QElapsedTimer retrievalClock_;
     std::string reading_;                   // the view being retrieved
     std::map<std::string, qint64> readMs_;  // how long each view's last retrieval took

@@ -27,6 +27,7 @@ class WindowView : public QWidget {
     ~WindowView() override;
 
     Window* window() const { return window_; }
+    DesktopPresenter& presenter() const { return presenter_; }
     // The window has closed: the view lets go of the model.
     void detach();
     void refresh();

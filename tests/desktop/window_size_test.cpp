@@ -202,5 +202,76 @@ TEST_F(WindowSize, TilingAndCascadingKeepTheSheetsInsideTheMainWindowsSize) {
     presenter.closeAll();
 }
 
+// A list in a result window, as one version lays it out and as a newer one does with a column
+// added in front.
+class Widths : public w_large {
+  public:
+    Widths(Session& s, const char* view) : w_large(s, "w_widths"), dw_1(*this, "dw_1", view) {
+        for (int r = 0; r < 3; ++r) dw_1.setItem(dw_1.insertRow(0), "name", Value(gbk("华北钢材")));
+    }
+    uo_dw_d dw_1;
+};
+
+// The widths a user gives columns by hand are kept for the next session, per window and by the
+// column's name: the newer layout finds them where its columns are, a column it no longer has is
+// passed over, the columns left alone keep the grid's own widths and nothing is kept for them.
+TEST_F(WindowSize, ColumnWidthsSetByHandAreKeptByNameForTheNextSession) {
+    const auto folder = std::filesystem::path(ACP_BINARY_DIR) / "desktop_tests" / "settings_widths";
+    std::filesystem::remove_all(folder);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(folder.string()));
+    ViewDef newer = listView();
+    newer.name = "d_test_list_newer";
+    newer.columns.insert(newer.columns.begin(), {"region", ValueType::Text, 8});
+    newer.detail.insert(newer.detail.begin(), viewdef::item("地区", "region"));
+    ASSERT_EQ(catalog.add(newer), "");
+    auto openIn = [&](DesktopPresenter& p, Session& s, const char* view) {
+        s.registerWindow("w_widths", [view](Session& ss) { return std::make_unique<Widths>(ss, view); });
+        p.setSession(&s);
+        EXPECT_TRUE(s.open("w_widths"));
+        GridView* grid = p.viewOf(*s.topmost())->gridOf(static_cast<Widths*>(s.topmost())->dw_1);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(grid));
+        return grid;
+    };
+    int ownCode = 0, byHand = 0;
+    {
+        DesktopPresenter earlier;
+        earlier.keepColumnWidth = rememberColumnWidth;
+        Session s(catalog, earlier);
+        GridView* grid = openIn(earlier, s, "d_test_list");
+        QHeaderView* header = grid->table()->horizontalHeader();
+        ownCode = header->sectionSize(0);
+        // The edge of 名称 dragged 90 pixels to the right.
+        const int edge = header->sectionViewportPosition(1) + header->sectionSize(1) - 1;
+        const int y = header->height() / 2;
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+        QTest::mouseMove(header->viewport(), QPoint(edge + 45, y));
+        QTest::mouseMove(header->viewport(), QPoint(edge + 90, y));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 90, y));
+        byHand = header->sectionSize(1);
+        EXPECT_GT(byHand, 80);
+        earlier.closeAll();
+        earlier.setSession(nullptr);
+    }
+    QSettings kept("acp", "acp");
+    EXPECT_EQ(kept.value("windows/w_widths/columns/dw_1/name").toInt(), byHand);
+    EXPECT_FALSE(kept.contains("windows/w_widths/columns/dw_1/code")) << "left alone, it keeps no width";
+    kept.setValue("windows/w_widths/columns/dw_1/gone", 700);
+    kept.sync();
+
+    DesktopPresenter next;
+    next.keptColumnWidth = rememberedColumnWidth;
+    Session s(catalog, next);
+    GridView* grid = openIn(next, s, "d_test_list_newer");
+    QHeaderView* header = grid->table()->horizontalHeader();
+    EXPECT_EQ(grid->model()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(),
+              QStringLiteral("名称"));
+    EXPECT_EQ(header->sectionSize(2), byHand);
+    EXPECT_EQ(header->sectionSize(1), ownCode);
+    for (int c = 0; c < header->count(); ++c) EXPECT_NE(header->sectionSize(c), 700) << c;
+    next.closeAll();
+    next.setSession(nullptr);
+}
+
 }  // namespace
 }  // namespace acp::desktop_testing
