@@ -132,6 +132,10 @@ ViewDef agingView(std::string name, std::string retrieval) {
     v.args = agingArgs();
     v.columns = agingColumns();
     v.detail = agingDetail(kScreenAmount);
+    // Seven amounts side by side: each as wide as hundreds of millions need (a larger total widens
+    // its column), so a screen as wide as the main window shows the oldest band whole.
+    for (DetailItem& amount : v.detail)
+        if (amount.align == Align::Right) amount.width = 12;
     v.footer = {compute("compute_8", "'记录数'+currentrow()+'/'+rowcount()")};
     v.summary = agingTotals(kScreenAmount);
     return v;
