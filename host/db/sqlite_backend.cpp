@@ -10,6 +10,7 @@
 #include "host/db/sqlite_session.h"
 #include "host/db/sqlite_util.h"
 #include "host/db/statement_status.h"
+#include "host/db/stored_cells.h"
 #include "host/runtime/text.h"
 
 namespace acp::db {
@@ -108,7 +109,7 @@ class Lease {
     Statement own_;
 };
 
-class SqliteCursor final : public Cursor {
+class SqliteCursor final : public Cursor, public StoredCells {
   public:
     SqliteCursor(std::shared_ptr<Session> s, Lease lease, std::vector<ValueType> types)
         : session_(std::move(s)), lease_(std::move(lease)), types_(std::move(types)) {}
@@ -142,6 +143,16 @@ class SqliteCursor final : public Cursor {
             types_[static_cast<std::size_t>(column)] != ValueType::Text)
             return {};
         return lendStoredText(lease_.get(), column);  // a text column reads every cell
+    }
+    bool storedAs(std::span<const ValueType> types) const override {
+        if (done_ || rows_ == 0 || types.size() > types_.size()) return false;
+        for (std::size_t i = 0; i < types.size(); ++i) {
+            const int wanted = types[i] == ValueType::Text   ? SQLITE_TEXT
+                               : types[i] == ValueType::Long ? SQLITE_INTEGER
+                                                             : -1;
+            if (sqlite3_column_type(lease_.get(), static_cast<int>(i)) != wanted) return false;
+        }
+        return true;
     }
 
   private:

@@ -1,0 +1,98 @@
+#include "host/db/unit_movements.h"
+
+namespace acp::db {
+namespace {
+
+// A document's number, id, supplier and date, as the number index holds them.
+const std::vector<ValueType> kOwnerCells{ValueType::Text, ValueType::Long, ValueType::Text, ValueType::Text};
+
+}  // namespace
+
+Pass readUnits(Transaction& t, std::string_view with, const Params& bound, bool suppliersAreUnits,
+               Units& out) {
+    using VT = ValueType;
+    const std::string head(with);
+    TextMap<std::uint32_t> byCode;
+    Pass p = eachRow(t, head + "SELECT code, name FROM units ORDER BY code", bound, {VT::Text, VT::Text}, 1,
+                     [&](const Cursor& c) {
+                         const auto unit = static_cast<std::uint32_t>(out.codes.size());
+                         byCode.add(textAt(c, 0), unit);
+                         if (suppliersAreUnits) out.ofSupplier.add(textAt(c, 0), unit);
+                         out.codes.push_back(c.get(0));
+                         out.names.push_back(c.get(1));
+                         return true;
+                     });
+    if (p != Pass::Done || suppliersAreUnits) return p;
+    return eachRow(t, head + "SELECT cgysdm, code FROM sup", bound, {VT::Text, VT::Text}, 2,
+                   [&](const Cursor& c) {
+                       const std::uint32_t* unit = byCode.find(textAt(c, 1));
+                       out.ofSupplier.add(textAt(c, 0), unit ? *unit : kNoUnit);
+                       return true;
+                   });
+}
+
+Owners::Owners(Transaction& t, const Params& bound, const Units& units, std::string_view side)
+    : t_(t),
+      units_(units),
+      c_(t.select(
+          "SELECT cdjh, id, cdwdm, ddjrq FROM acpb11c WHERE csfbs = " + std::string(side) + " ORDER BY cdjh",
+          bound, kOwnerCells)),
+      cells_(c_ ? storedCells(*c_) : nullptr) {
+    step();
+}
+
+std::optional<Owners::Owner> Owners::of(std::string_view number) {
+    while (more_ && (!loaded_ || number_ < number)) load();
+    if (broken_) return std::nullopt;
+    if (!loaded_ || number_ != number) return Owner{kNoUnit, {}};
+    return Owner{unit_, date_};
+}
+
+void Owners::step() {
+    more_ = cells_ && c_->next();
+    if (!more_) {
+        broken_ = broken_ || !cells_ || !t_.status().ok();
+        return;
+    }
+    if (!cells_->storedAs(kOwnerCells)) {
+        more_ = false;
+        broken_ = true;
+    }
+}
+
+// The group of documents of the next number; the cursor ends on the row after it.
+void Owners::load() {
+    number_ = textAt(*c_, 0);
+    std::int64_t lowest = c_->get(1).integer();
+    supplier_ = textAt(*c_, 2);
+    date_ = textAt(*c_, 3);
+    for (step(); more_ && textAt(*c_, 0) == number_; step())
+        if (const std::int64_t id = c_->get(1).integer(); id < lowest) {
+            lowest = id;
+            supplier_ = textAt(*c_, 2);
+            date_ = textAt(*c_, 3);
+        }
+    const std::uint32_t* unit = units_.ofSupplier.find(supplier_);
+    unit_ = unit ? *unit : kNoUnit;
+    loaded_ = true;
+}
+
+bool RowsCursor::next() {
+    if (at_ == rows_.size()) return false;
+    ++at_;
+    return true;
+}
+
+Value RowsCursor::get(int column) const {
+    if (at_ == 0 || column < 0 || column >= columns_) return {};
+    return rows_[at_ - 1][static_cast<std::size_t>(column)];
+}
+
+LentText RowsCursor::lendText(int column) const {
+    if (at_ == 0 || column < 0 || column >= columns_) return {};
+    const Value& v = rows_[at_ - 1][static_cast<std::size_t>(column)];
+    if (v.isText()) return {LentText::Text, v.text()};
+    return v.isNull() ? LentText{LentText::Null, {}} : LentText{};
+}
+
+}  // namespace acp::db
