@@ -56,6 +56,14 @@ inline constexpr ResultColumn kAcr404Result[] = {
     {"ndfje", ValueType::Decimal},    {"nqmye", ValueType::Decimal},  {"ljdbs", ValueType::Number},
 };
 
+// The aged payables (a SELECT of the module, planned_selects.h): a row per unit, its open balance at
+// the as-of date and that balance in six age bands.
+inline constexpr ResultColumn kAgingResult[] = {
+    {"cdwdm", ValueType::Text, 18}, {"cdwmc", ValueType::Text, 50}, {"nye", ValueType::Decimal},
+    {"nye1", ValueType::Decimal},   {"nye2", ValueType::Decimal},   {"nye3", ValueType::Decimal},
+    {"nye4", ValueType::Decimal},   {"nye5", ValueType::Decimal},   {"nye6", ValueType::Decimal},
+};
+
 struct ResultLayout {
     std::string_view procedure;
     std::span<const ResultColumn> columns;

@@ -59,6 +59,7 @@ struct Books {
     std::string side;             // the side's code: a parameter or a literal
     std::string documentsUpTo;    // a condition on +d.ddjrq (the plus keeps the clustering key)
     std::string settlementsUpTo;  // a condition on s.djzrq
+    std::string settlements;      // the table or view of the settlements
 };
 
 // A movement of a unit: a document (a credit of its amount on its date) or a valid settlement (a

@@ -58,7 +58,8 @@ Pass readUnitsFrom(Transaction& t, std::string_view with, const Params& bound, U
 
 // The procedures' movements: those of the side :as_bs up to the end of the last month.
 const Books& unitBooks() {
-    static const Books b{":as_bs", "+d.ddjrq <= (SELECT d2 FROM opt)", "s.djzrq <= (SELECT d2 FROM opt)"};
+    static const Books b{":as_bs", "+d.ddjrq <= (SELECT d2 FROM opt)", "s.djzrq <= (SELECT d2 FROM opt)",
+                         "acpb02"};
     return b;
 }
 

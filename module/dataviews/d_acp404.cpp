@@ -4,7 +4,10 @@
 // and the bands arrive as dates (:as_rq0 the day after the as-of date, :as_rq1 .. :as_rq5 the first
 // day of bands 1 to 5; a null :as_rq0 leaves no end), so the SQL only compares dates.
 #include <string>
+#include <string_view>
 
+#include "host/db/planned_selects.h"
+#include "host/db/result_layouts.h"
 #include "host/runtime/dataview/builders.h"
 #include "host/runtime/transaction.h"
 #include "module/dataviews/dataviews.h"
@@ -52,21 +55,24 @@ const std::string kSettlementAgedOn = "CASE WHEN " + before("d.ddjrq", 0) + " TH
 
 // How a report reaches its units from a document d.
 struct UnitKind {
-    std::string units;    // SELECT of the code and name of every unit of the range
-    std::string code;     // a document's unit
-    std::string joined;   // what the code needs besides acpb11c d ("" or " CROSS JOIN ...")
-    std::string inRange;  // keeps the documents of the range's units
+    std::string units;      // SELECT of the code and name of every unit of the range
+    std::string suppliers;  // SELECT of each supplier the range counts and its unit; "" where each
+                            // unit is the supplier of its code
+    std::string code;       // a document's unit
+    std::string joined;     // what the code needs besides acpb11c d ("" or " CROSS JOIN ...")
+    std::string inRange;    // keeps the documents of the range's units
 };
 
 // Every unit of the range with the open amounts of its documents dated up to the as-of date, in all
 // and per band; a unit without documents shows zeros. A document's open amount is its amount (a
 // credit) plus the credits less the debits of its valid settlements up to the as-of date, so the
 // documents and the settlements are summed apart and added per unit. The documents are read in unit
-// order. With `byNumber` the settlements of the side are read in document-number order, each finding
-// its document in the number index in the same order (CROSS JOIN keeps that order), so the cost stays
-// linear in the size of the data: for many units. Without it the planner goes from the range's
-// documents to their settlements: for a few.
-std::string agingSelect(const UnitKind& k, bool byNumber) {
+// order. With a `tag` (planned_selects.h) the embedded backend sums the rows in memory; the SQL
+// then reads the settlements of the side in document-number order, each finding its document in
+// the number index in the same order (CROSS JOIN keeps that order), so the cost stays linear in the
+// size of the data: for many units. Without one the planner goes from the range's documents to
+// their settlements: for a few.
+std::string agingSelect(const UnitKind& k, std::string_view tag) {
     std::string columns = "u.code AS cdwdm, u.name AS cdwmc, coalesce(a.nye, 0) AS nye";
     std::string totals = "p.code, sum(p.nye) AS nye";
     for (int band = 1; band <= 6; ++band) {
@@ -74,18 +80,20 @@ std::string agingSelect(const UnitKind& k, bool byNumber) {
         columns += ", coalesce(a." + n + ", 0) AS " + n;
         totals += ", sum(p." + n + ") AS " + n;
     }
+    const std::string with = "WITH units(code, name) AS (" + k.units + ")" +
+                             (k.suppliers.empty() ? "" : ", sup(cgysdm, code) AS (" + k.suppliers + ")");
     const std::string documents = "SELECT " + k.code + " AS code, " +
                                   bandSums(storedAmount("d.nje"), "d.ddjrq") + " FROM acpb11c d" + k.joined +
                                   " WHERE d.csfbs = '2' AND " + k.inRange + " GROUP BY " + k.code;
     const std::string settlements =
         "SELECT " + k.code + ", " +
         bandSums(storedAmount("s.ndfje") + " - " + storedAmount("s.njfje"), kSettlementAgedOn) +
-        " FROM v_acpb02_all s " + (byNumber ? "CROSS JOIN" : "JOIN") + " acpb11c d" + k.joined +
+        " FROM v_acpb02_all s " + (tag.empty() ? "JOIN" : "CROSS JOIN") + " acpb11c d" + k.joined +
         " WHERE s.csfbs = '2' AND s.czcbs = '0' AND " + before("s.djzrq", 0) +
         " AND d.csfbs = s.csfbs AND d.cdjh = s.cdjh AND " + ownsItsSettlements() + " AND " + k.inRange +
         " GROUP BY " + k.code;
-    return "SELECT " + columns + " FROM (" + k.units + ") u LEFT JOIN (SELECT " + totals + " FROM (" +
-           documents + " UNION ALL " + settlements +
+    return with + (tag.empty() ? "" : " " + std::string(tag)) + " SELECT " + columns +
+           " FROM units u LEFT JOIN (SELECT " + totals + " FROM (" + documents + " UNION ALL " + settlements +
            ") p GROUP BY p.code) a ON a.code = u.code ORDER BY u.code";
 }
 
@@ -98,9 +106,7 @@ std::vector<ArgDef> agingArgs() {
 // The screen and print views take the same columns in the same order, so they can share rows, and
 // both unit kinds give that layout.
 std::vector<ColumnDef> agingColumns() {
-    std::vector<ColumnDef> columns = {text("cdwdm", 18), text("cdwmc", 50), money("nye")};
-    for (int band = 1; band <= 6; ++band) columns.push_back(money("nye" + std::to_string(band)));
-    return columns;
+    return db::resultColumns(db::kAgingResult);
 }
 
 // The bands' headings here are the default bands'; the window sets those of the bands it shows.
@@ -143,28 +149,28 @@ ViewDef agingView(std::string name, std::string retrieval) {
 
 const UnitKind& suppliers() {
     static const UnitKind k{
-        "SELECT cgysdm AS code, cgysmc AS name FROM sysc12 WHERE cgysdm BETWEEN :as_dm1 AND :as_dm2",
+        "SELECT cgysdm AS code, cgysmc AS name FROM sysc12 WHERE cgysdm BETWEEN :as_dm1 AND :as_dm2", "",
         "d.cdwdm", "", "d.cdwdm BETWEEN :as_dm1 AND :as_dm2"};
     return k;
 }
 
 // Suppliers, every one or a wide range.
 ViewDef d_acp404_01() {
-    return agingView("d_acp404_01", agingSelect(suppliers(), true));
+    return agingView("d_acp404_01", agingSelect(suppliers(), db::kAgedBySupplierTag));
 }
 
 // Supplier classes (supplier_class.h): a class's documents lie anywhere in the supplier order.
 ViewDef d_acp404_02() {
-    return agingView("d_acp404_02", agingSelect({classUnits(), "g.cls",
-                                                 " CROSS JOIN (SELECT g.cgysdm, " + classOfSupplier("g") +
-                                                     " AS cls FROM sysc12 g) g",
-                                                 "g.cgysdm = d.cdwdm AND g.cls BETWEEN :as_dm1 AND :as_dm2"},
-                                                true));
+    const UnitKind classes{classUnits(),
+                           "SELECT g.cgysdm, g.cls FROM (SELECT g.cgysdm, " + classOfSupplier("g") +
+                               " AS cls FROM sysc12 g) g WHERE g.cls BETWEEN :as_dm1 AND :as_dm2",
+                           "g.code", " CROSS JOIN sup g", "g.cgysdm = d.cdwdm"};
+    return agingView("d_acp404_02", agingSelect(classes, db::kAgedByClassTag));
 }
 
 // Suppliers of a range the user narrowed.
 ViewDef d_acp404_04() {
-    return agingView("d_acp404_04", agingSelect(suppliers(), false));
+    return agingView("d_acp404_04", agingSelect(suppliers(), {}));
 }
 
 ViewDef d_acp404_01_print() {
