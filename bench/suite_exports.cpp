@@ -1,7 +1,8 @@
 // The document list's exports: the list of every payable document of the scale-5 database (about
 // 90,000 rows) opened as the user opens it, then written to CSV, to XLSX and (where the desktop is
 // built) to PDF by turns, each round timed (CPU time of this thread, which also runs the workbook
-// and PDF writers and their compression; none starts a thread of its own). Goals:
+// and PDF writers and their compression; none starts a thread of its own). The PDF is the printed
+// report the window's PDF command writes (the preview's layout of the same rows). Goals:
 // the XLSX export at most 2x the CSV export's time, the PDF of the print layout at most 10x, and the
 // memory while exporting at most 1.2x the list's own: the anonymous resident set above what the
 // process held before the list, sampled every millisecond (zlib's allocations count as well as ours).
@@ -18,11 +19,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "bench/resident.h"
 #include "bench/suite_harness.h"
 #include "host/runtime/dataview/grid_model.h"
 #include "host/services/grid_export.h"
+#include "host/services/host_window_classes.h"
+#include "host/services/w_large.h"
 
 #ifdef ACP_HAVE_DESKTOP
 #include "host/desktop/desktop.h"
@@ -187,6 +191,15 @@ int main() {
         InquiryTiming t;
         Window& w = openInquiry(run, payablesAll(), t);
         DataView& list = dataView(w, "dw_1");
+        auto* window = dynamic_cast<w_large*>(&w);
+        if (!window) fail("the document list is not a result window");
+        std::optional<us_preview_parameter> report;
+        {
+            Session::EventScope scope(w);
+            report = window->previewRecord();
+            if (report) modifyForPreview(*run.session, *report);
+        }
+        if (!report || !report->dw_datawindow_name) fail("the document list has no printed report");
         malloc_trim(0);
         const long long listOwn = anonymousResident() - base;
         Samples csv, xlsx, pdf, memory;
@@ -211,7 +224,8 @@ int main() {
 #ifdef ACP_HAVE_DESKTOP
             const std::string path = (dir / "list.pdf").string();
             const double pdfStart = cpuNow();
-            if (const FileOutcome e = exportPdf(list, path); !e.written()) fail(utf8(fileMessage(e)).str());
+            if (const FileOutcome e = exportPdf(*report->dw_datawindow_name, path); !e.written())
+                fail(utf8(fileMessage(e)).str());
             pdf.add(cpuNow() - pdfStart);
             pdfBytes = std::filesystem::file_size(path);
             std::filesystem::remove(path);

@@ -29,7 +29,7 @@ GlyphRuns::Face& GlyphRuns::face(double pointSize) {
     return f;
 }
 
-const std::optional<GlyphRuns::Run>& GlyphRuns::run(Face& face, const std::string& gbk) {
+std::optional<GlyphRuns::Run>& GlyphRuns::run(Face& face, const std::string& gbk) {
     if (auto it = face.runs.find(gbk); it != face.runs.end()) return it->second;
     if (face.runs.size() >= kRunsKept) face.runs.clear();
     std::optional<Run>& out = face.runs[gbk];

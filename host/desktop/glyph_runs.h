@@ -18,8 +18,9 @@ namespace acp {
 class GlyphRuns {
   public:
     struct Run {
-        QGlyphRun glyphs;  // positions from the origin on the baseline
-        double width = 0;  // the advance of the whole text, device units
+        QGlyphRun glyphs;   // positions from the origin on the baseline
+        double width = 0;   // the advance of the whole text, device units
+        std::string codes;  // the glyphs as a PDF report writer's string shows them, once written
     };
     struct Face {
         QFont font;    // for the texts its raw font cannot draw
@@ -34,7 +35,7 @@ class GlyphRuns {
     Face& face(double pointSize);
     // `gbk` in `face`; nullopt when a character has no glyph of that font (the caller lays the text
     // out, letting the font fall back to another).
-    const std::optional<Run>& run(Face& face, const std::string& gbk);
+    std::optional<Run>& run(Face& face, const std::string& gbk);
 
   private:
     QPaintDevice* device_;

@@ -24,6 +24,7 @@
 #include "host/desktop/glyph_runs.h"
 #include "host/desktop/pdf_text_map.h"
 #include "host/desktop/qt_text.h"
+#include "host/desktop/report_pdf.h"
 #include "host/runtime/dataview/dataview.h"
 #include "host/runtime/dataview/page_model.h"
 #include "host/services/grid_export.h"
@@ -57,8 +58,12 @@ std::pair<double, double> freeSpan(const std::vector<PageText>& texts, std::size
     return {left, right};
 }
 
-// The page's rules with the pieces on one line that meet or overlap drawn as one: a ruled table
-// frames every row, and each row's lines continue the row's above. Drawn the same, written once.
+}  // namespace
+
+double ruleWidthMm(double pxPerMm) {
+    return std::max(1.0, 0.2 * pxPerMm) / pxPerMm;
+}
+
 std::vector<PageLine> joinedLines(const std::vector<PageLine>& lines) {
     constexpr double kSame = 1e-6;
     struct Piece {
@@ -90,8 +95,6 @@ std::vector<PageLine> joinedLines(const std::vector<PageLine>& lines) {
     return out;
 }
 
-}  // namespace
-
 QPageLayout layoutFor(const PageSetup& setup) {
     const bool landscape = setup.widthMm > setup.heightMm;
     const QSizeF portrait(std::min(setup.widthMm, setup.heightMm), std::max(setup.widthMm, setup.heightMm));
@@ -112,12 +115,60 @@ void paintPage(QPainter& painter, const Page& page, double pxPerMm, double fontS
     paintPage(painter, page, pxPerMm, runs, fontScale);
 }
 
+TextPlacement placeText(const std::vector<PageText>& texts, std::size_t i, double pxPerMm, GlyphRuns& runs,
+                        double fontScale, QPaintDevice* device) {
+    const PageText& t = texts[i];
+    TextPlacement at;
+    at.face = &runs.face(std::max(1, t.fontSize) * fontScale);
+    // A little air between the text and the ruled lines beside it.
+    const double pad = textPadMm(t) * pxPerMm;
+    at.box =
+        QRectF(t.x * pxPerMm + pad, t.y * pxPerMm, std::max(0.0, t.w * pxPerMm - 2 * pad), t.h * pxPerMm);
+    const QRectF& r = at.box;
+    std::optional<GlyphRuns::Run>& run = runs.run(*at.face, t.text);
+    at.run = run ? &*run : nullptr;
+    at.flags = qtAlign(t.align) | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip;
+    at.need = run ? run->width : QFontMetricsF(at.face->font, device).horizontalAdvance(qtext(t.text));
+    const double need = at.need;
+    double squeeze = 1;
+    if (t.cell) {
+        // A cell keeps to its box: as condensed as the page model says, or as this font needs.
+        squeeze = std::min(t.condense, need > r.width() && need > 0 ? r.width() / need : 1.0);
+    } else {
+        const auto [freeLeft, freeRight] = freeSpan(texts, i);
+        double room = 0;
+        switch (t.align) {
+            case Align::Left:
+                room = freeRight * pxPerMm - pad - r.left();
+                break;
+            case Align::Right:
+                room = r.right() - freeLeft * pxPerMm - pad;
+                break;
+            case Align::Center:
+                room =
+                    2 * std::min(r.center().x() - freeLeft * pxPerMm, freeRight * pxPerMm - r.center().x());
+                break;
+        }
+        // Running into a neighbour: condensed to fit (never below half width; beyond that it
+        // overflows and stays readable).
+        if (need > room && room > 0) squeeze = std::max(0.5, room / need);
+    }
+    at.squeeze = std::min(squeeze, 1.0);
+    const double drawn = need * at.squeeze;
+    at.left = r.left();
+    if (t.align == Align::Right) at.left = r.right() - drawn;
+    if (t.align == Align::Center) at.left = r.center().x() - drawn / 2;
+    // On the line a one-line layout centres in the box: its ascent and descent.
+    at.baseline = r.top() + (r.height() - at.face->ascent - at.face->descent) / 2 + at.face->ascent;
+    return at;
+}
+
 void paintPage(QPainter& painter, const Page& page, double pxPerMm, GlyphRuns& runs, double fontScale) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     QPen pen(Qt::black);
-    pen.setWidthF(std::max(1.0, 0.2 * pxPerMm));
+    pen.setWidthF(ruleWidthMm(pxPerMm) * pxPerMm);
     painter.setPen(pen);
     for (const PageLine& l : joinedLines(page.lines))
         painter.drawLine(QPointF(l.x1 * pxPerMm, l.y1 * pxPerMm), QPointF(l.x2 * pxPerMm, l.y2 * pxPerMm));
@@ -128,79 +179,35 @@ void paintPage(QPainter& painter, const Page& page, double pxPerMm, GlyphRuns& r
         QList<QPointF> positions;
     };
     std::map<GlyphRuns::Face*, Batch> batches;
-    GlyphRuns::Face* face = nullptr;
-    int size = -1;
     const std::vector<PageText>& texts = page.texts;
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        const PageText& t = texts[i];
-        if (t.text.empty()) continue;
-        if (t.fontSize != size) {
-            size = t.fontSize;
-            face = &runs.face(std::max(1, size) * fontScale);
-            painter.setFont(face->font);
-        }
-        // A little air between the text and the ruled lines beside it.
-        const double pad = textPadMm(t) * pxPerMm;
-        const QRectF r(t.x * pxPerMm + pad, t.y * pxPerMm, std::max(0.0, t.w * pxPerMm - 2 * pad),
-                       t.h * pxPerMm);
-        const std::optional<GlyphRuns::Run>& run = runs.run(*face, t.text);
-        const QString text = run ? QString() : qtext(t.text);
-        const int flags = qtAlign(t.align) | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip;
-        const double need =
-            run ? run->width : QFontMetricsF(face->font, painter.device()).horizontalAdvance(text);
-        double squeeze = 1;
-        if (t.cell) {
-            // A cell keeps to its box: as condensed as the page model says, or as this font needs.
-            squeeze = std::min(t.condense, need > r.width() && need > 0 ? r.width() / need : 1.0);
-        } else {
-            const auto [freeLeft, freeRight] = freeSpan(texts, i);
-            double room = 0;
-            switch (t.align) {
-                case Align::Left:
-                    room = freeRight * pxPerMm - pad - r.left();
-                    break;
-                case Align::Right:
-                    room = r.right() - freeLeft * pxPerMm - pad;
-                    break;
-                case Align::Center:
-                    room = 2 * std::min(r.center().x() - freeLeft * pxPerMm,
-                                        freeRight * pxPerMm - r.center().x());
-                    break;
-            }
-            // Running into a neighbour: condensed to fit (never below half width; beyond that it
-            // overflows and stays readable).
-            if (need > room && room > 0) squeeze = std::max(0.5, room / need);
-        }
-        squeeze = std::min(squeeze, 1.0);
-        const double drawn = need * squeeze;
-        double left = r.left();
-        if (t.align == Align::Right) left = r.right() - drawn;
-        if (t.align == Align::Center) left = r.center().x() - drawn / 2;
-        if (run) {
-            // On the line a one-line layout centres in the box: its ascent and descent.
-            const double baseline = r.top() + (r.height() - face->ascent - face->descent) / 2 + face->ascent;
-            if (squeeze >= 1) {
-                Batch& b = batches[face];
-                b.glyphs.append(run->glyphs.glyphIndexes());
-                for (const QPointF& at : run->glyphs.positions())
-                    b.positions.append(at + QPointF(left, baseline));
+        if (texts[i].text.empty()) continue;
+        const TextPlacement at = placeText(texts, i, pxPerMm, runs, fontScale, painter.device());
+        if (at.run) {
+            if (at.squeeze >= 1) {
+                Batch& b = batches[at.face];
+                b.glyphs.append(at.run->glyphs.glyphIndexes());
+                for (const QPointF& p : at.run->glyphs.positions())
+                    b.positions.append(p + QPointF(at.left, at.baseline));
                 continue;
             }
             painter.save();
-            painter.translate(left, 0);
-            painter.scale(squeeze, 1);
-            painter.drawGlyphRun(QPointF(0, baseline), run->glyphs);
+            painter.translate(at.left, 0);
+            painter.scale(at.squeeze, 1);
+            painter.drawGlyphRun(QPointF(0, at.baseline), at.run->glyphs);
             painter.restore();
             continue;
         }
-        if (squeeze >= 1) {
-            painter.drawText(r, flags, text);
+        painter.setFont(at.face->font);
+        const QString text = qtext(texts[i].text);
+        if (at.squeeze >= 1) {
+            painter.drawText(at.box, at.flags, text);
             continue;
         }
         painter.save();
-        painter.translate(left, 0);
-        painter.scale(squeeze, 1);
-        painter.drawText(QRectF(0, r.top(), need, r.height()), flags, text);
+        painter.translate(at.left, 0);
+        painter.scale(at.squeeze, 1);
+        painter.drawText(QRectF(0, at.box.top(), at.need, at.box.height()), at.flags, text);
         painter.restore();
     }
     for (auto& [f, b] : batches) {
@@ -247,10 +254,11 @@ bool paintPages(QPagedPaintDevice& device, const DataView& view, const PageSetup
     return painter.end() && painted;
 }
 
-bool writePdfFile(const std::string& path, const std::string& title, Utf8& error,
-                  const std::function<bool(QPdfWriter&)>& paint) {
-    // The script runner has no Qt application: fonts and painting need a GUI one, without a display.
-    // It lives until the process ends (never destroyed: Qt's own statics may be gone by then).
+namespace {
+
+// Fonts and painting need a GUI application; the script runner has none, so one is made without a
+// display. It lives until the process ends (never destroyed: Qt's own statics may be gone by then).
+bool guiReady(Utf8& error) {
     if (!QCoreApplication::instance()) {
         if (std::getenv("QT_QPA_PLATFORM") == nullptr) qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
@@ -262,6 +270,14 @@ bool writePdfFile(const std::string& path, const std::string& title, Utf8& error
         error = Utf8("PDF needs a graphical Qt application");
         return false;
     }
+    return true;
+}
+
+}  // namespace
+
+bool writePdfFile(const std::string& path, const std::string& title, Utf8& error,
+                  const std::function<bool(QPdfWriter&)>& paint) {
+    if (!guiReady(error)) return false;
     const QString file = QString::fromStdString(path);
     {
         QPdfWriter writer(file);
@@ -279,9 +295,21 @@ bool writePdfFile(const std::string& path, const std::string& title, Utf8& error
 
 bool writePdf(DataView& view, const std::string& path, Utf8& error, const PageProgress& progress,
               bool* stopped, const std::string& title) {
+    if (!guiReady(error)) return false;
+    PageSetup setup;
+    setup.zoom = view.zoom();
+    switch (writeReportPdf(view.pages(setup), path, title, progress, error)) {
+        case ReportPdf::Written:
+            return true;
+        case ReportPdf::Stopped:
+            if (stopped) *stopped = true;
+            return false;
+        case ReportPdf::Failed:
+            return false;
+        case ReportPdf::NeedsLayout:
+            break;
+    }
     return writePdfFile(path, title, error, [&](QPdfWriter& writer) {
-        PageSetup setup;
-        setup.zoom = view.zoom();
         return paintPages(writer, view, setup, error, 1, 0, progress, stopped);
     });
 }

@@ -1,12 +1,17 @@
 #pragma once
 // One print path: a page of the page model painted on any QPainter (preview, printer, PDF).
+#include <QRectF>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "host/desktop/glyph_runs.h"
 
 #include "host/runtime/encoded_text.h"
 
 class QFont;
 class QPageLayout;
+class QPaintDevice;
 class QPainter;
 class QPagedPaintDevice;
 class QPdfWriter;
@@ -14,10 +19,11 @@ class QPdfWriter;
 namespace acp {
 
 class DataView;
-class GlyphRuns;
 class PageModel;
 struct Page;
+struct PageLine;
 struct PageSetup;
+struct PageText;
 
 // The font pages are painted in, at `pointSize`. Each character is drawn with the glyph the font
 // maps it to, so that a PDF reader finds and copies every text (shaping would swap the digits after
@@ -30,6 +36,24 @@ void paintPage(QPainter& painter, const Page& page, double pxPerMm, double fontS
 // The same, with texts measured once for all the pages painted with `runs` (made for the painter's
 // device).
 void paintPage(QPainter& painter, const Page& page, double pxPerMm, GlyphRuns& runs, double fontScale = 1.0);
+
+// How text `i` of a page is drawn (device units, `pxPerMm` a millimetre): its face, its glyphs (none:
+// a character lacks a glyph of the face and the painter lays the text out on `device`), its box less
+// the air beside the rules, where its glyphs start on the baseline and how far they are condensed.
+struct TextPlacement {
+    GlyphRuns::Face* face = nullptr;
+    GlyphRuns::Run* run = nullptr;
+    QRectF box;
+    int flags = 0;  // the layout's alignment, for a text without glyphs
+    double need = 0, squeeze = 1, left = 0, baseline = 0;
+};
+TextPlacement placeText(const std::vector<PageText>& texts, std::size_t i, double pxPerMm, GlyphRuns& runs,
+                        double fontScale, QPaintDevice* device);
+// The width of the rules (mm) on a device of `pxPerMm`.
+double ruleWidthMm(double pxPerMm);
+// The page's rules with the pieces on one line that meet or overlap drawn as one: a ruled table
+// frames every row, and each row's lines continue the row's above. Drawn the same, written once.
+std::vector<PageLine> joinedLines(const std::vector<PageLine>& lines);
 
 // Told each page painted (from 1) and how many are to be; false stops the painting.
 using PageProgress = std::function<bool(int page, int pages)>;

@@ -38,4 +38,15 @@ inline QString pdfTitle(const std::filesystem::path& pdf) {
     return m.hasMatch() ? m.captured(1).trimmed() : QString();
 }
 
+// What poppler-utils' renderer says while drawing every page of `pdf` (into images under `dir`): a
+// reader's complaint about the file's syntax, its fonts or its streams; empty for a sound file.
+inline QString pdfRenderComplaints(const std::filesystem::path& pdf, const std::filesystem::path& dir) {
+    QProcess renderer;
+    renderer.start("pdftoppm", {"-r", "20", "-png", QString::fromStdString(pdf.string()),
+                                QString::fromStdString((dir / "page").string())});
+    if (!renderer.waitForFinished(60000) || renderer.exitCode() != 0)
+        return "pdftoppm failed: " + QString::fromUtf8(renderer.readAllStandardError());
+    return QString::fromUtf8(renderer.readAllStandardError());
+}
+
 }  // namespace acp::desktop_testing

@@ -139,5 +139,33 @@ TEST_F(ReportPrint, EveryTextOfAPdfPageCanBeFoundAndCopied) {
     EXPECT_TRUE(expected.contains(QStringLiteral("YF202610000037")));
 }
 
+// The file reads without a complaint from a reader, its font embedded with its character map; a text
+// with a character the print font has no glyph for is still printed (laid out with another font),
+// with every other text of its page.
+TEST_F(ReportPrint, APdfRendersCleanlyWithItsFontEmbeddedAndATextOutsideThePrintFontStillPrints) {
+    const auto dir = std::filesystem::path(ACP_BINARY_DIR) / "desktop_tests" / "report_render";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto pdf = dir / "report.pdf";
+    Utf8 error;
+    ASSERT_TRUE(writePdf(*report, pdf.string(), error)) << error;
+    EXPECT_EQ(pdfRenderComplaints(pdf, dir).toStdString(), "");
+    // name, type, encoding, then embedded, subset and character map: yes, yes, yes.
+    const QString fonts = popplerOutput("pdffonts", {QString::fromStdString(pdf.string())});
+    EXPECT_TRUE(fonts.contains(QRegularExpression(QStringLiteral("Identity-H\\s+yes\\s+\\S+\\s+yes"))))
+        << fonts.toStdString();
+
+    const std::string outside = gbk("≒");  // the one character of the code page the print font lacks
+    ASSERT_EQ(outside, "\xA8\x50");
+    report->setItem(3, "czymc", Value(gbk("采购") + outside));
+    ASSERT_TRUE(writePdf(*report, pdf.string(), error)) << error;
+    EXPECT_EQ(pdfRenderComplaints(pdf, dir).toStdString(), "");
+    const QString page = pdfText(pdf);
+    EXPECT_TRUE(page.contains(QStringLiteral("应付单据查询")));
+    EXPECT_TRUE(page.contains(QStringLiteral("YF202610000037")));
+    EXPECT_TRUE(page.contains(QStringLiteral("采购原材料")));
+    EXPECT_TRUE(page.contains(QStringLiteral("采购≒")));
+}
+
 }  // namespace
 }  // namespace acp::desktop_testing
