@@ -101,7 +101,8 @@ void StripView::refresh() {
     const bool hasRow = view_->rowCount() >= 1;
     for (Editor& e : editors_) {
         e.widget->setEnabled(hasRow && !view_->readOnly());
-        const std::string value = hasRow ? toText(view_->getItem(1, e.column)) : std::string();
+        const Value current = hasRow ? view_->getItem(1, e.column) : Value();
+        const std::string value = toText(current);
         if (auto* combo = qobject_cast<QComboBox*>(e.widget)) {
             const DetailItem* item = nullptr;
             for (int c = 0; c < view_->grid().columnCount(); ++c)
@@ -120,11 +121,11 @@ void StripView::refresh() {
             }
             int index = -1;
             for (std::size_t i = 0; i < e.values.size(); ++i)
-                if (trim(e.values[i]) == trim(value) && !trim(value).empty()) index = static_cast<int>(i);
+                // A code chosen is an item, the empty one (a unit of its own) too; no choice yet is none.
+                if (!current.isNull() && trim(e.values[i]) == trim(value)) index = static_cast<int>(i);
             if (combo->currentIndex() != index) combo->setCurrentIndex(index);
         } else if (auto* box = qobject_cast<QCheckBox*>(e.widget)) {
-            const Value v = hasRow ? view_->getItem(1, e.column) : Value();
-            box->setChecked(v.isNumeric() && v.asDouble() != 0);
+            box->setChecked(current.isNumeric() && current.asDouble() != 0);
         } else if (auto* edit = qobject_cast<QLineEdit*>(e.widget)) {
             if (!edit->hasFocus()) edit->setText(qtext(value));
         }

@@ -3,7 +3,6 @@
 #include "host/runtime/convert.h"
 #include "host/runtime/session.h"
 #include "host/runtime/text.h"
-#include "module/dataviews/supplier_class.h"
 #include "module/frame/unit_criteria.h"
 
 namespace acp {

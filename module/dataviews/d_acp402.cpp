@@ -9,6 +9,7 @@
 #include "module/dataviews/dataviews.h"
 #include "module/dataviews/layout_parts.h"
 #include "module/dataviews/open_amount.h"
+#include "module/dataviews/supplier_class.h"
 #include "module/dataviews/view_patterns.h"
 #include "module/frame/unit_report.h"
 
@@ -203,8 +204,12 @@ ViewDef d_acp402_03() {
 }
 
 ViewDef d_acp402_04() {
+    // The classes of the range and, last, the unit of the suppliers without a known class (code '',
+    // which the window names), as the views by class count them.
     return list("d_acp402_04",
-                "SELECT cgyslxsm, cgyslx FROM v_acr_gyslx WHERE cgyslx >= :dm1 AND cgyslx <= :dm2",
+                "SELECT cgyslxsm, cgyslx FROM v_acr_gyslx WHERE cgyslx >= :dm1 AND cgyslx <= :dm2 AND "
+                "cgyslx <> '' UNION ALL SELECT '', '' WHERE '' >= :dm1 AND '' <= :dm2 AND " +
+                    anyUnclassifiedSupplier(),
                 {text("cgyslxsm", 4), text("cgyslx", 4)},
                 {item("供应商类型", "cgyslx"), item("供应商类型说明", "cgyslxsm")});
 }

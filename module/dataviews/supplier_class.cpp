@@ -1,7 +1,5 @@
 #include "module/dataviews/supplier_class.h"
 
-#include "host/runtime/text.h"
-
 namespace acp {
 namespace {
 
@@ -18,13 +16,12 @@ std::string classOfSupplier(const std::string& alias) {
 std::string classUnits() {
     return "SELECT cgyslx AS code, cgyslxsm AS name FROM v_acr_gyslx "
            "WHERE cgyslx <> '' AND cgyslx BETWEEN :as_dm1 AND :as_dm2 UNION ALL SELECT '', '' "
-           "WHERE '' BETWEEN :as_dm1 AND :as_dm2 AND EXISTS (SELECT 1 FROM sysc12 u WHERE NOT EXISTS (" +
-           knownClass("u.cgyslx") + "))";
+           "WHERE '' BETWEEN :as_dm1 AND :as_dm2 AND " +
+           anyUnclassifiedSupplier();
 }
 
-const std::string& unclassifiedName() {
-    static const std::string s = "未分类"_gbk;
-    return s;
+std::string anyUnclassifiedSupplier() {
+    return "EXISTS (SELECT 1 FROM sysc12 u WHERE NOT EXISTS (" + knownClass("u.cgyslx") + "))";
 }
 
 }  // namespace acp

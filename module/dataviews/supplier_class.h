@@ -10,9 +10,9 @@ namespace acp {
 std::string classOfSupplier(const std::string& alias);
 // Every class unit of the range :as_dm1 .. :as_dm2 as (code, name): the classes of the table, and
 // the unclassified unit where a supplier belongs to it, with an empty name: the statement stays
-// ASCII, and the window names the unit (unclassifiedName()).
+// ASCII, and the window names the unit (unclassifiedName(), unit_criteria.h).
 std::string classUnits();
-// The unclassified unit's name, 未分类 (GBK).
-const std::string& unclassifiedName();
+// The condition that some supplier belongs to the unclassified unit.
+std::string anyUnclassifiedSupplier();
 
 }  // namespace acp

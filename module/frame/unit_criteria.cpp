@@ -31,6 +31,11 @@ const std::string& classUpperBound() {
     return supplierUpperBound();
 }
 
+const std::string& unclassifiedName() {
+    static const std::string s = "未分类"_gbk;
+    return s;
+}
+
 std::string monthFromBox(const std::optional<std::string>& boxText, const std::string& fallback) {
     if (!boxText) return fallback;
     const std::string trimmed = trim(*boxText);

@@ -23,6 +23,8 @@ inline const std::string kSupplierLowerBound = " ";
 // bound, so that no class, however it sorts, falls outside the default range.
 const std::string& classLowerBound();
 const std::string& classUpperBound();
+// The unit of the suppliers whose class is empty or not in the class table (code ""): 未分类.
+const std::string& unclassifiedName();
 inline const std::string kFirstMonth = "190001";
 inline const std::string kLastMonth = "207906";
 

@@ -42,7 +42,9 @@ UnitRangeReport::UnitRangeReport(Session& session, std::string className, std::s
     dw_2.on(
         "itemchanged",
         [this](EventArgs& e) {
-            if (e.column == "ckhmc" && !trim(e.data).empty()) narrowTo(e.data);
+            // By class the code "" is a unit too: the unclassified suppliers'.
+            if (e.column == "ckhmc" && (!trim(e.data).empty() || is_1.dx == supplierClassKind()))
+                narrowTo(e.data);
             if (e.column == "bs") hideIdleUnits(!decimalFromText(e.data).isZero());
         },
         true);
@@ -105,6 +107,10 @@ void UnitRangeReport::setUpStrip(bool opening) {
         if (blank(is_1.dm2)) is_1.dm2 = classUpperBound();
     }
     list->retrieve({textArg(is_1.dm1), textArg(is_1.dm2)});
+    if (bySupplier) return;
+    for (long row = 1; row <= list->rowCount(); ++row)
+        if (trim(list->getItemString(row, "cgyslx").value_or("x")).empty())
+            list->setItem(row, "cgyslxsm", Value(unclassifiedName()));
 }
 
 void UnitRangeReport::wf_retrieve() {

@@ -449,7 +449,7 @@ TEST_F(DialogTest, StripDropDownListsTheChildViewAndHandsTheChosenCodeToItemchan
     ASSERT_TRUE(w);
     DataView* names = w->dw_2.getChild("ckhmc");
     ASSERT_TRUE(names);
-    for (auto [code, name] : {std::pair{"S001", "华北钢材公司"}, {"S002", "江南纸业"}}) {
+    for (auto [code, name] : {std::pair{"S001", "华北钢材公司"}, {"S002", "江南纸业"}, {"", "未分类"}}) {
         const long r = names->insertRow(0);
         names->setItem(r, "code", Value(std::string(code)));
         names->setItem(r, "name", Value(gbk(name)));
@@ -460,13 +460,17 @@ TEST_F(DialogTest, StripDropDownListsTheChildViewAndHandsTheChosenCodeToItemchan
     ASSERT_TRUE(view);
     auto* combo = view->findChild<QComboBox*>();
     ASSERT_TRUE(combo);
-    ASSERT_EQ(combo->count(), 2);
+    ASSERT_EQ(combo->count(), 3);
     EXPECT_EQ(combo->itemText(1), QStringLiteral("江南纸业"));
-    EXPECT_EQ(combo->currentIndex(), -1);
+    EXPECT_EQ(combo->currentIndex(), -1) << "nothing chosen yet is not the item of the empty code";
     emit combo->activated(1);
     EXPECT_EQ(w->chosen, "ckhmc=S002");
     EXPECT_EQ(trim(w->dw_2.getItemString(1, "ckhmc").value_or("")), "S002");
     EXPECT_EQ(combo->currentIndex(), 1);
+    // The empty code is an item of its own, chosen and shown as any other.
+    emit combo->activated(2);
+    EXPECT_EQ(w->chosen, "ckhmc=");
+    EXPECT_EQ(combo->currentIndex(), 2);
     w->closeWindow();
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "host/runtime/calendar.h"
+#include "host/runtime/controls.h"
+#include "host/runtime/session.h"
 #include "host/runtime/text.h"
 #include "module/aging/aging_criteria.h"
 #include "tests/module/fixture.h"
@@ -332,6 +334,39 @@ expect cell dw_1 4 cdwdm 一级
             "open w_acp402\nselect dx 供应商分类\nclick st_6\nexpect cell dw_1 1 cdwdm \"\"\n" +
             "expect cell dw_1 1 cgysmc 未分类\n");
     ASSERT_EQ(r.exitCode, 0) << r.message;
+}
+
+// The class strip of the balance report and the ledger offers the unclassified unit after the
+// classes, by its name, and narrows the report to it as to any class.
+TEST_F(ByClass, TheClassStripOffersTheUnclassifiedUnitAndNarrowsToIt) {
+    finish();
+    for (const char* report : {"w_acp403", "w_acp402"}) {
+        SCOPED_TRACE(report);
+        TestPresenter presenter;
+        presenter.onModal = [](Window& w) {
+            static_cast<uo_dropdownlistbox*>(w.control("dx"))->choose("供应商分类"_gbk);
+            static_cast<CommandButton*>(w.control("st_6"))->click();
+        };
+        InProcessHost host;
+        Session& session = host.start(path_, presenter);
+        Window* w = session.open(report);
+        ASSERT_TRUE(w);
+        auto& strip = *dynamic_cast<DataViewControl*>(w->control("dw_2"));
+        auto& list = *dynamic_cast<DataViewControl*>(w->control("dw_1"));
+        DataView* classes = strip.getChild("ckhmc");
+        ASSERT_TRUE(classes);
+        ASSERT_EQ(classes->rowCount(), 4);
+        EXPECT_EQ(classes->getItemString(4, "cgyslx"), "");
+        EXPECT_EQ(classes->getItemString(4, "cgyslxsm"), "未分类"_gbk);
+        strip.changeCell(1, "ckhmc", "");
+        ASSERT_GE(list.rowCount(), 1);
+        for (long row = 1; row <= list.rowCount(); ++row)
+            EXPECT_EQ(list.getItemString(row, "cdwdm"), "") << row;
+        strip.changeCell(1, "ckhmc", "临时"_gbk);
+        ASSERT_GE(list.rowCount(), 1);
+        EXPECT_EQ(list.getItemString(1, "cdwdm"), "临时"_gbk);
+        w->closeWindow();
+    }
 }
 
 struct BandCase {
