@@ -6,6 +6,7 @@
 
 #include "host/db/document_list.h"
 #include "host/db/row_kinds.h"
+#include "host/db/settlement_owner.h"
 #include "host/db/unit_totals.h"
 #include "host/runtime/text.h"
 
@@ -77,11 +78,8 @@ sup(cgysdm, code) AS (
   SELECT cgysdm, code FROM cls WHERE code BETWEEN :as_dm1 AND :as_dm2)
 )sql";
 
-// A settlement names its document by side and number alone, and numbers are not unique: it belongs
-// to the document of its number with the lowest id (the first entered), so that it counts once.
-// @OWNER@ in the texts below keeps the document d only when it is that one.
-constexpr std::string_view kOwner =
-    "NOT EXISTS (SELECT 1 FROM acpb11c o WHERE o.csfbs = d.csfbs AND o.cdjh = d.cdjh AND o.id < d.id)";
+// @OWNER@ in the texts below keeps the document d only when it owns the settlements of its number
+// (settlement_owner.h).
 
 // Movements reduced to what the sums need (unit, date, debit, credit); read once, streamed into
 // the aggregation. @D.NJE@, @S.NJFJE@ and @S.NDFJE@ stand for the stored amounts as sums take them
@@ -237,7 +235,8 @@ std::string withAmounts(std::string_view sql) {
 
 std::string unitForm(std::string_view settled, std::string_view body) {
     return std::string(kUnits) +
-           withAmounts(replaced(kMoves, {{"@SETTLED@", settled}, {"@OWNER@", kOwner}})) + std::string(body);
+           withAmounts(replaced(kMoves, {{"@SETTLED@", settled}, {"@OWNER@", ownsItsSettlements()}})) +
+           std::string(body);
 }
 
 // A text range that selects everything: from "" or blanks up to a 0xFE.. open bound.
@@ -333,7 +332,8 @@ std::vector<Procedure> build() {
                         chooseUnits,
                         plan});
     list.push_back({signature("pr_acr404_01"),
-                    std::string(kUnits) + withAmounts(replaced(kMovesInDetail, {{"@OWNER@", kOwner}})) +
+                    std::string(kUnits) +
+                        withAmounts(replaced(kMovesInDetail, {{"@OWNER@", ownsItsSettlements()}})) +
                         std::string(kAcr404),
                     detailConstants,
                     {},

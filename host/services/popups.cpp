@@ -1,6 +1,7 @@
 // The settlement and voucher pop-ups.
 #include <algorithm>
 
+#include "host/db/settlement_owner.h"
 #include "host/runtime/convert.h"
 #include "host/runtime/dataview/builders.h"
 #include "host/runtime/session.h"
@@ -23,11 +24,13 @@ ViewDef settlementView() {
     d.name = "d_acr_popjs";
     d.retrievalKind = RetrievalKind::Select;
     // Matched on the document number and side: the document class the callers pass ("RO") is not
-    // the class the settlements are recorded under, so it is not part of the selection.
+    // the class the settlements are recorded under, so it is not part of the selection. Where
+    // documents share the number, the settlements are the one's that owns them; another has none.
     d.retrieval =
-        "select cdydjbh, cdydjlx, czymc, njfje, ndfje, djzrq, npzid from v_acpb02_all "
-        "where cdjh = :as_djh and csfbs = :as_sfbs and czcbs = '0' order by djzrq, id";
-    d.args = {{"as_djh", ValueType::Text}, {"as_sfbs", ValueType::Text}};
+        "select s.cdydjbh, s.cdydjlx, s.czymc, s.njfje, s.ndfje, s.djzrq, s.npzid from v_acpb02_all s "
+        "where s.cdjh = :as_djh and s.csfbs = :as_sfbs and s.czcbs = '0' and " +
+        db::settlesDocument("s", ":al_id") + " order by s.djzrq, s.id";
+    d.args = {{"as_djh", ValueType::Text}, {"as_sfbs", ValueType::Text}, {"al_id", ValueType::Long}};
     d.columns = {viewdef::text("cdydjbh", 13), viewdef::text("cdydjlx", 2), viewdef::text("czymc", 40),
                  viewdef::money("njfje"),      viewdef::money("ndfje"),     viewdef::date("djzrq"),
                  viewdef::whole("npzid")};
@@ -109,9 +112,11 @@ void w_acr_popjs::open() {
                             {"csfbs", traceText(record.csfbs)},
                             {"field5", optionalText(record.field5)},
                             {"cysd", traceText(record.cysd)},
-                            {"ndjye", record.ndjye ? traceValue(*record.ndjye) : nlohmann::json()}}}});
+                            {"ndjye", record.ndjye ? traceValue(*record.ndjye) : nlohmann::json()},
+                            {"id", record.id ? nlohmann::json(*record.id) : nlohmann::json()}}}});
     if (!prepareView(*this, dw_1, settlementView())) return;
-    long rows = dw_1.retrieve({Value(record.cdjh), Value(record.csfbs)});
+    long rows =
+        dw_1.retrieve({Value(record.cdjh), Value(record.csfbs), record.id ? Value(*record.id) : Value()});
     if (rows < 0) {
         closeWindow();  // the control has shown the database's error
     } else if (rows == 0) {

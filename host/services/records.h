@@ -59,6 +59,9 @@ struct us_acr_popjs {
     std::optional<std::string> field5;  // not set by the module
     std::string cysd;
     std::optional<Decimal> ndjye;
+    // The document's own id: of the documents sharing its number, the settlements are the one's
+    // that owns them (none without it).
+    std::optional<std::int64_t> id;
 };
 
 // The voucher pop-up's record: voucher ids, npzid shown first.

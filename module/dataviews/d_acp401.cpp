@@ -8,6 +8,7 @@
 #include "host/runtime/dataview/builders.h"
 #include "module/dataviews/dataviews.h"
 #include "module/dataviews/layout_parts.h"
+#include "module/dataviews/open_amount.h"
 #include "module/dataviews/view_patterns.h"
 
 namespace acp {
@@ -74,15 +75,18 @@ ViewDef documentReport() {
     return v;
 }
 
-// Voucher ids of a document's settlement records, oldest settlement first.
+// Voucher ids of a document's settlement records, oldest settlement first: of the documents sharing
+// its number (djh), the one of id :id has them where it owns them.
 ViewDef settlementVouchers(std::string name, const std::string& source, std::string heading) {
     ViewDef v;
     v.name = std::move(name);
     v.retrievalKind = RetrievalKind::Select;
     v.retrieval =
-        "SELECT npzid FROM " + source +
-        " WHERE csfbs = '2' AND czcbs = '0' AND npzid <> 0 AND cdjlb = :djlb AND cdjh = :djh ORDER BY djzrq";
-    v.args = {{"djlb", ValueType::Text}, {"djh", ValueType::Text}};
+        "SELECT s.npzid FROM " + source +
+        " s WHERE s.csfbs = '2' AND s.czcbs = '0' AND s.npzid <> 0 AND s.cdjlb = :djlb AND s.cdjh = :djh "
+        "AND " +
+        settlesDocument("s", ":id") + " ORDER BY s.djzrq";
+    v.args = {{"djlb", ValueType::Text}, {"djh", ValueType::Text}, {"id", ValueType::Long}};
     v.columns = {whole("npzid")};
     v.detail = {item(std::move(heading), "npzid")};
     return v;

@@ -4,6 +4,7 @@
 #include "host/runtime/dataview/builders.h"
 #include "module/dataviews/dataviews.h"
 #include "module/dataviews/layout_parts.h"
+#include "module/dataviews/open_amount.h"
 #include "module/dataviews/view_patterns.h"
 #include "module/frame/unit_report.h"
 
@@ -95,10 +96,10 @@ ViewDef d_acr400_02_02() {
     v.retrieval =
         "SELECT cdydjbh, cdydjlx, djzrq, czymc, "
         "CASE WHEN njfje <> 0 THEN ndfje ELSE njfje END AS njsje, njfje, ndfje, 0.00 AS nye "
-        "FROM v_acpb02_all "
-        "WHERE csfbs = '1' AND czcbs = '0' AND cdjlb = :djlb AND cdjh = :djh "
-        "ORDER BY djzrq";
-    v.args = {{"djlb", ValueType::Text}, {"djh", ValueType::Text}};
+        "FROM v_acpb02_all s "
+        "WHERE s.csfbs = '1' AND s.czcbs = '0' AND s.cdjlb = :djlb AND s.cdjh = :djh AND " +
+        settlesDocument("s", ":id") + " ORDER BY s.djzrq";
+    v.args = {{"djlb", ValueType::Text}, {"djh", ValueType::Text}, {"id", ValueType::Long}};
     v.columns = {
         text("cdydjbh", 13), text("cdydjlx", 2), date("djzrq"),  text("czymc", 40),
         money("njsje"),      money("njfje"),     money("ndfje"), money("nye"),

@@ -4,10 +4,6 @@
 
 namespace acp {
 
-std::string ownsItsSettlements() {
-    return "NOT EXISTS (SELECT 1 FROM acpb11c o WHERE o.csfbs = d.csfbs AND o.cdjh = d.cdjh AND o.id < d.id)";
-}
-
 std::string openAmountOf() {
     return storedAmount("d.nje") + " + coalesce((SELECT sum(" + storedAmount("s.ndfje") + " - " +
            storedAmount("s.njfje") +

@@ -2,12 +2,14 @@
 // What more than one view computes from a payable document and its settlements.
 #include <string>
 
+#include "host/db/settlement_owner.h"
+
 namespace acp {
 
-// A settlement names its document by side and number alone, and numbers are not unique: it belongs
-// to the document of its number with the lowest id (the first entered), so that it counts once. The
-// condition that document d is that one.
-std::string ownsItsSettlements();
+// The conditions that document d owns the settlements of its number, and that a settlement belongs
+// to the document of a given id.
+using db::ownsItsSettlements;
+using db::settlesDocument;
 
 // A payable document d's open amount: its amount (a credit), plus the credits and less the debits of
 // its valid settlements (those it owns). An expression over acpb11c d, the same on every backend.

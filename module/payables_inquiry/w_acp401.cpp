@@ -115,6 +115,7 @@ void w_acp401::showSettlements(long row) {
     record.csfbs = "2";
     record.cysd = "2";
     record.ndjye = dw_1.getItemDecimal(row, "nye");
+    if (const Value id = dw_1.getItem(row, "id"); !id.isNull()) record.id = id.asInteger();
     session().openWithParm("w_acr_popjs", record);
     if (session().message.stringParm == "1") msg(session().gs_tsxx, "此记录没有结算单！"_gbk_text);
 }
@@ -126,7 +127,7 @@ void w_acp401::openDocument(long row) {
 void w_acp401::showVouchers(long row) {
     Value own = dw_1.getItem(row, "npzid");
     std::string document = dw_1.getItemString(row, "cdjh").value_or("");
-    dw_3.retrieve({Value("PO"), Value(document)});
+    dw_3.retrieve({Value("PO"), Value(document), dw_1.getItem(row, "id")});
 
     std::vector<std::int64_t> settlements;
     for (long i = 1; i <= dw_3.rowCount(); ++i) {

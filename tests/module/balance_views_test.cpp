@@ -120,6 +120,10 @@ TEST_F(SettlementRecords, ListsTheValidReceivableRecordsOfOneDocumentByDate) {
         "('RO', 'R001', '2', '0', '2026-02-03 00:00:00', 'F4', 'FP', 'x', 1, 1),"
         "('PO', 'R001', '1', '0', '2026-02-04 00:00:00', 'F5', 'FP', 'x', 1, 1),"
         "('RO', 'R002', '1', '0', '2026-02-05 00:00:00', 'F6', 'FP', 'x', 1, 1)");
+    exec(
+        "INSERT INTO acpb11c (id, cdjh, ddjrq, cdwdm, nje, nye, csfbs) VALUES "
+        "(70, 'R001', '2026-01-05 00:00:00', 'K01', 20000, 9800, '1'),"
+        "(71, 'R001', '2026-01-06 00:00:00', 'K02', 5000, 5000, '1')");
     finish();
     GbkText error;
     auto db = openSqliteReadOnly(path_, error);
@@ -127,7 +131,9 @@ TEST_F(SettlementRecords, ListsTheValidReceivableRecordsOfOneDocumentByDate) {
     DataView view(catalog);
     ASSERT_TRUE(view.setDataObject("d_acr400_02_02"));
     view.setTransObject(db.get());
-    ASSERT_EQ(view.retrieve({"RO", "R001"}), 2);
+    // The second document of the number owns none of its settlements.
+    EXPECT_EQ(view.retrieve({"RO", "R001", std::int64_t{71}}), 0);
+    ASSERT_EQ(view.retrieve({"RO", "R001", std::int64_t{70}}), 2);
     EXPECT_EQ(view.getItemString(1, "cdydjbh"), "F1");
     EXPECT_EQ(view.getItemString(2, "cdydjbh"), "F2");
     // njsje is the credit where there is a debit, otherwise the (zero) debit.

@@ -95,21 +95,21 @@ TEST_F(PayablesViews, StatusSelectionsHonourTheirRangesAtBothEnds) {
 TEST_F(PayablesViews, SettlementVouchersComeInSettlementDateOrder) {
     add(Settlement{"PO", "A01", "2", 31, "2024-03-03"});
     add(Settlement{"PO", "A01", "2", 30, "2024-03-01"});
-    add(Settlement{"PO", "A01", "2", 0, "2024-03-02"});        // no voucher
-    add(Settlement{"PO", "A01", "2", 39, "2024-03-02", "1"});  // not a live record
-    add(Settlement{"PO", "A01", "1", 40, "2024-03-04"});       // receivable side
-    add(Settlement{"RO", "A01", "2", 41, "2024-03-05"});       // other class
+    add(Settlement{"PO", "A01", "2", 0, "2024-03-02"});             // no voucher
+    add(Settlement{"PO", "A01", "2", 39, "2024-03-02", "1"});       // not a live record
+    add(Settlement{"PO", "A01", "1", 40, "2024-03-04"});            // receivable side
+    add(Settlement{"RO", "A01", "2", 41, "2024-03-05"});            // other class
+    add(Document{20, "A01", "2024-03-01", "S002", 5000, 5000, 0});  // the number again, later
     open();
-    auto acpb02 = view("d_acp401_01_02");
-    ASSERT_EQ(acpb02->retrieve({"PO", "A01"}), 2) << utf8(acpb02->lastError().text);
-    EXPECT_EQ(acpb02->getItemNumber(1, "npzid"), 30);
-    EXPECT_EQ(acpb02->getItemNumber(2, "npzid"), 31);
-
-    // The combined view gives the same records.
-    auto all = view("d_acp401_01_03");
-    ASSERT_EQ(all->retrieve({"PO", "A01"}), 2) << utf8(all->lastError().text);
-    EXPECT_EQ(all->getItemNumber(1, "npzid"), 30);
-    EXPECT_EQ(all->getItemNumber(2, "npzid"), 31);
+    for (const char* name : {"d_acp401_01_02", "d_acp401_01_03"}) {  // the table, and the combined view
+        SCOPED_TRACE(name);
+        auto v = view(name);
+        ASSERT_EQ(v->retrieve({"PO", "A01", std::int64_t{1}}), 2) << utf8(v->lastError().text);
+        EXPECT_EQ(v->getItemNumber(1, "npzid"), 30);
+        EXPECT_EQ(v->getItemNumber(2, "npzid"), 31);
+        // The number's settlements are the first document's: the second has none.
+        EXPECT_EQ(v->retrieve({"PO", "A01", std::int64_t{20}}), 0);
+    }
 }
 
 TEST_F(PayablesViews, TheDetailReadsOnlyPayableDocuments) {

@@ -100,7 +100,7 @@ close
     EXPECT_EQ(record["id"], json::array({12, 15, 18}));
     auto lookups = events(r, "retrieve", "view", "d_acp401_01_03");
     ASSERT_EQ(lookups.size(), 1u);
-    EXPECT_EQ(lookups[0]["args"], json::array({text("PO"), text("P001")}));
+    EXPECT_EQ(lookups[0]["args"], json::array({text("PO"), text("P001"), 1}));
 }
 
 TEST_F(PayablesWindow, VouchersOfADocumentWithoutVoucherStartAtTheFirstSettlement) {
@@ -144,6 +144,33 @@ expect window w_acp401
     EXPECT_EQ(record["cysd"], text("2"));
     EXPECT_EQ(record["ndjye"], "400.00");
     EXPECT_NE(record["cdjrq"]["text"].get<std::string>().find("2024"), std::string::npos);
+}
+
+// P001 of S003 (id 5) repeats the first document's number with a voucher of its own: the number's
+// settlements and their vouchers are the first document's alone.
+TEST_F(PayablesWindow, ADocumentRepeatingANumberHasNoneOfTheFirstDocumentsSettlements) {
+    add(Document{5, "P001", "2024-07-01", "S003", 20000, 20000, 31});
+    ScriptResult r = run(std::string(kOpenAll) + R"(
+row dw_1 4
+menu 2
+expect window w_acp401
+menu 4
+expect window w_acr_poppz
+close
+row dw_1 1
+menu 2
+expect window w_acr_popjs
+close
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    auto messages = events(r, "message");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0]["text"], text("此记录没有结算单！"_gbk));
+    auto popups = events(r, "popup");
+    ASSERT_EQ(popups.size(), 3u);
+    EXPECT_EQ(popups[0]["record"]["id"], 5);
+    EXPECT_EQ(popups[1]["record"]["id"], json::array({31}));
+    EXPECT_EQ(popups[2]["record"]["id"], 1);
 }
 
 TEST_F(PayablesWindow, ADocumentWithoutSettlementSaysSo) {

@@ -116,17 +116,23 @@ void workThrough(Books& b) {
 }
 
 // Arguments of the kind the callers pass, for a view no window retrieves: open ranges, a number
-// that two payable documents carry, the payable documents' class; for the receivable settlements'
-// view the receivable settlement the books keep under a payable number.
+// that two payable documents carry and the first of them, the payable documents' class; for the
+// receivable settlements' view the receivable document and settlement the books keep under a payable
+// number.
 Params typicalArgs(const ViewDef& def, const reference::Model& model) {
     std::string shared = "P1001";
     std::map<std::string, int> carriers;
     for (const auto& d : model.tables().documents)
         if (d.csfbs == "2" && ++carriers[d.cdjh] == 2) shared = d.cdjh;
     const bool receivable = def.name == "d_acr400_02_02";
+    const std::string number = receivable ? "P1001" : shared;
+    std::int64_t id = -1;  // the first document of the number on the view's side
+    for (const auto& d : model.tables().documents)
+        if (d.cdjh == number && (d.csfbs == "1") == receivable && id < 0) id = d.id;
     const std::map<std::string, Value> known = {
         {"djlb", Value(receivable ? "RO" : "PO")},
-        {"djh", Value(receivable ? "P1001" : shared)},
+        {"djh", Value(number)},
+        {"id", Value(id)},
         {"zdr", Value("%")},
         {"dwdm1", Value(" ")},
         {"dwdm2", Value(openSupplierBound())},

@@ -16,6 +16,13 @@ class HostWindowsTest : public FrameTest {
             "VALUES (:id, :l, :h, :s, :z, :p, :d, 12345)",
             {{"id", id}, {"l", cdjlb}, {"h", cdjh}, {"s", csfbs}, {"z", czcbs}, {"p", npzid}, {"d", date}});
     }
+    // The payable document of `cdjh` whose settlements the pop-up shows, id 1 as the record says.
+    void document(const char* cdjh) {
+        exec(
+            "INSERT INTO acpb11c (id, cdjh, ddjrq, cdwdm, nje, nye, csfbs) "
+            "VALUES (1, :h, '2024-03-01 00:00:00', 'S001', 50000, 50000, '2')",
+            {{"h", cdjh}});
+    }
     us_acr_popjs popjs(const char* cdjh) {
         us_acr_popjs r;
         r.cdjlb = "RO";
@@ -25,6 +32,7 @@ class HostWindowsTest : public FrameTest {
         r.csfbs = "2";
         r.cysd = "2";
         r.ndjye = Decimal(50000, 2);
+        r.id = 1;
         return r;
     }
 };
@@ -34,6 +42,7 @@ TEST_F(HostWindowsTest, TheSettlementPopUpShowsTheDocumentsValidPayableSettlemen
     settlement(2, "PO", "D001", "2", "1", 16, "2024-03-03 00:00:00");  // cancelled record
     settlement(3, "PO", "D001", "1", "0", 17, "2024-03-04 00:00:00");  // receivable side
     settlement(4, "PO", "D001", "2", "0", 18, "2024-03-01 00:00:00");
+    document("D001");
     connect();
     std::vector<long> vouchers;
     inWindow([&](Window& p) {
@@ -56,6 +65,7 @@ TEST_F(HostWindowsTest, TheSettlementPopUpShowsTheDocumentsValidPayableSettlemen
 
 TEST_F(HostWindowsTest, TheSettlementPopUpAnswersOneAtOnceWhenThereAreNone) {
     settlement(1, "PO", "D001", "2", "1", 15, "2024-03-02 00:00:00");
+    document("D001");
     connect();
     session->openWithParm("w_acr_popjs", popjs("D001"));
     EXPECT_EQ(session->message.stringParm, "1");
