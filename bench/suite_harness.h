@@ -1,7 +1,8 @@
 #pragma once
 // Shared pieces of the scale benchmarks (bench/suite_*.cpp): the inquiries driven through their
 // real windows by a presenter that fills the query-range dialog and presses OK, the procedure
-// calls they make recorded on the way to sqlca, and the bare SQLite C API stepping the same SQL.
+// calls they make recorded on the way to sqlca, and the bare SQLite C API on the same file under
+// the same settings, stepping the same SQL where a figure asks for it.
 // Each program prints one "RESULT" line per figure for bench/run to collect (bench/result.h).
 #include <sqlite3.h>
 
@@ -243,23 +244,37 @@ class BareSqlite {
     // Prepares the procedure's SQL from the backend's registry, binds the converted arguments,
     // steps every row and reads every column.
     Pass call(const std::string& procedure, const Params& params) const {
+        const Params bound = boundArguments(procedure, params);
+        // The form the backend picks for these arguments.
+        return select(db::findProcedure(procedure)->sqlFor(bound), bound);
+    }
+
+    // The procedure's arguments as the backend binds them, its constants included.
+    static Params boundArguments(const std::string& procedure, const Params& params) {
         const db::Procedure* proc = db::findProcedure(procedure);
         if (!proc) fail("no procedure " + procedure);
         Params bound;
         if (GbkText e = db::prepareArguments(*proc, params, bound); !e.empty()) fail(utf8(e).str());
-        return select(proc->sqlFor(bound), bound);  // the form the backend picks for these arguments
+        return bound;
     }
 
-    // Prepares `sql`, binds `bound` by name, steps every row and reads every column.
-    Pass select(const std::string& sql, const Params& bound) const {
+    // A new read-only connection under the backend's settings.
+    db::Connection open() const {
         sqlite3* raw = nullptr;
         if (sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
             SQLITE_OK)
             fail("cannot open " + path_);
         db::Connection db(raw);
-        db::registerFunctions(raw);  // the like() and space() the procedures' SQL calls
         if (sqlite3_exec(raw, settings_.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
             fail(sqlite3_errmsg(raw));
+        return db;
+    }
+
+    // Prepares `sql`, binds `bound` by name, steps every row and reads every column.
+    Pass select(const std::string& sql, const Params& bound) const {
+        const db::Connection db = open();
+        sqlite3* raw = db.get();
+        db::registerFunctions(raw);  // the like() and space() the procedures' SQL calls
         Pass p;
         const Stamp start = Stamp::now();
         sqlite3_stmt* stmt = nullptr;
