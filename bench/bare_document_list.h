@@ -65,30 +65,23 @@ struct DocumentRows {
         return &vouchers[id];
     }
     RowSum checksum() const {
-        RowSum out;
         auto name = [](RowHash& h, const Names& n, std::int32_t at) {
             if (at < 0)
                 h.null();
             else
                 h.text(n.texts.at(n.names[at]), n.names[at].n);
         };
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const Row& r = rows[i];
-            RowHash h;
+        return checksumOf(rows, [&](RowHash& h, const Row& r) {
             auto text = [&](Arena::Ref t) { h.text(texts.at(t), t.n); };
             h.number(r.id);
             text(r.cdjh);
             h.number(r.date);
-            text(r.cdwdm);
-            text(r.czymc);
-            text(r.ckmdm);
+            for (Arena::Ref t : {r.cdwdm, r.czymc, r.ckmdm}) text(t);
             h.number(r.nje);
             h.number(r.nye);
             text(r.czdr);
             h.number(r.npzid);
-            text(r.csfbs);
-            text(r.cdydjbh);
-            text(r.cdydjlx);
+            for (Arena::Ref t : {r.csfbs, r.cdydjbh, r.cdydjlx}) text(t);
             h.number(r.lqcbs);
             name(h, suppliers, r.supplier);
             name(h, accounts, r.account);
@@ -98,13 +91,9 @@ struct DocumentRows {
                 h.text(groups.at(groupNames[v->group]), groupNames[v->group].n);
                 h.number(v->number);
             } else {
-                h.null();
-                h.null();
-                h.null();
+                for (int i = 0; i < 3; ++i) h.null();
             }
-            out.add(h);
-        }
-        return out;
+        });
     }
 };
 

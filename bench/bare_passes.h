@@ -90,6 +90,18 @@ class Paged {
     std::size_t size_ = 0;
 };
 
+// The checksum of rows held in pages, `hash(h, row)` adding a row's cells.
+template <class T, class Hash>
+RowSum checksumOf(const Paged<T>& rows, Hash hash) {
+    RowSum out;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        RowHash h;
+        hash(h, rows[i]);
+        out.add(h);
+    }
+    return out;
+}
+
 // Byte strings to values of T, open addressing with linear probing, the keys in an arena.
 template <class T>
 class TextTable {
@@ -191,6 +203,11 @@ struct Units {
             codes.push_back(texts.add(q.text(0), q.bytes(0)));
             names.push_back(texts.add(q.text(1), q.bytes(1)));
         }
+    }
+    // A row's unit: its code and name.
+    void hash(RowHash& h, std::int32_t unit) const {
+        h.text(texts.at(codes[unit]), codes[unit].n);
+        h.text(texts.at(names[unit]), names[unit].n);
     }
     // The unit of a supplier code, -1 for none.
     std::int32_t of(const char* p, std::uint32_t n) const {
@@ -300,6 +317,22 @@ void settlementsPass(sqlite3* db, const std::string& side, const Units& units, S
         }
         settlement(owner, q.text(1), q.bytes(1), q.num(2), q.num(3));
     }
+}
+
+// Every movement of the units: each document's amount as a credit on its date, then each valid
+// settlement's debit and credit on its date for its number's owner, given to
+// `add(unit, date text, debit, credit)`.
+template <class Add>
+void movementsPass(sqlite3* db, const std::string& side, const Units& units, Add add) {
+    documentsPass(db, side, units,
+                  [&](std::int32_t unit, const char* date, std::uint32_t, std::int64_t amount) {
+                      if (unit >= 0) add(unit, date, 0, amount);
+                  });
+    settlementsPass(
+        db, side, units,
+        [&](const Owner* o, const char* date, std::uint32_t, std::int64_t debit, std::int64_t credit) {
+            if (o && o->unit >= 0) add(o->unit, date, debit, credit);
+        });
 }
 
 // The accounting month yyyymm of a date text.

@@ -20,10 +20,7 @@ struct ReconciliationRows {
     Paged<Row> rows;
 
     RowSum checksum() const {
-        RowSum out;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const Row& r = rows[i];
-            RowHash h;
+        return checksumOf(rows, [this](RowHash& h, const Row& r) {
             auto number = [&h](std::int64_t v) {
                 if (v == kNull)
                     h.null();
@@ -39,9 +36,7 @@ struct ReconciliationRows {
             number(r.nje);
             number(r.nzz);
             number(r.ncy);
-            out.add(h);
-        }
-        return out;
+        });
     }
 };
 

@@ -28,11 +28,8 @@ struct LedgerRows {
     int lastYear = 0, lastMonth = 0;
 
     RowSum checksum() const {
-        RowSum out;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const Row& r = rows[i];
-            RowHash h;
-            h.text(std::string(1, r.kind));
+        return checksumOf(rows, [this](RowHash& h, const Row& r) {
+            h.text(&r.kind, 1);
             if (r.kind == '0')
                 h.text(open);
             else if (r.kind == '1')
@@ -43,14 +40,11 @@ struct LedgerRows {
                                                  : year));
             h.number(r.year);
             h.number(r.month);
-            h.text(units.texts.at(units.codes[r.unit]), units.codes[r.unit].n);
-            h.text(units.texts.at(units.names[r.unit]), units.names[r.unit].n);
+            units.hash(h, r.unit);
             h.number(r.balance);
             h.number(r.debit);
             h.number(r.credit);
-            out.add(h);
-        }
-        return out;
+        });
     }
 };
 
@@ -85,7 +79,6 @@ inline LedgerRows ledger(sqlite3* db, const Params& bound) {
     std::vector<Cell> cells(n * static_cast<std::size_t>(months));
     std::vector<std::int64_t> opening(n);
     auto add = [&](std::int32_t unit, const char* date, std::int64_t debit, std::int64_t credit) {
-        if (unit < 0) return;
         const int ym = monthOf(date);
         if (ym > last) return;
         if (ym < first) {
@@ -97,15 +90,7 @@ inline LedgerRows ledger(sqlite3* db, const Params& bound) {
         c.credit += credit;
         ++c.movements;
     };
-    documentsPass(db, side, out.units,
-                  [&](std::int32_t unit, const char* date, std::uint32_t, std::int64_t amount) {
-                      add(unit, date, 0, amount);
-                  });
-    settlementsPass(
-        db, side, out.units,
-        [&](const Owner* o, const char* date, std::uint32_t, std::int64_t debit, std::int64_t credit) {
-            if (o) add(o->unit, date, debit, credit);
-        });
+    movementsPass(db, side, out.units, add);
     for (std::size_t u = 0; u < n; ++u) {
         const auto unit = static_cast<std::int32_t>(u);
         std::int64_t balance = opening[u];
@@ -137,16 +122,10 @@ struct BalanceRows {
     Paged<Row> rows;
 
     RowSum checksum() const {
-        RowSum out;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const Row& r = rows[i];
-            RowHash h;
-            h.text(units.texts.at(units.codes[r.unit]), units.codes[r.unit].n);
-            h.text(units.texts.at(units.names[r.unit]), units.names[r.unit].n);
+        return checksumOf(rows, [this](RowHash& h, const Row& r) {
+            units.hash(h, r.unit);
             for (std::int64_t v : {r.debit, r.credit, r.closing, r.opening, r.movements}) h.number(v);
-            out.add(h);
-        }
-        return out;
+        });
     }
 };
 
@@ -163,7 +142,6 @@ inline BalanceRows balance(sqlite3* db, const Params& bound) {
     };
     std::vector<Totals> totals(out.units.size());
     auto add = [&](std::int32_t unit, const char* date, std::int64_t debit, std::int64_t credit) {
-        if (unit < 0) return;
         const int ym = monthOf(date);
         if (ym > last) return;
         Totals& t = totals[unit];
@@ -175,15 +153,7 @@ inline BalanceRows balance(sqlite3* db, const Params& bound) {
             ++t.movements;
         }
     };
-    documentsPass(db, side, out.units,
-                  [&](std::int32_t unit, const char* date, std::uint32_t, std::int64_t amount) {
-                      add(unit, date, 0, amount);
-                  });
-    settlementsPass(
-        db, side, out.units,
-        [&](const Owner* o, const char* date, std::uint32_t, std::int64_t debit, std::int64_t credit) {
-            if (o) add(o->unit, date, debit, credit);
-        });
+    movementsPass(db, side, out.units, add);
     for (std::size_t u = 0; u < totals.size(); ++u) {
         const Totals& t = totals[u];
         const std::int64_t closing = t.opening + t.credit - t.debit;
@@ -205,8 +175,7 @@ struct AgingRows {
         RowSum out;
         for (std::size_t u = 0; u < units.size(); ++u) {
             RowHash h;
-            h.text(units.texts.at(units.codes[u]), units.codes[u].n);
-            h.text(units.texts.at(units.names[u]), units.names[u].n);
+            units.hash(h, static_cast<std::int32_t>(u));
             for (int b = 0; b < 7; ++b) h.number(bands[u * 7 + b]);
             out.add(h);
         }
