@@ -1,8 +1,10 @@
 // The document list's exports: the list of every payable document of the scale-5 database (about
 // 90,000 rows) opened as the user opens it, then written to CSV, to XLSX and (where the desktop is
-// built) to PDF by turns, each round timed (CPU time of this thread, which also runs the workbook
-// and PDF writers and their compression; none starts a thread of its own). The PDF is the printed
-// report the window's PDF command writes (the preview's layout of the same rows). Goals:
+// built) to PDF by turns, each round timed. The workbook deflates its sheet in a thread of its own
+// while it writes the next rows, so XLSX / CSV compares the elapsed times from the command to the
+// file closed (the CPU time of this thread and of every thread of the process are shown beside
+// it); PDF / CSV compares the CPU time of this thread, which runs all of the PDF's work. The PDF is
+// the printed report the window's PDF command writes (the preview's layout of the same rows). Goals:
 // the XLSX export at most 2x the CSV export's time, the PDF of the print layout at most 10x, and the
 // memory while exporting at most 1.2x the list's own: the anonymous resident set above what the
 // process held before the list, sampled every millisecond (zlib's allocations count as well as ours).
@@ -34,6 +36,20 @@
 
 namespace acp::bench {
 namespace {
+
+// Elapsed seconds, the CPU seconds of this thread and those of every thread of the process.
+struct Clocks {
+    double wall = 0, thread = 0, process = 0;
+    static Clocks now() {
+        auto seconds = [](clockid_t clock) {
+            timespec t;
+            clock_gettime(clock, &t);
+            return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+        };
+        return {seconds(CLOCK_MONOTONIC), seconds(CLOCK_THREAD_CPUTIME_ID),
+                seconds(CLOCK_PROCESS_CPUTIME_ID)};
+    }
+};
 
 // How the plain loop writes a column: from the value's own parts, as the column's pattern shows them.
 struct PlainColumn {
@@ -202,16 +218,19 @@ int main() {
         if (!report || !report->dw_datawindow_name) fail("the document list has no printed report");
         malloc_trim(0);
         const long long listOwn = anonymousResident() - base;
-        Samples csv, xlsx, pdf, memory;
+        Samples csv, csvCpu, xlsx, xlsxCpu, xlsxThreads, pdf, memory;
         std::uintmax_t csvBytes = 0, xlsxBytes = 0, pdfBytes = 0;
         for (int r = 0; r < rounds(); ++r) {
             for (const char* ending : {".csv", ".xlsx"}) {
                 const std::string path = (dir / (std::string("list") + ending)).string();
                 RssSampler sampler;
-                const double start = cpuNow();
+                const Clocks start = Clocks::now();
                 if (const FileOutcome e = exportGrid(list, path); !e.written())
                     fail(utf8(fileMessage(e)).str());
-                const double seconds = cpuNow() - start;
+                const Clocks end = Clocks::now();
+                const double seconds = end.wall - start.wall;
+                (ending[1] == 'c' ? csvCpu : xlsxCpu).add(end.thread - start.thread);
+                if (ending[1] == 'x') xlsxThreads.add(end.process - start.process);
                 const long long peak = sampler.stop() + sampler.base() - base;
                 (ending[1] == 'c' ? csv : xlsx).add(seconds);
                 memory.add(static_cast<double>(peak) / static_cast<double>(listOwn));
@@ -223,10 +242,11 @@ int main() {
             }
 #ifdef ACP_HAVE_DESKTOP
             const std::string path = (dir / "list.pdf").string();
-            const double pdfStart = cpuNow();
+            const Clocks pdfStart = Clocks::now();
             if (const FileOutcome e = exportPdf(*report->dw_datawindow_name, path); !e.written())
                 fail(utf8(fileMessage(e)).str());
-            pdf.add(cpuNow() - pdfStart);
+            const Clocks pdfEnd = Clocks::now();
+            pdf.add(pdfEnd.thread - pdfStart.thread);
             pdfBytes = std::filesystem::file_size(path);
             std::filesystem::remove(path);
             malloc_trim(0);
@@ -235,11 +255,13 @@ int main() {
         const std::string rows = std::to_string(t.rows) + " rows";
         result("document list export: XLSX / CSV time (" + rows + ")", ratios(xlsx, csv), 2,
                "CSV " + csv.text() + " s, " + std::to_string(csvBytes / 1000000) + " MB; XLSX " +
-                   xlsx.text() + " s, " + std::to_string(xlsxBytes / 1000000) + " MB");
+                   xlsx.text() + " s, " + std::to_string(xlsxBytes / 1000000) +
+                   " MB, elapsed; CPU: this thread's " + xlsxCpu.text() + " s, all threads' " +
+                   xlsxThreads.text() + " s");
 #ifdef ACP_HAVE_DESKTOP
-        result("document list export: PDF / CSV time (" + rows + ")", ratios(pdf, csv), 10,
-               "PDF " + pdf.text() + " s, " + std::to_string(pdfBytes / 1000000) + " MB; CSV " + csv.text() +
-                   " s");
+        result("document list export: PDF / CSV CPU time (" + rows + ")", ratios(pdf, csvCpu), 10,
+               "PDF " + pdf.text() + " s, " + std::to_string(pdfBytes / 1000000) + " MB; CSV " +
+                   csvCpu.text() + " s, this thread's CPU");
 #endif
         result("document list export: resident peak / the list's own", memory, 1.2,
                "the list " + std::to_string(listOwn / 1000000) + " MB; CSV and XLSX, every round");

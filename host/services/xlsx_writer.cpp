@@ -11,12 +11,13 @@
 
 #include "host/runtime/calendar.h"
 #include "host/runtime/datetime.h"
+#include "host/services/pipelined_deflate.h"
 
 namespace acp {
 
 namespace {
 
-constexpr std::size_t kFlushAt = 1 << 16;  // bytes of sheet XML held before they go to the archive
+constexpr std::size_t kFlushAt = 1 << 16;  // bytes of sheet XML held before they go to be deflated
 
 constexpr const char* kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 constexpr const char* kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
@@ -194,7 +195,7 @@ int XlsxWriter::style(const std::string& numberFormat, bool bold) {
     return at->second;
 }
 
-void XlsxWriter::part(const char* name, std::string_view content) {
+void XlsxWriter::part(const char* name, std::string_view content, bool deflated) {
     if (!error_.empty()) return;
     zip_fileinfo info{};
     const std::time_t now = std::time(nullptr);
@@ -204,26 +205,33 @@ void XlsxWriter::part(const char* name, std::string_view content) {
                      static_cast<uInt>(local.tm_hour), static_cast<uInt>(local.tm_mday),
                      static_cast<uInt>(local.tm_mon),  static_cast<uInt>(local.tm_year + 1900)};
     // The fastest level: it packs XML nearly as small as the default at a fraction of its time.
-    check(zipOpenNewFileInZip64(zip_, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_BEST_SPEED,
-                                0));
+    check(zipOpenNewFileInZip2_64(zip_, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                  Z_BEST_SPEED, deflated ? 1 : 0, 0));
     if (!content.empty())
         check(zipWriteInFileInZip(zip_, content.data(), static_cast<unsigned>(content.size())));
 }
 
+void XlsxWriter::refuseSheet() {
+    tooLarge_ = true;
+    error_ = "the worksheet passes the " + std::to_string(sheetLimit_) + " bytes a workbook's part may hold";
+}
+
 void XlsxWriter::flush() {
     sheetBytes_ += buffer_.size();
-    if (sheetBytes_ > sheetLimit_ && error_.empty()) {
-        tooLarge_ = true;
-        error_ =
-            "the worksheet passes the " + std::to_string(sheetLimit_) + " bytes a workbook's part may hold";
-    }
-    if (error_.empty() && !buffer_.empty())
-        check(zipWriteInFileInZip(zip_, buffer_.data(), static_cast<unsigned>(buffer_.size())));
+    if (sheetBytes_ > sheetLimit_ && error_.empty()) refuseSheet();
+    if (error_.empty()) sheetXml_->write(buffer_);
     buffer_.clear();
+    buffer_.reserve(kFlushAt + 4096);
 }
 
 void XlsxWriter::begin(const std::vector<int>& widths, int frozenRows) {
-    part("xl/worksheets/sheet1.xml", {});
+    // The sheet's XML is deflated here, by a thread of its own, into a part the archive stores as it
+    // is given.
+    part("xl/worksheets/sheet1.xml", {}, true);
+    sheetXml_ = std::make_unique<PipelinedDeflate>(Z_BEST_SPEED, [this](std::string_view deflated) {
+        check(zipWriteInFileInZip(zip_, deflated.data(), static_cast<unsigned>(deflated.size())));
+        return error_.empty();
+    });
     begun_ = true;
     buffer_.reserve(kFlushAt + 4096);
     buffer_ = kHead;
@@ -302,8 +310,11 @@ void XlsxWriter::text(int column, std::string_view utf8, int style) {
 std::string XlsxWriter::finish() {
     if (!begun_) begin({}, 0);
     buffer_ += row_ > 0 ? "</row></sheetData></worksheet>" : "</sheetData></worksheet>";
-    flush();
-    if (error_.empty()) check(zipCloseFileInZip(zip_));
+    sheetBytes_ += buffer_.size();
+    if (sheetBytes_ > sheetLimit_ && error_.empty()) refuseSheet();
+    if (error_.empty() && !sheetXml_->finish(buffer_) && error_.empty())
+        error_ = "the worksheet could not be deflated";
+    if (error_.empty()) check(zipCloseFileInZipRaw64(zip_, sheetXml_->size(), sheetXml_->crc()));
 
     std::string styles = kHead;
     styles += "<styleSheet xmlns=\"";

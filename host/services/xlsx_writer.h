@@ -1,9 +1,11 @@
 #pragma once
 // A workbook of one worksheet, written as its rows come: the sheet's XML goes into the zip archive
-// through a small buffer, so a long list costs a few rows of memory, not the sheet. Texts are UTF-8
+// through a small buffer, deflated by a thread of its own while the next rows are written, so a
+// long list costs a few rows of memory, not the sheet. Texts are UTF-8
 // and written inline in their cells (a shared table of texts would grow with the list).
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +15,7 @@
 namespace acp {
 
 struct DateTime;
+class PipelinedDeflate;
 
 // What one worksheet holds at most.
 inline constexpr long kSheetRows = 1048576;
@@ -55,7 +58,9 @@ class XlsxWriter {
   private:
     void cellStart(int column, int style, const char* type);
     void flush();
-    void part(const char* name, std::string_view content);
+    // Opens a part of the archive with `content`; `deflated`: its bytes come deflated already.
+    void part(const char* name, std::string_view content, bool deflated = false);
+    void refuseSheet();
     void check(int status);
     void close();
 
@@ -63,6 +68,7 @@ class XlsxWriter {
     std::string error_;
     std::string sheet_;
     std::string buffer_;  // the sheet's XML not yet handed to the archive
+    std::unique_ptr<PipelinedDeflate> sheetXml_;
     std::map<std::pair<std::string, bool>, int> styleIndex_;
     std::vector<std::pair<std::string, bool>> styles_;
     long row_ = 0;

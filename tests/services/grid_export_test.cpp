@@ -128,6 +128,28 @@ TEST_F(GridExport, AnXlsxSheetPastItsBoundIsRefusedAndGoesToCsv) {
     EXPECT_EQ(test_support::xlsxCells(xlsx.string()).at("A201").value, "A001");
 }
 
+// A sheet of many pieces, deflated side by side, reads back cell for cell, its archive's check sums
+// right.
+TEST_F(GridExport, AnXlsxSheetOfManyPiecesReadsBackCellForCell) {
+    const fs::path path = dir / "pieces.xlsx";
+    XlsxWriter book(path.string(), "pieces");
+    book.begin({12, 16}, 1);
+    const long rows = 40000;  // some 3 MB of XML
+    for (long r = 1; r <= rows; ++r) {
+        book.row();
+        book.text(0, "供应商" + std::to_string(r % 997), 0);
+        book.exactNumber(1, std::to_string(r * 37) + ".25", 0);
+    }
+    ASSERT_EQ(book.finish(), "");
+    const auto cells = test_support::xlsxCells(path.string());
+    ASSERT_EQ(cells.size(), 2u * rows);
+    for (long r = 1; r <= rows; ++r) {
+        const std::string n = std::to_string(r);
+        ASSERT_EQ(cells.at("A" + n).value, "供应商" + std::to_string(r % 997)) << r;
+        ASSERT_EQ(cells.at("B" + n).value, std::to_string(r * 37) + ".25") << r;
+    }
+}
+
 TEST_F(GridExport, CsvTextsThatWouldRunAsFormulasArePlainText) {
     fill({{"=1+2", "+cmd|' /C calc'!A0", "0", 0}, {"@SUM(A1)", "-2+3", "0", 0}, {"\tx", "\rname", "0", 0}});
     const fs::path csv = dir / "list.csv";

@@ -27,21 +27,28 @@ inline std::uint32_t le(const std::string& s, std::size_t at, int bytes) {
     return v;
 }
 
-// One member of a zip archive, inflated; nullopt when it is not there or broken.
+// One member of a zip archive, inflated; nullopt when it is not there or broken (its length or its
+// CRC-32 not those the archive gives).
 inline std::optional<std::string> member(const std::string& zip, const std::string& name) {
     const std::size_t end = zip.rfind(std::string("PK\x05\x06", 4));
     if (end == std::string::npos || end + 22 > zip.size()) return std::nullopt;
     std::size_t at = le(zip, end + 16, 4);
     for (std::uint32_t n = le(zip, end + 10, 2); n > 0 && at + 46 <= zip.size(); --n) {
-        const std::uint32_t method = le(zip, at + 10, 2), packed = le(zip, at + 20, 4),
-                            size = le(zip, at + 24, 4);
+        const std::uint32_t method = le(zip, at + 10, 2), crc = le(zip, at + 16, 4),
+                            packed = le(zip, at + 20, 4), size = le(zip, at + 24, 4);
         const std::uint32_t nameLen = le(zip, at + 28, 2), extra = le(zip, at + 30, 2),
                             comment = le(zip, at + 32, 2);
         const std::uint32_t local = le(zip, at + 42, 4);
         if (zip.compare(at + 46, nameLen, name) == 0 && nameLen == name.size()) {
             const std::size_t data = local + 30 + le(zip, local + 26, 2) + le(zip, local + 28, 2);
             if (data + packed > zip.size()) return std::nullopt;
-            if (method == 0) return zip.substr(data, packed);
+            // A member whose check sum is not its bytes' is broken, as an unpacker would say.
+            auto checked = [&](std::string bytes) -> std::optional<std::string> {
+                if (crc32_z(0, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()) != crc)
+                    return std::nullopt;
+                return bytes;
+            };
+            if (method == 0) return checked(zip.substr(data, packed));
             std::string out(size, '\0');
             z_stream z{};
             if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return std::nullopt;
@@ -51,8 +58,8 @@ inline std::optional<std::string> member(const std::string& zip, const std::stri
             z.avail_out = size;
             const int rc = inflate(&z, Z_FINISH);
             inflateEnd(&z);
-            if (rc != Z_STREAM_END) return std::nullopt;
-            return out;
+            if (rc != Z_STREAM_END || z.total_out != size) return std::nullopt;
+            return checked(std::move(out));
         }
         at += 46 + nameLen + extra + comment;
     }

@@ -1,0 +1,141 @@
+#include "host/services/pipelined_deflate.h"
+
+#include <zlib.h>
+
+#include <system_error>
+
+namespace acp {
+
+namespace {
+constexpr std::size_t kInTheAir = 2;  // pieces handed over and not yet passed on, at most
+}  // namespace
+
+struct PipelinedDeflate::Piece {
+    std::string input, output;
+    bool last = false, done = false, ok = true;
+};
+
+// The one deflate stream all pieces go through, and the CRC-32 of what went in.
+struct PipelinedDeflate::Stream {
+    z_stream z{};
+    bool ready = false;
+    std::uint32_t crc = 0;
+    std::uint64_t size = 0;
+    explicit Stream(int level) {
+        ready = deflateInit2(&z, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    }
+    ~Stream() {
+        if (ready) deflateEnd(&z);
+    }
+    void deflatePiece(Piece& p) {
+        if (!ready) {
+            p.ok = false;
+            return;
+        }
+        crc = static_cast<std::uint32_t>(
+            crc32_z(crc, reinterpret_cast<const Bytef*>(p.input.data()), p.input.size()));
+        size += p.input.size();
+        const int flush = p.last ? Z_FINISH : Z_NO_FLUSH;
+        z.next_in = reinterpret_cast<Bytef*>(p.input.data());
+        z.avail_in = static_cast<uInt>(p.input.size());
+        p.output.resize(p.input.size() / 2 + 4096);
+        std::size_t have = 0;
+        while (true) {
+            z.next_out = reinterpret_cast<Bytef*>(p.output.data() + have);
+            z.avail_out = static_cast<uInt>(p.output.size() - have);
+            const int rc = deflate(&z, flush);
+            have = p.output.size() - z.avail_out;
+            if (rc == Z_STREAM_ERROR) {
+                p.ok = false;
+                return;
+            }
+            if (p.last ? rc == Z_STREAM_END : z.avail_in == 0 && z.avail_out > 0) break;
+            p.output.resize(p.output.size() * 2);
+        }
+        p.output.resize(have);
+        std::string().swap(p.input);
+    }
+};
+
+PipelinedDeflate::PipelinedDeflate(int level, Sink sink)
+    : sink_(std::move(sink)), stream_(std::make_unique<Stream>(level)) {
+    try {
+        thread_ = std::thread([this] { work(); });
+    } catch (const std::system_error&) {
+        // No thread: the writer's own deflates.
+    }
+}
+
+PipelinedDeflate::~PipelinedDeflate() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    ready_.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
+
+void PipelinedDeflate::work() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+        ready_.wait(lock, [&] { return stopping_ || started_ < pieces_.size(); });
+        if (stopping_) return;
+        Piece& p = *pieces_[started_++];
+        lock.unlock();
+        stream_->deflatePiece(p);
+        lock.lock();
+        p.done = true;
+        done_.notify_all();
+    }
+}
+
+void PipelinedDeflate::submit(std::string& input, bool last) {
+    auto piece = std::make_unique<Piece>();
+    piece->input = std::move(input);
+    input.clear();
+    piece->last = last;
+    if (!thread_.joinable()) {
+        stream_->deflatePiece(*piece);
+        piece->done = true;
+    }
+    {
+        const std::lock_guard lock(mutex_);
+        if (piece->done) ++started_;
+        pieces_.push_back(std::move(piece));
+    }
+    ready_.notify_one();
+}
+
+void PipelinedDeflate::passOn(bool all) {
+    std::unique_lock lock(mutex_);
+    while (!pieces_.empty()) {
+        if (!pieces_.front()->done) {
+            if (!all && pieces_.size() <= kInTheAir) return;
+            done_.wait(lock, [&] { return pieces_.front()->done; });
+        }
+        const std::unique_ptr<Piece> p = std::move(pieces_.front());
+        pieces_.pop_front();
+        --started_;
+        lock.unlock();
+        ok_ = ok_ && p->ok && (p->output.empty() || sink_(p->output));
+        lock.lock();
+    }
+    if (all) {
+        crc_ = stream_->crc;
+        size_ = stream_->size;
+    }
+}
+
+void PipelinedDeflate::write(std::string& piece) {
+    if (piece.empty()) return;
+    submit(piece, false);
+    passOn(false);
+}
+
+bool PipelinedDeflate::finish(std::string& last) {
+    submit(last, true);
+    passOn(true);
+    return ok_;
+}
+
+}  // namespace acp
