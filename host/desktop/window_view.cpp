@@ -32,7 +32,11 @@ WindowView::WindowView(Window& window, DesktopPresenter& presenter, QWidget* par
     refresh();
 }
 
-WindowView::~WindowView() = default;
+// The filter goes first: a child lowered behind its siblings is destroyed before it, and its
+// destruction moves the focus, which would reach a view already taken apart.
+WindowView::~WindowView() {
+    delete events_;
+}
 
 void WindowView::buildCommands() {
     auto* large = dynamic_cast<w_large*>(window_);
