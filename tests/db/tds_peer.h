@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -100,7 +101,7 @@ struct Param {
 };
 
 struct Rpc {
-    std::string procedure;  // name, or "#10" for a procedure sent by its number
+    std::string procedure;  // name, "#10" for a procedure sent by its number, "" for a language batch
     std::vector<Param> params;
     bool parsed = false;
     unsigned unknown = 0;  // the type that stopped the parsing
@@ -191,6 +192,20 @@ inline Rpc parseRpc(std::string_view payload) {
         rpc.params.push_back(std::move(p));
     }
     rpc.parsed = r.ok;
+    return rpc;
+}
+
+// A language batch as a call of no procedure with its text as @stmt, as sp_executesql takes it.
+inline Rpc parseBatch(std::string_view payload) {
+    Rpc rpc;
+    Reader r{payload};
+    const std::uint32_t headers = r.dword();
+    Param stmt;
+    stmt.name = "@stmt";
+    stmt.type = 0xE7;
+    rpc.parsed = r.ok && headers <= payload.size();
+    if (rpc.parsed) stmt.bytes = std::string(payload.substr(headers));
+    rpc.params.push_back(std::move(stmt));
     return rpc;
 }
 
@@ -332,14 +347,19 @@ inline std::string done(unsigned token, unsigned status, std::uint64_t rows = 0)
     return t;
 }
 
+// What ends a procedure's result set of `rows` rows.
+inline std::string resultEnd(std::uint64_t rows) {
+    std::string t = done(0xFF, 0x11, rows);       // done in procedure, more, count
+    t += std::string("\x79\x00\x00\x00\x00", 5);  // return status 0
+    t += done(0xFE, 0x00);
+    return t;
+}
+
 // A result set as a procedure call answers it.
 inline std::string resultSet(const std::vector<Column>& columns, const std::vector<std::vector<Cell>>& rows) {
     std::string t = columnsToken(columns);
     for (const auto& r : rows) t += rowToken(columns, r);
-    t += done(0xFF, 0x11, rows.size());           // done in procedure, more, count
-    t += std::string("\x79\x00\x00\x00\x00", 5);  // return status 0
-    t += done(0xFE, 0x00);
-    return t;
+    return t + resultEnd(rows.size());
 }
 
 inline std::string errorAnswer(long number, const std::string& utf8Message) {
@@ -400,11 +420,14 @@ inline std::vector<std::vector<Cell>> fullCatalog() {
 // ---- the peer ------------------------------------------------------------------------------
 
 // What the peer does with a call after the login. Trickle sends the answer's first `atOnce` bytes
-// at once, in packets of their own, and the rest a byte every 100 ms.
+// at once, in packets of their own, and the rest a byte every 100 ms. Framed sends `framed`, an
+// answer already in packets (Peer::packets), as it is in one write: a long answer made once costs
+// the peer nothing per call.
 struct Reply {
-    enum Kind { Answer, Silence, Close, Trickle } kind = Answer;
+    enum Kind { Answer, Silence, Close, Trickle, Framed } kind = Answer;
     std::string tokens;
     std::size_t atOnce = 0;
+    std::shared_ptr<const std::string> framed = nullptr;
 };
 
 // Serves one client at a time on 127.0.0.1; `onCall` decides each answer. With `tls`, it offers
@@ -426,6 +449,7 @@ class Peer {
         ::close(fd_);
     }
     std::string url() const { return "tds://acp_user@127.0.0.1:" + std::to_string(port_) + "/acc"; }
+    int port() const { return port_; }
     bool tlsReady() const { return tls_ && tls_->ready(); }
     // The TLS handshakes the peer saw begin, and those that ended with a secured session.
     int handshakes() const { return handshakes_; }
@@ -442,6 +466,26 @@ class Peer {
     std::string wire() {
         std::lock_guard lock(mutex_);
         return wire_;
+    }
+    // The payload in packets of `type`, the last one marked as the message's end when `last`.
+    static std::string packets(const std::string& payload, bool last = true, unsigned type = 0x04) {
+        std::string out;
+        out.reserve(payload.size() + (payload.size() / kPacketPayload + 1) * 8);
+        std::size_t at = 0;
+        unsigned id = 1;
+        do {
+            const std::size_t n = std::min(payload.size() - at, kPacketPayload);
+            u8(out, type);
+            u8(out, last && at + n == payload.size() ? 0x01 : 0x00);
+            u8(out, static_cast<unsigned>((n + 8) >> 8));
+            u8(out, static_cast<unsigned>((n + 8) & 0xFF));
+            u16(out, 0);
+            u8(out, id++);
+            u8(out, 0);
+            out.append(payload, at, n);
+            at += n;
+        } while (at < payload.size());
+        return out;
     }
     // The password of the last login, unscrambled ("" before any): what the client read and sent.
     std::string loginPassword() {
@@ -515,10 +559,14 @@ class Peer {
         }
         return false;
     }
-    void send(int c, const std::string& payload) {
-        std::string bytes = packets(payload);
-        if (inSession_) bytes = session_->seal(bytes);
-        ::send(c, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    void send(int c, const std::string& payload) { sendFramed(c, packets(payload)); }
+    void sendFramed(int c, const std::string& bytes) {
+        if (inSession_) {
+            const std::string sealed = session_->seal(bytes);
+            ::send(c, sealed.data(), sealed.size(), MSG_NOSIGNAL);
+        } else {
+            ::send(c, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        }
     }
     // The handshake, its records wrapped in handshake packets both ways; false when it failed.
     bool secure(int c) {
@@ -559,26 +607,26 @@ class Peer {
             if (::send(c, bytes.data() + at, 1, MSG_NOSIGNAL) < 0) return;
         }
     }
-    // The payload in packets of `type`, the last one marked as the message's end when `last`.
-    static std::string packets(const std::string& payload, bool last = true, unsigned type = 0x04) {
-        std::string out;
-        std::size_t at = 0;
-        unsigned id = 1;
-        do {
-            const std::size_t n = std::min<std::size_t>(payload.size() - at, 4000);
-            std::string packet;
-            u8(packet, type);
-            u8(packet, last && at + n == payload.size() ? 0x01 : 0x00);
-            u8(packet, static_cast<unsigned>((n + 8) >> 8));
-            u8(packet, static_cast<unsigned>((n + 8) & 0xFF));
-            u16(packet, 0);
-            u8(packet, id++);
-            u8(packet, 0);
-            packet += payload.substr(at, n);
-            out += packet;
-            at += n;
-        } while (at < payload.size());
-        return out;
+    // Answers a call or a batch; false when the connection is to be closed.
+    bool answer(int c, const Rpc& rpc) {
+        if (const Param* stmt = rpc.find("@stmt");
+            stmt && stmt->text().find("INFORMATION_SCHEMA") != std::string::npos) {
+            std::lock_guard lock(mutex_);
+            const std::vector<Column> columns{
+                {Column::VarChar, "kind"}, {Column::VarChar, "object"}, {Column::VarChar, "column"}};
+            send(c, resultSet(columns, catalog_));
+            return true;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            calls_.push_back(rpc);
+        }
+        const Reply reply = onCall_(rpc);
+        if (reply.kind == Reply::Close) return false;
+        if (reply.kind == Reply::Answer) send(c, reply.tokens);
+        if (reply.kind == Reply::Trickle) trickle(c, reply.tokens, reply.atOnce);
+        if (reply.kind == Reply::Framed && reply.framed) sendFramed(c, *reply.framed);
+        return true;
     }
     void serve() {
         until_ = Clock::now() + std::chrono::seconds(30);
@@ -602,25 +650,8 @@ class Peer {
                         login_ = payload;
                     }
                     send(c, loginAnswer());
-                } else if (type == 0x03) {
-                    Rpc rpc = parseRpc(payload);
-                    if (const Param* stmt = rpc.find("@stmt");
-                        stmt && stmt->text().find("INFORMATION_SCHEMA") != std::string::npos) {
-                        std::lock_guard lock(mutex_);
-                        const std::vector<Column> columns{{Column::VarChar, "kind"},
-                                                          {Column::VarChar, "object"},
-                                                          {Column::VarChar, "column"}};
-                        send(c, resultSet(columns, catalog_));
-                        continue;
-                    }
-                    {
-                        std::lock_guard lock(mutex_);
-                        calls_.push_back(rpc);
-                    }
-                    const Reply reply = onCall_(rpc);
-                    if (reply.kind == Reply::Close) break;
-                    if (reply.kind == Reply::Answer) send(c, reply.tokens);
-                    if (reply.kind == Reply::Trickle) trickle(c, reply.tokens, reply.atOnce);
+                } else if (type == 0x03 || type == 0x01) {
+                    if (!answer(c, type == 0x03 ? parseRpc(payload) : parseBatch(payload))) break;
                 } else if (type == 0x06) {  // attention (cancel): acknowledge it, or not
                     if (answersCancel_) send(c, done(0xFD, 0x20));
                 } else {
@@ -649,6 +680,7 @@ class Peer {
     std::vector<std::vector<Cell>> catalog_ = fullCatalog();
     std::string wire_;
     std::string login_;  // the last login message
+    static constexpr std::size_t kPacketPayload = 4000;
 };
 
 }  // namespace acp::tdstest
