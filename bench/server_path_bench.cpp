@@ -57,7 +57,8 @@ struct Checksum {
         }
         if (v.isDateTime()) {
             const DateTime& t = v.dateTime();
-            return dateTime(tds::daysFrom1900(t.year, t.month, t.day), (t.hour * 60L + t.minute) * 60L + t.second);
+            return dateTime(tds::daysFrom1900(t.year, t.month, t.day),
+                            (t.hour * 60L + t.minute) * 60L + t.second);
         }
         fail("a cell of an unexpected type");
     }
@@ -168,7 +169,8 @@ Side throughTheWindow(const std::string& url, const Sent& sent, double& firstScr
     InquiryTiming timing;
     Window& w = openInquiry(run, payablesAll(), timing);
     const Wall::time_point shown = Wall::now();
-    firstScreen = std::chrono::duration<double>(shown - Wall::time_point(Wall::duration(sent->load()))).count();
+    firstScreen =
+        std::chrono::duration<double>(shown - Wall::time_point(Wall::duration(sent->load()))).count();
     Side side;
     side.cpu = timing.time.cpu;
     DataView& list = dataView(w, "dw_1");
@@ -178,12 +180,30 @@ Side throughTheWindow(const std::string& url, const Sent& sent, double& firstScr
     return side;
 }
 
-// The bare loop's rows: a fixed cell per column (a text's place in the arena), the texts end to end.
+// The bare loop's rows in chunks of 4,096, which growing never moves: a fixed cell per column (a
+// text's place in its chunk's arena), a null flag per cell, the texts end to end.
 struct BareRows {
-    std::vector<std::int64_t> cells;
-    std::vector<std::uint8_t> nulls;
-    std::string arena;
+    static constexpr std::size_t kChunk = 4096;
+    struct Chunk {
+        std::unique_ptr<std::int64_t[]> cells;
+        std::unique_ptr<std::uint8_t[]> nulls;
+        std::string arena;
+    };
+    std::vector<Chunk> chunks;
     std::vector<int> types;
+    std::size_t rows = 0;
+    // The chunk of a new row, and the row's first cell in it.
+    Chunk& add(std::size_t& first) {
+        const std::size_t n = types.size();
+        if (rows % kChunk == 0) {
+            chunks.push_back({std::make_unique_for_overwrite<std::int64_t[]>(kChunk * n),
+                              std::make_unique_for_overwrite<std::uint8_t[]>(kChunk * n),
+                              {}});
+            chunks.back().arena.reserve(kChunk * 256);
+        }
+        first = rows++ % kChunk * n;
+        return chunks.back();
+    }
 };
 
 // A decimal's hundredths from db-lib's form (precision, scale, sign, magnitude big-endian), for the
@@ -221,22 +241,22 @@ Side bareLoop(int port) {
     const Wall::time_point wallStart = Wall::now();
     dbcmd(proc, "EXEC dbo.pr_acr401_01");
     if (dbsqlexec(proc) != SUCCEED) fail("the bare statement failed");
-    long rows = 0;
     for (RETCODE rc; (rc = dbresults(proc)) != NO_MORE_RESULTS;) {
         if (rc != SUCCEED) fail("the bare results failed");
         const int n = dbnumcols(proc);
         if (n == 0) continue;
-        kept.types.clear();
+        if (kept.rows) fail("more than one result set");
         for (int c = 1; c <= n; ++c) kept.types.push_back(dbcoltype(proc, c));
         for (RETCODE row; (row = dbnextrow(proc)) != NO_MORE_ROWS;) {
             if (row != REG_ROW) fail("the bare rows failed");
-            ++rows;
-            for (int c = 1; c <= n; ++c) {
+            std::size_t at = 0;
+            BareRows::Chunk& chunk = kept.add(at);
+            for (int c = 1; c <= n; ++c, ++at) {
                 const BYTE* data = dbdata(proc, c);
                 const DBINT len = dbdatlen(proc, c);
                 std::int64_t v = 0;
-                const bool null = !data;
-                if (!null) {
+                chunk.nulls[at] = !data;
+                if (data) {
                     switch (kept.types[static_cast<std::size_t>(c - 1)]) {
                         case SYBINT4: {
                             std::int32_t i;
@@ -256,15 +276,16 @@ Side bareLoop(int port) {
                         }
                         case SYBCHAR:
                         case SYBVARCHAR:
-                            v = static_cast<std::int64_t>(kept.arena.size()) << 20 | len;
-                            kept.arena.append(reinterpret_cast<const char*>(data), static_cast<std::size_t>(len));
+                            v = static_cast<std::int64_t>(chunk.arena.size()) << 20 | len;
+                            chunk.arena.append(reinterpret_cast<const char*>(data),
+                                               static_cast<std::size_t>(len));
                             break;
                         default:
-                            fail("a column of type " + std::to_string(kept.types[static_cast<std::size_t>(c - 1)]));
+                            fail("a column of type " +
+                                 std::to_string(kept.types[static_cast<std::size_t>(c - 1)]));
                     }
                 }
-                kept.cells.push_back(v);
-                kept.nulls.push_back(null);
+                chunk.cells[at] = v;
             }
         }
     }
@@ -273,22 +294,20 @@ Side bareLoop(int port) {
     side.wall = std::chrono::duration<double>(Wall::now() - wallStart).count();
     dbclose(proc);
     const std::size_t n = kept.types.size();
-    side.rows.rows = rows;
-    for (std::size_t at = 0; at < kept.cells.size(); ++at) {
-        const std::int64_t v = kept.cells[at];
-        if (kept.nulls[at]) {
-            side.rows.null();
-            continue;
-        }
-        switch (kept.types[at % n]) {
-            case SYBCHAR:
-            case SYBVARCHAR:
-                side.rows.text(std::string_view(kept.arena).substr(static_cast<std::size_t>(v >> 20),
-                                                                   static_cast<std::size_t>(v & 0xFFFFF)));
-                break;
-            default:  // integers, hundredths, seconds
+    side.rows.rows = static_cast<long>(kept.rows);
+    for (std::size_t r = 0; r < kept.rows; ++r) {
+        const BareRows::Chunk& chunk = kept.chunks[r / BareRows::kChunk];
+        for (std::size_t c = 0, at = r % BareRows::kChunk * n; c < n; ++c, ++at) {
+            const std::int64_t v = chunk.cells[at];
+            if (chunk.nulls[at]) {
+                side.rows.null();
+            } else if (kept.types[c] == SYBCHAR || kept.types[c] == SYBVARCHAR) {
+                side.rows.text(
+                    std::string_view(chunk.arena)
+                        .substr(static_cast<std::size_t>(v >> 20), static_cast<std::size_t>(v & 0xFFFFF)));
+            } else {  // integers, hundredths, seconds
                 side.rows.add(static_cast<std::uint64_t>(v));
-                break;
+            }
         }
     }
     return side;
@@ -331,8 +350,10 @@ int main() {
         ours.add(mine.cpu);
         bare.add(theirs.cpu);
         firstScreen.add(first * 1000);
-        std::fprintf(stderr, "bench: round %d: window %.3f s cpu, bare %.3f s cpu (%.3f s wall), first screen %.1f ms\n",
-                     round + 1, mine.cpu, theirs.cpu, theirs.wall, first * 1000);
+        std::fprintf(
+            stderr,
+            "bench: round %d: window %.3f s cpu, bare %.3f s cpu (%.3f s wall), first screen %.1f ms\n",
+            round + 1, mine.cpu, theirs.cpu, theirs.wall, first * 1000);
     }
     const std::string rows = std::to_string(list.rows.rows);
     result("server path, w_acp401 OK to grid / bare db-lib loop (" + rows + " rows)", ratios(ours, bare), 1.2,

@@ -25,29 +25,45 @@ bool finishResults(Link& link) {
     }
 }
 
-// The current row's `column` (from 1) as `want`; nullopt and `error` for a cell longer than the
-// bound or one that holds no value of the type. `row` counts from 1, for the error.
-std::optional<Value> cell(Link& link, long row, int column, ValueType want, GbkText& error) {
-    const char* name = dbcolname(link.proc, column);
-    const std::string where = name ? gbkFromServer(name) : std::to_string(column);
-    if (dbdatlen(link.proc, column) > kMostCellBytes) {
-        error = GbkText("检索结果第 "_gbk + std::to_string(row) + " 行的列 "_gbk + where + " 的值超过 "_gbk +
-                        std::to_string(kMostCellBytes) + " 字节"_gbk);
+std::string columnName(DBPROCESS* proc, int column) {
+    const char* name = dbcolname(proc, column);
+    return name ? gbkFromServer(name) : std::to_string(column);
+}
+
+// A cell longer than the bound: the error of the retrieval. `row` counts from 1.
+GbkText tooLongText(DBPROCESS* proc, long row, int column) {
+    return GbkText("检索结果第 "_gbk + std::to_string(row) + " 行的列 "_gbk + columnName(proc, column) +
+                   " 的值超过 "_gbk + std::to_string(kMostCellBytes) + " 字节"_gbk);
+}
+
+// The current row's `column` (from 1), of db-lib's `type`, as `want`; nullopt and `error` for a cell
+// longer than the bound or one that holds no value of the type. `row` counts from 1, for the error.
+std::optional<Value> checkedCell(DBPROCESS* proc, long row, int column, int type, ValueType want,
+                                 GbkText& error) {
+    const DBINT len = dbdatlen(proc, column);
+    if (len > kMostCellBytes) {
+        error = tooLongText(proc, row, column);
         return std::nullopt;
     }
-    auto v = readColumn(link.proc, column, want);
-    if (!v) error = db::unreadableCellText(row, where, {}, want, heldCell(link.proc, column));
+    auto v = readCell(proc, type, dbdata(proc, column), len, want);
+    if (!v) error = db::unreadableCellText(row, columnName(proc, column), {}, want, heldCell(proc, column));
     return v;
 }
 
 }  // namespace
 
 // The rows of the statement in progress; they are kept here when another statement starts first.
+// A text column's cells that need no change are lent from the library's row while it is current.
 class TdsCursor final : public Cursor {
   public:
     TdsCursor(std::shared_ptr<Link> link, std::vector<ValueType> types)
         : link_(std::move(link)), types_(std::move(types)) {
         link_->active = this;
+        for (std::size_t i = 0; i < types_.size(); ++i) {
+            const int type = dbcoltype(link_->proc, static_cast<int>(i) + 1);
+            columnTypes_.push_back(type);
+            lendable_.push_back(types_[i] == ValueType::Text && isCharType(type));
+        }
     }
     ~TdsCursor() override {
         if (link_->active == this) {
@@ -63,16 +79,18 @@ class TdsCursor final : public Cursor {
         if (!buffered_.empty()) {
             row_ = std::move(buffered_.front());
             buffered_.pop_front();
+            lent_.assign(row_.size(), {});
             ++rows_;
             return true;
         }
         if (link_->active == this) {
-            if (fetch(row_)) {
+            if (fetch(row_, &lent_)) {
                 ++rows_;
                 return true;
             }
         }
         row_.clear();
+        lent_.clear();
         if (!ended_) {
             ended_ = true;
             if (end_.code == -1) {
@@ -86,37 +104,62 @@ class TdsCursor final : public Cursor {
     int columnCount() const override { return static_cast<int>(types_.size()); }
     Value get(int column) const override {
         if (column < 0 || column >= static_cast<int>(row_.size())) return {};
+        const LentText& lent = lent_[static_cast<std::size_t>(column)];
+        if (lent.state == LentText::Text) return Value(std::string(lent.bytes));
+        if (lent.state == LentText::Null) return {};
         return row_[static_cast<std::size_t>(column)];
     }
+    LentText lendText(int column) const override {
+        if (column < 0 || column >= static_cast<int>(row_.size()) ||
+            types_[static_cast<std::size_t>(column)] != ValueType::Text)
+            return {};
+        if (const LentText& lent = lent_[static_cast<std::size_t>(column)]; lent.state != LentText::NotLent)
+            return lent;
+        const Value& v = row_[static_cast<std::size_t>(column)];
+        if (v.isText()) return {LentText::Text, v.text()};
+        if (v.isNull()) return {LentText::Null, {}};
+        return {};
+    }
 
-    // Another statement is about to start: the rest of the rows are kept here.
+    // Another statement is about to start: the current row keeps its own copy of what it lent, and
+    // the rest of the rows are kept here.
     void drain() {
+        for (std::size_t i = 0; i < lent_.size(); ++i) {
+            if (lent_[i].state == LentText::Text) row_[i] = Value(std::string(lent_[i].bytes));
+            if (lent_[i].state == LentText::Null) row_[i] = Value();
+            lent_[i] = {};
+        }
         std::vector<Value> row;
-        while (link_->active == this && fetch(row)) buffered_.push_back(std::move(row));
+        while (link_->active == this && fetch(row, nullptr)) buffered_.push_back(std::move(row));
     }
 
   private:
-    // One row from the connection; false at the end (the outcome kept in end_).
-    bool fetch(std::vector<Value>& row) {
+    // One row from the connection; false at the end (the outcome kept in end_). With `lent`, the
+    // texts that need no change are lent from the library's row, else every cell is copied.
+    bool fetch(std::vector<Value>& row, std::vector<LentText>* lent) {
         Link& link = *link_;
         const ServerWait wait(link);
         const RETCODE rc = dbnextrow(link.proc);
         if (rc == REG_ROW) {
             ++fetched_;
-            row.clear();
-            row.reserve(types_.size());
+            row.resize(types_.size());
+            if (lent) lent->assign(types_.size(), {});
             for (std::size_t i = 0; i < types_.size(); ++i) {
                 const int column = static_cast<int>(i) + 1;
                 GbkText error;
-                auto v = cell(link, fetched_, column, types_[i], error);
-                if (!v) {
-                    // The rows before it stay delivered; the retrieval as a whole fails.
-                    end_ = {-1, std::move(error)};
-                    link.active = nullptr;
-                    dbcancel(link.proc);
-                    return false;
+                if (lendable_[i] && take(column, row[i], lent ? &(*lent)[i] : nullptr, error)) continue;
+                if (error.empty()) {
+                    auto v = checkedCell(link.proc, fetched_, column, columnTypes_[i], types_[i], error);
+                    if (v) {
+                        row[i] = std::move(*v);
+                        continue;
+                    }
                 }
-                row.push_back(std::move(*v));
+                // The rows before it stay delivered; the retrieval as a whole fails.
+                end_ = {-1, std::move(error)};
+                link.active = nullptr;
+                dbcancel(link.proc);
+                return false;
             }
             return true;
         }
@@ -130,9 +173,36 @@ class TdsCursor final : public Cursor {
         return false;
     }
 
+    // A text cell that needs no change: lent, or copied into `v` without `lent`; false when it
+    // needs the conversion (or is too long: `error` says so).
+    bool take(int column, Value& v, LentText* lent, GbkText& error) {
+        const BYTE* data = dbdata(link_->proc, column);
+        const DBINT len = dbdatlen(link_->proc, column);
+        if (len > kMostCellBytes) {
+            error = tooLongText(link_->proc, fetched_, column);
+            return false;
+        }
+        if (!data || len < 0) {
+            v = Value();
+            if (lent) *lent = {LentText::Null, {}};
+            return true;
+        }
+        const std::string_view bytes(reinterpret_cast<const char*>(data), static_cast<std::size_t>(len));
+        if (!isGbkAsIs(bytes)) return false;
+        if (lent) {
+            *lent = {LentText::Text, bytes};
+        } else {
+            v = Value(std::string(bytes));
+        }
+        return true;
+    }
+
     std::shared_ptr<Link> link_;
     std::vector<ValueType> types_;
+    std::vector<int> columnTypes_;  // db-lib's
+    std::vector<bool> lendable_;
     std::vector<Value> row_;
+    std::vector<LentText> lent_;  // per column of row_: what stands in place of its value
     std::deque<std::vector<Value>> buffered_;
     DbStatus end_;
     long rows_ = 0;     // rows handed to the caller
@@ -178,7 +248,7 @@ class TdsTransaction final : public Transaction {
         const RETCODE rc = dbnextrow(link.proc);
         if (rc == REG_ROW) {
             GbkText error;
-            auto v = cell(link, 1, 1, type, error);
+            auto v = checkedCell(link.proc, 1, 1, dbcoltype(link.proc, 1), type, error);
             if (!v) {
                 link.fail(std::move(error));
                 dbcancel(link.proc);

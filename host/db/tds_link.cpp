@@ -107,14 +107,14 @@ GbkText Link::timedOutText() const {
                    " 秒内没有完成）"_gbk);
 }
 
-ServerWait::ServerWait(Link& link) : link_(link), start_(Watchdog::Clock::now()) {
+ServerWait::ServerWait(Link& link) : link_(link), start_(Watchdog::coarseNow()) {
     if (link.proc)
         link.watchdog.arm(dbiordesc(link.proc), start_ + link.queryTimeout + Watchdog::kGrace - link.spent);
 }
 
 ServerWait::~ServerWait() {
     if (link_.watchdog.disarm()) link_.cut = true;
-    link_.spent += Watchdog::Clock::now() - start_;
+    link_.spent += Watchdog::coarseNow() - start_;
 }
 
 LoginInProgress::LoginInProgress(Link& link) {

@@ -1,5 +1,8 @@
 #include "host/db/tds_text.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace acp::tds {
 namespace {
 
@@ -32,6 +35,16 @@ std::size_t beyondGbkLength(std::string_view s, std::size_t at) {
 }
 
 }  // namespace
+
+bool isGbkAsIs(std::string_view gb18030) {
+    // Up to the first byte that may lead a character, eight bytes at a time.
+    std::size_t at = 0;
+    for (std::uint64_t word; at + 8 <= gb18030.size(); at += 8) {
+        std::memcpy(&word, gb18030.data() + at, 8);
+        if (word & 0x8080808080808080ull) break;
+    }
+    return nextBeyondGbk(gb18030, at) == std::string_view::npos;
+}
 
 std::string gbkFromServer(std::string_view gb18030) {
     std::size_t at = nextBeyondGbk(gb18030, 0);

@@ -11,5 +11,7 @@ namespace acp::tds {
 // from UTF-8, and so does a lead and digit that no whole sequence follows (cut at the end of the
 // value, or broken). Without such a sequence the result is the bytes as they are.
 std::string gbkFromServer(std::string_view gb18030);
+// Whether gbkFromServer gives these bytes back as they are, so they can be taken without a copy.
+bool isGbkAsIs(std::string_view gb18030);
 
 }  // namespace acp::tds

@@ -17,11 +17,6 @@ using db::fromStoredText;
 using db::roundedInteger;
 using db::wholeInteger;
 
-bool isCharType(int type) {
-    return type == SYBCHAR || type == SYBVARCHAR || type == SYBTEXT || type == SYBNVARCHAR ||
-           type == SYBNTEXT;
-}
-
 // An integer column read as it is stored; false for other types.
 bool readInteger(int type, const BYTE* data, DBINT len, std::int64_t& out) {
     switch (type) {
@@ -95,13 +90,35 @@ std::optional<DateTime> asDateTime(DBPROCESS* proc, int type, const BYTE* data, 
     return dateFrom1900(dt.dtdays, dt.dttime / 300);  // dttime counts 1/300 s
 }
 
+// A decimal's exact value from db-lib's form (precision, scale, sign, magnitude big-endian in as
+// many bytes as the precision needs), when the magnitude fits 8 bytes and the scale a Decimal.
+std::optional<Decimal> exactDecimal(const BYTE* data, DBINT len) {
+    DBDECIMAL dec;
+    if (len != static_cast<DBINT>(sizeof dec)) return std::nullopt;
+    std::memcpy(&dec, data, sizeof dec);
+    // Magnitude bytes per precision 1 to 18; beyond, the magnitude may not fit 8 bytes.
+    static constexpr int kBytes[] = {0, 1, 1, 2, 2, 3, 3, 3, 4, 4, 5, 5, 5, 6, 6, 7, 7, 8, 8};
+    if (dec.precision < 1 || dec.precision > 18 || dec.scale > Decimal::kMaxScale) return std::nullopt;
+    std::uint64_t magnitude = 0;
+    for (int i = 1; i <= kBytes[dec.precision]; ++i) magnitude = magnitude << 8 | dec.array[i];
+    if (magnitude >= 1'000'000'000'000'000'000ull) return std::nullopt;  // not of its precision
+    const auto units = static_cast<std::int64_t>(magnitude);
+    return Decimal(dec.array[0] ? -units : units, dec.scale);
+}
+
 }  // namespace
 
 std::optional<Value> readColumn(DBPROCESS* proc, int column, ValueType want) {
-    const BYTE* data = dbdata(proc, column);
-    const DBINT len = dbdatlen(proc, column);
+    return readCell(proc, dbcoltype(proc, column), dbdata(proc, column), dbdatlen(proc, column), want);
+}
+
+bool isCharType(int type) {
+    return type == SYBCHAR || type == SYBVARCHAR || type == SYBTEXT || type == SYBNVARCHAR ||
+           type == SYBNTEXT;
+}
+
+std::optional<Value> readCell(DBPROCESS* proc, int type, const BYTE* data, DBINT len, ValueType want) {
     if (!data || len < 0) return Value();
-    const int type = dbcoltype(proc, column);
     const bool chars = isCharType(type);
     const std::string_view bytes(reinterpret_cast<const char*>(data), static_cast<std::size_t>(len));
     // The cell as text: its own bytes, or the library's conversion.
@@ -122,6 +139,9 @@ std::optional<Value> readColumn(DBPROCESS* proc, int column, ValueType want) {
             return std::nullopt;
         }
         case ValueType::Decimal: {
+            if (type == SYBDECIMAL || type == SYBNUMERIC) {
+                if (auto d = exactDecimal(data, len)) return Value(d->rescaledHalfAwayOrOverflow(2));
+            }
             if (readInteger(type, data, len, whole)) {
                 if (whole > INT64_MAX / 100 || whole < INT64_MIN / 100) return std::nullopt;
                 return Value(Decimal(whole * 100, 2));

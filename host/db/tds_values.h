@@ -20,6 +20,10 @@ inline constexpr DBINT kMostCellBytes = 65536;
 // The current row's `column` (from 1) as `want`; null for a null cell, nullopt for a cell that
 // holds no value of that type (cells.h).
 std::optional<Value> readColumn(DBPROCESS* proc, int column, ValueType want);
+// The same for a cell of the column's `type` whose dbdata() and dbdatlen() the caller has read.
+std::optional<Value> readCell(DBPROCESS* proc, int type, const BYTE* data, DBINT len, ValueType want);
+// Whether the column type holds text, which comes in the client character set.
+bool isCharType(int type);
 // What the current row's `column` holds, for an error text.
 std::string heldCell(DBPROCESS* proc, int column);
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <ctime>
 
 namespace acp::tds {
 namespace {
@@ -60,44 +61,62 @@ Watchdog::~Watchdog() {
     thread_.join();
 }
 
+Watchdog::Clock::time_point Watchdog::coarseNow() {
+    // The coarse clock runs with the monotonic one that the steady clock reads, a tick behind at most.
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    return Clock::time_point(std::chrono::duration_cast<Clock::duration>(
+        std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec)));
+}
+
 void Watchdog::arm(int fd, Clock::time_point deadline) {
-    std::lock_guard lock(mutex_);
-    fd_ = fd;
+    if (fd_.load(std::memory_order_relaxed) != fd) fd_.store(fd);
     setDeadline(deadline);
 }
 
 void Watchdog::armLogin(int port, Clock::time_point deadline) {
     std::set<SocketId> before;
     forEachSocket([&](int, SocketId id) { before.insert(id); });
-    std::lock_guard lock(mutex_);
-    before_ = std::move(before);
-    port_ = port;
-    fd_ = -1;
+    {
+        std::lock_guard lock(mutex_);
+        before_ = std::move(before);
+        port_ = port;
+    }
+    fd_.store(-1);
     setDeadline(deadline);
 }
 
 void Watchdog::setDeadline(Clock::time_point deadline) {
-    deadline_ = deadline;
-    fired_ = false;
-    // The thread sleeps towards an earlier deadline and sees a later one when it wakes.
-    if (deadline < sleepingUntil_) wake_.notify_one();
+    if (fired_.load(std::memory_order_relaxed)) fired_.store(false);
+    const Clock::rep at = deadline.time_since_epoch().count();
+    deadline_.store(at);
+    // The thread sleeps towards an earlier deadline and sees a later one when it wakes; it is woken
+    // for an earlier one under the lock, which it holds from reading the deadline to sleeping.
+    if (at < sleepingUntil_.load()) {
+        std::lock_guard lock(mutex_);
+        wake_.notify_one();
+    }
 }
 
 bool Watchdog::disarm() {
-    std::lock_guard lock(mutex_);
-    deadline_ = Clock::time_point::max();
-    before_.clear();
-    return fired_;
+    if (deadline_.exchange(kNone) == kCutting) {
+        // The thread is shutting the socket down: wait for it to finish.
+        std::lock_guard lock(mutex_);
+    }
+    if (fd_.load() < 0) {
+        std::lock_guard lock(mutex_);
+        before_.clear();
+    }
+    return fired_.load();
 }
 
 bool Watchdog::fired() const {
-    std::lock_guard lock(mutex_);
-    return fired_;
+    return fired_.load();
 }
 
 void Watchdog::cut() {
-    if (fd_ >= 0) {
-        ::shutdown(fd_, SHUT_RDWR);
+    if (const int fd = fd_.load(); fd >= 0) {
+        ::shutdown(fd, SHUT_RDWR);
         return;
     }
     forEachSocket([this](int fd, SocketId id) {
@@ -109,23 +128,24 @@ void Watchdog::run() {
     std::unique_lock lock(mutex_);
     while (!stop_) {
         const auto now = Clock::now();
-        if (now < deadline_) {
-            sleepingUntil_ = deadline_;
-            if (deadline_ == Clock::time_point::max()) {
+        Clock::rep deadline = deadline_.load();
+        if (now.time_since_epoch().count() < deadline) {
+            sleepingUntil_.store(deadline);
+            if (deadline == kNone) {
                 wake_.wait(lock);
             } else {
-                wake_.wait_until(lock, deadline_);
+                wake_.wait_until(lock, Clock::time_point(Clock::duration(deadline)));
             }
-            sleepingUntil_ = Clock::time_point::max();
+            sleepingUntil_.store(kNone);
             continue;
         }
+        // Only a deadline still in place is cut: a disarm or a new arm since it was read wins.
+        if (!deadline_.compare_exchange_strong(deadline, kCutting)) continue;
         cut();
-        fired_ = true;
-        if (fd_ >= 0) {
-            deadline_ = Clock::time_point::max();
-        } else {
-            deadline_ = now + kLoginRescan;
-        }
+        fired_.store(true);
+        Clock::rep cutting = kCutting;
+        const Clock::rep next = fd_.load() >= 0 ? kNone : (now + kLoginRescan).time_since_epoch().count();
+        deadline_.compare_exchange_strong(cutting, next);
     }
 }
 
