@@ -441,5 +441,54 @@ TEST_F(TdsWire, AStatementInTheMiddleOfARetrievalKeepsTheRowsStillToCome) {
     EXPECT_EQ(t->status().code, 0);
 }
 
+TEST_F(TdsWire, ARowsTextsReadTheSameLentOrCopiedAndStayWhenAnotherStatementComesBetween) {
+    // Texts as they come (ASCII, GBK, empty, null) are lent from the library's row; one with a
+    // character beyond GBK is converted. The lookup in the middle reads its own row into the
+    // library's buffers while the cursor's current row still stands.
+    const std::vector<std::vector<Cell>> rows{{"000001", "北京供应商甲"_gbk},
+                                              {"", std::nullopt},
+                                              {"000003", std::string("A\x81\x30\x81\x30") + "北"_gbk},
+                                              {"000004", "上海供应商乙"_gbk}};
+    const std::vector<std::vector<Value>> expected{{Value("000001"), Value("北京供应商甲"_gbk)},
+                                                   {Value(""), Value()},
+                                                   {Value("000003"), Value("A?北"_gbk)},
+                                                   {Value("000004"), Value("上海供应商乙"_gbk)}};
+    std::atomic<int> calls{0};
+    Peer peer([&](const Rpc&) {
+        if (++calls == 1)
+            return Reply{Reply::Answer,
+                         resultSet({{Column::VarChar, "cdwdm"}, {Column::VarChar, "cdwmc"}}, rows)};
+        return Reply{Reply::Answer, resultSet({{Column::VarChar, "n"}}, {{"中间的语句"_gbk}})};
+    });
+    auto t = open(peer);
+    ASSERT_NE(t, nullptr);
+    auto cursor = t->select("SELECT cdwdm, cdwmc FROM sysc12", {}, {ValueType::Text, ValueType::Text});
+    ASSERT_NE(cursor, nullptr) << utf8(t->status().text);
+    auto expectRow = [&](std::size_t r) {
+        SCOPED_TRACE(r);
+        for (int c = 0; c < 2; ++c) {
+            const Value& want = expected[r][static_cast<std::size_t>(c)];
+            EXPECT_EQ(cursor->get(c), want);
+            const LentText lent = cursor->lendText(c);
+            ASSERT_NE(lent.state, LentText::NotLent);
+            EXPECT_EQ(lent.state == LentText::Null, want.isNull());
+            if (want.isText()) {
+                EXPECT_EQ(hex(std::string(lent.bytes)), hex(want.text()));
+            }
+        }
+    };
+    ASSERT_TRUE(cursor->next());
+    expectRow(0);
+    EXPECT_EQ(t->lookup("SELECT n FROM sysc12", {}, ValueType::Text),
+              std::optional<Value>(Value("中间的语句"_gbk)));
+    expectRow(0);
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        ASSERT_TRUE(cursor->next());
+        expectRow(r);
+    }
+    EXPECT_FALSE(cursor->next());
+    EXPECT_EQ(t->status().code, 0) << utf8(t->status().text);
+}
+
 }  // namespace
 }  // namespace acp
