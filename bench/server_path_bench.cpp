@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -163,14 +164,25 @@ struct Side {
 };
 
 // The window's retrieval through the server backend, OK to the first screen formatted, and the wall
-// time from the peer's first byte of the rows to then.
+// time from the peer's first byte of the rows to the grid's first screen: formatted as soon as the
+// list shows rows while reading, else once the retrieval is done.
 Side throughTheWindow(const std::string& url, const Sent& sent, double& firstScreen) {
     Run run(url);
+    std::optional<Wall::time_point> shown;
+    run.presenter.onProgress = [&] {
+        if (shown) return;
+        for (Window* w : run.session->openWindows()) {
+            if (w->className() != "w_acp401" || w->isClosed()) continue;
+            if (const DataView& list = dataView(*w, "dw_1");
+                list.rowCount() > 0 && formatFirstScreen(list) > 0)
+                shown = Wall::now();
+        }
+    };
     InquiryTiming timing;
     Window& w = openInquiry(run, payablesAll(), timing);
-    const Wall::time_point shown = Wall::now();
+    if (!shown) shown = Wall::now();
     firstScreen =
-        std::chrono::duration<double>(shown - Wall::time_point(Wall::duration(sent->load()))).count();
+        std::chrono::duration<double>(*shown - Wall::time_point(Wall::duration(sent->load()))).count();
     Side side;
     side.cpu = timing.time.cpu;
     DataView& list = dataView(w, "dw_1");
@@ -358,7 +370,7 @@ int main() {
     const std::string rows = std::to_string(list.rows.rows);
     result("server path, w_acp401 OK to grid / bare db-lib loop (" + rows + " rows)", ratios(ours, bare), 1.2,
            ours.text() + " s / " + bare.text() + " s");
-    result("server path, w_acp401 first row sent to first screen (" + rows + " rows)", firstScreen, 100,
-           "ms, wall clock");
+    result("server path, w_acp401 first row sent to first screen (" + rows + " rows), ms", firstScreen, 100,
+           "wall clock, from the peer's first byte of the rows");
     return 0;
 }

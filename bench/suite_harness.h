@@ -97,6 +97,7 @@ class BenchPresenter : public Presenter {
     std::string okButton;
     std::function<void(Window&)> onPreview;
     std::function<void(Window&)> onOther;  // any other modal window, before it is closed
+    std::function<void()> onProgress;      // while a retrieval reads its rows
     Stamp okPressed;
     std::vector<std::string> messages;  // UTF-8
 
@@ -122,6 +123,10 @@ class BenchPresenter : public Presenter {
     }
     void focusChanged(Window&, Control&) override {}
     bool print(DataView&, bool) override { return false; }
+    bool retrievalProgress(long) override {
+        if (onProgress) onProgress();
+        return true;
+    }
 };
 
 // Types `text` (UTF-8) into the named control as a user would.
