@@ -143,11 +143,14 @@ class TdsCursor final : public Cursor {
         if (rc == REG_ROW) {
             ++fetched_;
             row.resize(types_.size());
-            if (lent) lent->assign(types_.size(), {});
+            if (lent) lent->resize(types_.size());  // only the lendable columns' ever lend
             for (std::size_t i = 0; i < types_.size(); ++i) {
                 const int column = static_cast<int>(i) + 1;
                 GbkText error;
-                if (lendable_[i] && take(column, row[i], lent ? &(*lent)[i] : nullptr, error)) continue;
+                if (lendable_[i]) {
+                    if (take(column, row[i], lent ? &(*lent)[i] : nullptr, error)) continue;
+                    if (lent) (*lent)[i] = {};
+                }
                 if (error.empty()) {
                     auto v = checkedCell(link.proc, fetched_, column, columnTypes_[i], types_[i], error);
                     if (v) {
@@ -200,7 +203,7 @@ class TdsCursor final : public Cursor {
     std::shared_ptr<Link> link_;
     std::vector<ValueType> types_;
     std::vector<int> columnTypes_;  // db-lib's
-    std::vector<bool> lendable_;
+    std::vector<char> lendable_;
     std::vector<Value> row_;
     std::vector<LentText> lent_;  // per column of row_: what stands in place of its value
     std::deque<std::vector<Value>> buffered_;

@@ -1,5 +1,7 @@
 #include "host/db/tds_dates.h"
 
+#include <chrono>
+
 #include "host/runtime/calendar.h"
 
 namespace acp::tds {
@@ -13,7 +15,11 @@ long daysFrom1900(int year, int month, int day) {
 }
 
 DateTime dateFrom1900(long days, long seconds) {
-    DateTime t = addDays(kEpoch, static_cast<int>(days));
+    // One conversion per cell of a retrieval: from the epoch's day number, not from its date.
+    constexpr std::chrono::sys_days kEpochDay{std::chrono::year{1900} / 1 / 1};
+    const std::chrono::year_month_day ymd{kEpochDay + std::chrono::days{days}};
+    DateTime t{static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
+               static_cast<int>(static_cast<unsigned>(ymd.day()))};
     t.hour = static_cast<int>(seconds / 3600);
     t.minute = static_cast<int>(seconds / 60 % 60);
     t.second = static_cast<int>(seconds % 60);

@@ -141,8 +141,9 @@ void Watchdog::run() {
         }
         // Only a deadline still in place is cut: a disarm or a new arm since it was read wins.
         if (!deadline_.compare_exchange_strong(deadline, kCutting)) continue;
-        cut();
+        // Said before the cut: the reads it ends ask at once whether it was the watchdog.
         fired_.store(true);
+        cut();
         Clock::rep cutting = kCutting;
         const Clock::rep next = fd_.load() >= 0 ? kNone : (now + kLoginRescan).time_since_epoch().count();
         deadline_.compare_exchange_strong(cutting, next);
