@@ -158,7 +158,7 @@ ORDER BY 5, 1, 3, 4
 // pr_acr403_01: per unit the opening balance before the first month, debit and credit within the
 // months, the closing balance and the number of documents and settlements within the months (a unit
 // with any has movement, even when they add up to nothing); only units whose closing balance lies in
-// [as_ye1, as_ye2].
+// [as_ye1, as_ye2], a null bound leaving its side open.
 constexpr std::string_view kAcr403 = R"sql(,
 tot AS (
   SELECT m.code,
@@ -174,7 +174,7 @@ bal AS (
 SELECT code AS cdwdm, name AS cdwmc, jf AS njfje, df AS ndfje, qc + df - jf AS nqmye, qc AS nqcye,
        n AS nfsbs
 FROM bal
-WHERE qc + df - jf BETWEEN :as_ye1 AND :as_ye2
+WHERE (:as_ye1 IS NULL OR qc + df - jf >= :as_ye1) AND (:as_ye2 IS NULL OR qc + df - jf <= :as_ye2)
 ORDER BY code
 )sql";
 

@@ -94,6 +94,13 @@ std::optional<std::int64_t> hundredths(const Value* v) {
     return d.units();
 }
 
+// A closing-balance bound in hundredths: a null one leaves its side open (`open`); nullopt for one
+// the plan leaves to the SQL.
+std::optional<std::int64_t> balanceBound(const Value* v, std::int64_t open) {
+    if (v && v->isNull()) return open;
+    return hundredths(v);
+}
+
 std::string fourDigits(int year) {
     std::string s = std::to_string(year);
     return std::string(s.size() < 4 ? 4 - s.size() : 0, '0') + s;
@@ -154,8 +161,8 @@ class MonthSums {
 
 std::unique_ptr<Cursor> balanceInMemory(Transaction& t, std::string_view units, std::string_view sql,
                                         const Params& bound, const std::vector<ValueType>& types) {
-    const std::optional<std::int64_t> low = hundredths(boundArgument(bound, "as_ye1")),
-                                      high = hundredths(boundArgument(bound, "as_ye2"));
+    const std::optional<std::int64_t> low = balanceBound(boundArgument(bound, "as_ye1"), INT64_MIN),
+                                      high = balanceBound(boundArgument(bound, "as_ye2"), INT64_MAX);
     if (types != resultTypes(kAcr403Result) || !low || !high) return t.select(sql, bound, types);
     struct Totals {
         std::int64_t opening = 0, debit = 0, credit = 0, movements = 0;

@@ -8,12 +8,14 @@ namespace acp {
 
 namespace {
 
-// Balance bounds used when the criteria leave a bound null or zero.
-constexpr Decimal kOpenLowerBalance{-99999999999999, 2};
-constexpr Decimal kOpenUpperBalance{99999999999999, 2};
+// A bound the criteria leave null or zero is no bound: however large a balance, the report shows it
+// as the ledger and the aging do.
+std::optional<Decimal> boundOrOpen(const std::optional<Decimal>& bound) {
+    return bound && !bound->isZero() ? bound : std::nullopt;
+}
 
-Decimal boundOrOpen(const std::optional<Decimal>& bound, Decimal open) {
-    return bound && !bound->isZero() ? *bound : open;
+Value argument(const std::optional<Decimal>& bound) {
+    return bound ? Value(*bound) : Value();
 }
 
 }  // namespace
@@ -51,14 +53,14 @@ void w_acp403::openLedger() {
 }
 
 void w_acp403::wf_retrieve() {
-    idec_ye1 = boundOrOpen(is_1.ye1, kOpenLowerBalance);
-    idec_ye2 = boundOrOpen(is_1.ye2, kOpenUpperBalance);
+    idec_ye1 = boundOrOpen(is_1.ye1);
+    idec_ye2 = boundOrOpen(is_1.ye2);
     UnitRangeReport::wf_retrieve();
 }
 
 std::vector<Value> w_acp403::reportArgs(Value lower, Value upper) const {
-    return {textArg(is_1.dx),  std::move(lower), std::move(upper), textArg(is_1.rq1),
-            textArg(is_1.rq2), idec_ye1,         idec_ye2,         "2"};
+    return {textArg(is_1.dx),  std::move(lower),   std::move(upper),   textArg(is_1.rq1),
+            textArg(is_1.rq2), argument(idec_ye1), argument(idec_ye2), "2"};
 }
 
 void w_acp403::drillDown() {

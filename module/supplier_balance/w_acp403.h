@@ -11,8 +11,9 @@ class w_acp403 : public UnitRangeReport {
   public:
     explicit w_acp403(Session& session);
 
-    Decimal idec_ye1;
-    Decimal idec_ye2;
+    // The closing-balance bounds retrieved with; none where the criteria give none.
+    std::optional<Decimal> idec_ye1;
+    std::optional<Decimal> idec_ye2;
 
     bool ue_before_open() override;
     long ue_cus(int ai_select) override;

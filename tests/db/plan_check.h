@@ -98,10 +98,9 @@ inline Params unitArgs(const std::string& kind, const std::string& rq1, const st
             {"as_rq1", rq1},  {"as_rq2", rq2}, {"as_bs", "2"}};
 }
 
-// A balance range that keeps every unit.
+// No balance range, as the report asks when its bounds are left empty: every unit.
 inline Params balanceOpen(Params p) {
-    return balanceArgs(std::move(p), Decimal::parse("-90000000000000000.00").value(),
-                       Decimal::parse("90000000000000000.00").value());
+    return balanceArgs(std::move(p), Value(), Value());
 }
 
 // A per-unit procedure (pr_acr402_01 or pr_acr403_01) by its plan and by its SQL stepped as written.

@@ -227,6 +227,10 @@ TEST_F(Procedures, BalancesHaveOpeningMovementsAndClosingWithinTheBalanceRange) 
     EXPECT_EQ(lines(lo, hi),
               (std::vector<std::string>{"000001|1000.00|900.00|750.00|850.00", "000002|0.00|0.00|80.00|80.00",
                                         "000003|0.00|0.00|0.00|0.00", "000004|0.00|65.00|90.00|25.00"}));
+    // Null bounds are none: every unit, or every one up to the upper bound.
+    EXPECT_EQ(lines(Value(), Value()), lines(lo, hi));
+    EXPECT_EQ(lines(Value(), 25.0),
+              (std::vector<std::string>{"000003|0.00|0.00|0.00|0.00", "000004|0.00|65.00|90.00|25.00"}));
     EXPECT_EQ(lines(25.0, 80.0),
               (std::vector<std::string>{"000002|0.00|0.00|80.00|80.00", "000004|0.00|65.00|90.00|25.00"}));
     EXPECT_EQ(lines(Decimal(85000, 2), Decimal(85000, 2)),

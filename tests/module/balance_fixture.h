@@ -54,16 +54,17 @@ class BalanceHost : public BalanceDb {
     InProcessHost host_;
 };
 
-// The arguments of d_acp403_01 for a code range, months and bounds (bounds as exact decimal texts).
+// The arguments of d_acp403_01 for a code range, months and bounds (bounds as exact decimal texts,
+// null for none).
 inline nlohmann::json reportArgs(const std::string& dx, const std::string& dm1, const std::string& dm2,
-                                 const std::string& rq1, const std::string& rq2, const std::string& ye1,
-                                 const std::string& ye2) {
+                                 const std::string& rq1, const std::string& rq2, const nlohmann::json& ye1,
+                                 const nlohmann::json& ye2) {
     return nlohmann::json::array(
         {traced(dx), traced(dm1), traced(dm2), traced(rq1), traced(rq2), ye1, ye2, traced("2")});
 }
 
-// The report's open bounds.
-inline constexpr const char* kLowest = "-999999999999.99";
-inline constexpr const char* kHighest = "999999999999.99";
+// The report's open bounds: none.
+inline const nlohmann::json kLowest = nullptr;
+inline const nlohmann::json kHighest = nullptr;
 
 }  // namespace acp::testing_balance

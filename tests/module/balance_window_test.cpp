@@ -113,8 +113,8 @@ struct BoundCase {
     const char* name;
     const char* ye1;  // typed into the dialog; nullptr leaves the box alone
     const char* ye2;
-    const char* lower;  // bounds the report retrieves with
-    const char* upper;
+    nlohmann::json lower;  // bounds the report retrieves with
+    nlohmann::json upper;
     long rows;
 };
 
@@ -136,6 +136,27 @@ TEST_P(BalanceBounds, RetrieveWithTheGivenBoundsOrTheOpenOnes) {
     ASSERT_EQ(args.size(), 1u);
     EXPECT_EQ(args[0][5], c.lower);
     EXPECT_EQ(args[0][6], c.upper);
+}
+
+// S003 owes 1,500,000,000,000.00, more than the balance boxes hold: the report shows it as the
+// ledger and the aging do, unless the user bounds the balances.
+TEST_F(BalanceDb, AClosingBalancePastWhatTheBoxesHoldIsShownUnlessTheUserBoundsIt) {
+    document(5, "P005", "2026-05-01", "S003", 150000000000000);
+    ScriptResult r = run(R"(
+open w_acp403
+click st_6
+expect rows dw_1 3
+dump dw_1
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    EXPECT_NE(r.output.find("1,500,000,000,000.00"), std::string::npos) << r.output;
+    r = run(R"(
+open w_acp403
+type ye2 "999999999999.99"
+click st_6
+expect rows dw_1 2
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
 }
 
 INSTANTIATE_TEST_SUITE_P(Report, BalanceBounds,
@@ -332,7 +353,7 @@ class BalanceReportAlone : public BalanceHost {
 TEST_F(BalanceReportAlone, KeepsTheBoundsItRetrievedWithAndNarrowsWithoutTouchingTheCriteria) {
     w_acp403& report = openReport([](w_acp403_01& d) { d.ye1.typeText("0.01"); });
     EXPECT_EQ(report.idec_ye1, Decimal(1, 2));
-    EXPECT_EQ(report.idec_ye2, Decimal(99999999999999, 2));
+    EXPECT_EQ(report.idec_ye2, std::nullopt);
     EXPECT_EQ(report.dw_1.rowCount(), 1);
     EXPECT_TRUE(report.dw_1.readOnly());
     report.dw_2.changeCell(1, "ckhmc", "S003");

@@ -35,11 +35,11 @@ void forEverySeed(const char* what, const std::function<void(Books&, Tally&)>& c
     std::cout << tally.report(what) << "\n";
 }
 
-// The balance report's closing balances as its dialog leaves them by default: from -999,999,999,999.99
-// to 999,999,999,999.99; a unit beyond them is not the report's.
+// The balance report's rows as its dialog leaves them by default: every unit, whatever its closing
+// balance.
 std::vector<BalanceRow> reportedBalances(const Model& model, const UnitRange& range, const Criteria& c,
                                          bool movingOnly = false) {
-    return model.balances(range, c.fromMonth, c.toMonth, -99'999'999'999'999, 99'999'999'999'999, movingOnly);
+    return model.balances(range, c.fromMonth, c.toMonth, INT64_MIN, INT64_MAX, movingOnly);
 }
 
 // The reconciliation's subledger, the row of kind 0 wherever a sort or filter left it.
@@ -322,11 +322,9 @@ TEST(CrossCheck, EveryInquirySaysTheSameBalanceOfEachUnit) {
                                                                                .units();
         sameBalances(closingLines, expected, "statement, closing balance", tally);
         // The reconciliation's subledger is the balance report's closing balances, all of them.
-        if (reported.size() == expected.size()) {
-            EXPECT_EQ(subledgerOf(reconciliation(b, c.asOf).dw_1), cents(reportedTotal))
-                << "the reconciliation's subledger against the balance report's total";
-            ++tally.identities;
-        }
+        EXPECT_EQ(subledgerOf(reconciliation(b, c.asOf).dw_1), cents(reportedTotal))
+            << "the reconciliation's subledger against the balance report's total";
+        ++tally.identities;
 
         // Over the whole books: the documents' stored balances less what the consistency report
         // finds them off by.
@@ -481,11 +479,9 @@ TEST(CrossCheck, ByClassEveryInquiryAgreesWithTheReferenceAndCountsEverySupplier
             suppliers += row.closing;
         EXPECT_EQ(total(byUnit(aging(b, supplierClassKind()).dw_1, "nye")), suppliers) << "aging by class";
         ++tally.identities;
-        if (balances.size() == b.model.units(everyClass()).size()) {  // no class beyond the report's bounds
-            EXPECT_EQ(total(byUnit(balanceReport(b, supplierClassKind()).dw_1, "nqmye")), suppliers)
-                << "balance report by class";
-            ++tally.identities;
-        }
+        EXPECT_EQ(total(byUnit(balanceReport(b, supplierClassKind()).dw_1, "nqmye")), suppliers)
+            << "balance report by class";
+        ++tally.identities;
     });
 }
 

@@ -186,8 +186,8 @@ TEST_F(DialogInputTest, MaskedBoxesKeepOnlyWhatTheirMaskAllows) {
         {&kLedger, "rq1", 3, "2024/2", t("202402")},
         {&kBalance, "rq2", 4, "0000/00", t("207906")},
         {&kBalance, "rq2", 4, "   ", t("207906")},
-        // Balance bounds: the same masked amount; zero or empty is an open bound.
-        {&kBalance, "ye1", 5, "abc", "-999999999999.99"},
+        // Balance bounds: the same masked amount; zero or empty is no bound.
+        {&kBalance, "ye1", 5, "abc", nullptr},
         {&kBalance, "ye1", 5, "-12.345", "-12.34"},
         {&kBalance, "ye2", 6, "'; drop table acpb11c; --", "11.00"},
     };

@@ -202,7 +202,7 @@ GO
 -- The balance report: per unit the opening balance before the first month, debit and credit
 -- within the months, the closing balance and the number of documents and settlements within the
 -- months (a unit with any has movement, even when they add up to nothing); only units whose closing
--- balance lies in [@as_ye1, @as_ye2].
+-- balance lies in [@as_ye1, @as_ye2], a null bound leaving its side open.
 CREATE OR ALTER PROCEDURE dbo.pr_acr403_01
     @as_dx1 varchar(20), @as_dm1 varchar(30), @as_dm2 varchar(30),
     @as_rq1 varchar(6), @as_rq2 varchar(6), @as_ye1 decimal(18,2), @as_ye2 decimal(18,2), @as_bs varchar(1)
@@ -225,7 +225,7 @@ BEGIN
     SELECT code AS cdwdm, name AS cdwmc, jf AS njfje, df AS ndfje, qc + df - jf AS nqmye, qc AS nqcye,
            n AS nfsbs
     FROM bal
-    WHERE qc + df - jf BETWEEN @as_ye1 AND @as_ye2
+    WHERE (@as_ye1 IS NULL OR qc + df - jf >= @as_ye1) AND (@as_ye2 IS NULL OR qc + df - jf <= @as_ye2)
     ORDER BY code;
 END
 GO
