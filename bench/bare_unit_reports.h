@@ -134,8 +134,12 @@ inline BalanceRows balance(sqlite3* db, const Params& bound) {
     const std::string side = textArgument(bound, "as_bs");
     const int first = std::atoi(textArgument(bound, "as_rq1").c_str());
     const int last = std::atoi(textArgument(bound, "as_rq2").c_str());
-    const std::int64_t low = hundredths(argument(bound, "as_ye1")),
-                       high = hundredths(argument(bound, "as_ye2"));
+    // A null bound leaves its side open.
+    auto limit = [&bound](const char* name, std::int64_t open) {
+        const Value& v = argument(bound, name);
+        return v.isNull() ? open : hundredths(v);
+    };
+    const std::int64_t low = limit("as_ye1", INT64_MIN), high = limit("as_ye2", INT64_MAX);
     BalanceRows out{Units(db, textArgument(bound, "as_dm1"), textArgument(bound, "as_dm2")), {}};
     struct Totals {
         std::int64_t opening = 0, debit = 0, credit = 0, movements = 0;
