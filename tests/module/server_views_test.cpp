@@ -78,7 +78,7 @@ void eachRow(DataView& view, long limit, const std::function<void(long)>& step) 
 }
 
 // A clerk's tour of the inquiries on the seed's books: every window, by supplier and by class, over
-// every supplier and a narrowed range, and the drill-downs behind their rows.
+// every supplier and a narrowed range, the drill-downs behind their rows and the look-ups' lists.
 void workThrough(Books& b) {
     const Criteria c = b.criteria;
     const std::string first = firstDayOf(c.fromMonth);
@@ -113,6 +113,17 @@ void workThrough(Books& b) {
         statements(b);
     }
     b.criteria = c;
+    // The look-ups' pick lists, of the suppliers and of the classes, from the balance report's dialog.
+    b.presenter.steps["w_acp403_01"] = [](Window& w) {
+        auto& d = dynamic_cast<UnitRangeDialog&>(w);
+        for (const std::string& kind : {supplierKind(), supplierClassKind()}) {
+            d.dx.choose(kind);
+            d.dm1.setFocus();
+            d.dm1.pick();
+        }
+        d.st_6.click();
+    };
+    b.open("w_acp403");
 }
 
 // Arguments of the kind the callers pass, for a view no window retrieves: open ranges, a number
