@@ -233,17 +233,24 @@ TEST(CrossCheck, TheReconciliationAgreesWithTheReferenceAndItsSubledgerIsTheSupp
 }
 
 // Each supplier's statement: the model's lines in date order with their running balance, and below
-// the closing balances in the aging's default bands at the last day of the months.
+// the closing balances in the aging's default bands at the last day of the months; over the seed's
+// months and up to the last month the dialog takes.
 TEST(CrossCheck, EachSuppliersStatementAndItsAgedBalanceAgreeWithTheReference) {
     forEverySeed("statements", [](Books& b, Tally& tally) {
-        const Criteria& c = b.criteria;
-        b.presenter.messageTexts.clear();
-        w_acp407& w = statements(b);
-        EXPECT_TRUE(b.presenter.messageTexts.empty()) << utf8(b.presenter.messageTexts.front());
-        holdsUnderSortAndFilter(w.dw_2, agingLines,
-                                agingLines(b.model.aging(supplierRange(c), c.asOf, {30, 60, 90, 180, 365})),
-                                "cdwdm", "statements' aged balances", tally);
-        holdsUnderSortAndFilter(w.dw_1, statementLines, expectedStatements(b), "cdm", "statements", tally);
+        for (const auto& [lastMonth, lastDay] : {std::pair{b.criteria.toMonth, b.criteria.asOf},
+                                                 {std::string("999912"), std::string("9999-12-31")}}) {
+            b.criteria.toMonth = lastMonth;
+            const std::string what = "statements to " + lastMonth;
+            b.presenter.messageTexts.clear();
+            w_acp407& w = statements(b);
+            EXPECT_TRUE(b.presenter.messageTexts.empty())
+                << what << ": " << utf8(b.presenter.messageTexts.front());
+            holdsUnderSortAndFilter(
+                w.dw_2, agingLines,
+                agingLines(b.model.aging(supplierRange(b.criteria), lastDay, {30, 60, 90, 180, 365})),
+                "cdwdm", what + ", aged balances", tally);
+            holdsUnderSortAndFilter(w.dw_1, statementLines, expectedStatements(b), "cdm", what, tally);
+        }
     });
 }
 
