@@ -159,14 +159,15 @@ std::function<Reply(const tdstest::Rpc&)> answers(const ListAnswer& list, const 
 }
 
 struct Side {
-    double cpu = 0, wall = 0;
+    double cpu = 0, wall = 0;  // the window's wall time: from the rows' first byte to the last row's screen
     Checksum rows;
 };
 
 // The window's retrieval through the server backend, OK to the first screen formatted, and the wall
 // time from the peer's first byte of the rows to the grid's first screen: formatted as soon as the
-// list shows rows while reading, else once the retrieval is done.
+// list shows a screen of rows while it reads, else once the retrieval is done.
 Side throughTheWindow(const std::string& url, const Sent& sent, double& firstScreen) {
+    constexpr long kScreen = 40;  // the rows formatFirstScreen formats
     Run run(url);
     std::optional<Wall::time_point> shown;
     run.presenter.onProgress = [&] {
@@ -174,17 +175,20 @@ Side throughTheWindow(const std::string& url, const Sent& sent, double& firstScr
         for (Window* w : run.session->openWindows()) {
             if (w->className() != "w_acp401" || w->isClosed()) continue;
             if (const DataView& list = dataView(*w, "dw_1");
-                list.rowCount() > 0 && formatFirstScreen(list) > 0)
+                list.rowCount() >= kScreen && formatFirstScreen(list, kScreen) > 0)
                 shown = Wall::now();
         }
     };
     InquiryTiming timing;
     Window& w = openInquiry(run, payablesAll(), timing);
-    if (!shown) shown = Wall::now();
-    firstScreen =
-        std::chrono::duration<double>(*shown - Wall::time_point(Wall::duration(sent->load()))).count();
+    const Wall::time_point end = Wall::now();
+    if (!shown) shown = end;
+    if (sent->load() == 0) fail("the window did not ask for the document list");
+    const Wall::time_point first{Wall::duration(sent->load())};
+    firstScreen = std::chrono::duration<double>(*shown - first).count();
     Side side;
     side.cpu = timing.time.cpu;
+    side.wall = std::chrono::duration<double>(end - first).count();
     DataView& list = dataView(w, "dw_1");
     side.rows.rows = list.rowCount();
     for (long r = 1; r <= list.rowCount(); ++r)
@@ -337,7 +341,7 @@ int main() {
     const ListAnswer list = documentListAnswer(dbPath("ACP_BENCH_DB50"));
     std::fprintf(stderr, "bench: %ld rows, %zu bytes of tokens\n", list.rows.rows, list.bytes);
     if (dbinit() != SUCCEED) fail("dbinit failed");
-    Samples ours, bare, firstScreen;
+    Samples ours, bare, firstScreen, allRows;
     for (int round = 0; round < rounds(); ++round) {
         Side mine, theirs;
         double first = 0;
@@ -362,15 +366,17 @@ int main() {
         ours.add(mine.cpu);
         bare.add(theirs.cpu);
         firstScreen.add(first * 1000);
-        std::fprintf(
-            stderr,
-            "bench: round %d: window %.3f s cpu, bare %.3f s cpu (%.3f s wall), first screen %.1f ms\n",
-            round + 1, mine.cpu, theirs.cpu, theirs.wall, first * 1000);
+        allRows.add(mine.wall);
+        std::fprintf(stderr,
+                     "bench: round %d: window %.3f s cpu (%.3f s wall), bare %.3f s cpu (%.3f s wall), first "
+                     "screen %.1f ms\n",
+                     round + 1, mine.cpu, mine.wall, theirs.cpu, theirs.wall, first * 1000);
     }
     const std::string rows = std::to_string(list.rows.rows);
     result("server path, w_acp401 OK to grid / bare db-lib loop (" + rows + " rows)", ratios(ours, bare), 1.2,
            ours.text() + " s / " + bare.text() + " s");
     result("server path, w_acp401 first row sent to first screen (" + rows + " rows), ms", firstScreen, 100,
-           "wall clock, from the peer's first byte of the rows");
+           "wall clock from the peer's first byte of the rows; to the last row's screen " + allRows.text() +
+               " s");
     return 0;
 }
