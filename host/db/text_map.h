@@ -30,6 +30,16 @@ class TextMap {
         return e == npos ? nullptr : &entries_[e].second;
     }
     const T& at(std::size_t index) const { return entries_[index].second; }
+    // A search of a table larger than the processor's cache waits twice, for the key's slot and then
+    // for its entry. A caller with many keys at hand starts fetching their slots, then their first
+    // entries, before it finds them, so the waits overlap.
+    void prefetchSlot(std::string_view key) const {
+        if (!slots_.empty()) __builtin_prefetch(&slots_[slot(key)]);
+    }
+    void prefetchEntry(std::string_view key) const {
+        if (slots_.empty()) return;
+        if (const std::uint32_t e = slots_[slot(key)]; e != 0) __builtin_prefetch(&entries_[e - 1]);
+    }
     // Adds `key` with `value` unless the key is there already (the first value stays); its index.
     std::size_t add(std::string_view key, T value) {
         if (const std::size_t e = indexOf(key); e != npos) return e;

@@ -42,10 +42,14 @@ Owners::Owners(Transaction& t, const Params& bound, const Units& units, std::str
 }
 
 std::optional<Owners::Owner> Owners::of(std::string_view number) {
-    while (more_ && (!loaded_ || number_ < number)) load();
+    for (;;) {
+        while (next_ < filled_ && batch_[next_].number < number) ++next_;
+        if (next_ < filled_ || !more_) break;
+        fill();
+    }
     if (broken_) return std::nullopt;
-    if (!loaded_ || number_ != number) return Owner{kNoUnit, {}};
-    return Owner{unit_, date_};
+    if (next_ == filled_ || batch_[next_].number != number) return Owner{kNoUnit, {}};
+    return Owner{batch_[next_].unit, batch_[next_].date};
 }
 
 void Owners::step() {
@@ -60,21 +64,31 @@ void Owners::step() {
     }
 }
 
-// The group of documents of the next number; the cursor ends on the row after it.
-void Owners::load() {
-    number_ = textAt(*c_, 0);
-    std::int64_t lowest = c_->get(1).integer();
-    supplier_ = textAt(*c_, 2);
-    date_ = textAt(*c_, 3);
-    for (step(); more_ && textAt(*c_, 0) == number_; step())
-        if (const std::int64_t id = c_->get(1).integer(); id < lowest) {
-            lowest = id;
-            supplier_ = textAt(*c_, 2);
-            date_ = textAt(*c_, 3);
-        }
-    const std::uint32_t* unit = units_.ofSupplier.find(supplier_);
-    unit_ = unit ? *unit : kNoUnit;
-    loaded_ = true;
+// The next groups of documents by number, each with its owner; the cursor ends on the row after
+// them. Their units are found once the batch is read: the owners' suppliers come in no order, so
+// at a few hundred thousand suppliers each search waits for memory, and the waits of a batch overlap.
+void Owners::fill() {
+    filled_ = next_ = 0;
+    while (more_ && filled_ < kBatch) {
+        if (filled_ == batch_.size()) batch_.emplace_back();
+        Group& g = batch_[filled_++];
+        g.number = textAt(*c_, 0);
+        std::int64_t lowest = c_->get(1).integer();
+        g.supplier = textAt(*c_, 2);
+        g.date = textAt(*c_, 3);
+        for (step(); more_ && textAt(*c_, 0) == g.number; step())
+            if (const std::int64_t id = c_->get(1).integer(); id < lowest) {
+                lowest = id;
+                g.supplier = textAt(*c_, 2);
+                g.date = textAt(*c_, 3);
+            }
+    }
+    for (std::size_t i = 0; i < filled_; ++i) units_.ofSupplier.prefetchSlot(batch_[i].supplier);
+    for (std::size_t i = 0; i < filled_; ++i) units_.ofSupplier.prefetchEntry(batch_[i].supplier);
+    for (std::size_t i = 0; i < filled_; ++i) {
+        const std::uint32_t* unit = units_.ofSupplier.find(batch_[i].supplier);
+        batch_[i].unit = unit ? *unit : kNoUnit;
+    }
 }
 
 bool RowsCursor::next() {

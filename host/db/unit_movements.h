@@ -87,15 +87,20 @@ class Owners {
     std::optional<Owner> of(std::string_view number);
 
   private:
+    struct Group {                           // the documents of a number
+        std::string number, supplier, date;  // the owner's supplier and date
+        std::uint32_t unit = kNoUnit;
+    };
+    static constexpr std::size_t kBatch = 64;
     void step();
-    void load();
+    void fill();
     Transaction& t_;
     const Units& units_;
     std::unique_ptr<Cursor> c_;
     const StoredCells* cells_ = nullptr;
-    bool more_ = false, loaded_ = false, broken_ = false;
-    std::string number_, supplier_, date_;
-    std::uint32_t unit_ = kNoUnit;
+    bool more_ = false, broken_ = false;
+    std::vector<Group> batch_;
+    std::size_t filled_ = 0, next_ = 0;  // the groups read, the first not yet passed
 };
 
 // While the movements' |debit| + |credit| add up within 64 bits, so does every sum the SQL forms of
