@@ -85,6 +85,23 @@ struct Tables {
     TextMap<Value> groups;  // the vouchers' groups, each once
 };
 
+// A voucher's date and number as a Voucher holds them.
+void keep(Voucher& v, const Value& date, const Value& number) {
+    if (date.isDateTime()) {
+        const DateTime& x = date.dateTime();
+        v.year = static_cast<std::int16_t>(x.year);
+        v.month = static_cast<std::int8_t>(x.month), v.day = static_cast<std::int8_t>(x.day);
+        v.hour = static_cast<std::int8_t>(x.hour), v.minute = static_cast<std::int8_t>(x.minute);
+        v.second = static_cast<std::int8_t>(x.second);
+    } else {
+        v.flags |= kNoDate;
+    }
+    if (number.isLong())
+        v.number = number.integer();
+    else
+        v.flags |= kNoNumber;
+}
+
 // Every row of `sql` as key text -> value; false when the statement failed.
 bool readNames(Transaction& t, std::string_view sql, ValueType type, Names& out) {
     auto c = t.select(sql, {}, {ValueType::Text, type});
@@ -115,19 +132,7 @@ bool readVouchers(Transaction& t, Tables& out) {
         if (static_cast<std::uint64_t>(at) > 2 * read + 4096) return false;
         Voucher& v = out.vouchers.add(static_cast<std::size_t>(at));
         v.flags = kPresent;
-        if (const Value d = c->get(1); d.isDateTime()) {
-            const DateTime& x = d.dateTime();
-            v.year = static_cast<std::int16_t>(x.year);
-            v.month = static_cast<std::int8_t>(x.month), v.day = static_cast<std::int8_t>(x.day);
-            v.hour = static_cast<std::int8_t>(x.hour), v.minute = static_cast<std::int8_t>(x.minute);
-            v.second = static_cast<std::int8_t>(x.second);
-        } else {
-            v.flags |= kNoDate;
-        }
-        if (const Value n = c->get(3); n.isLong())
-            v.number = n.integer();
-        else
-            v.flags |= kNoNumber;
+        keep(v, c->get(1), c->get(3));
         v.group = kMaxGroups;  // a null group
         if (const LentText group = readText(*c, 2, held); group.state == LentText::Text) {
             std::size_t g = out.groups.indexOf(group.bytes);
@@ -141,18 +146,33 @@ bool readVouchers(Transaction& t, Tables& out) {
     return t.status().ok();
 }
 
+// The first rows' vouchers are looked up one by one, so the first rows come at once; then every
+// voucher is read in one sweep into the table by id. Where the table cannot hold them (ids too far
+// apart, too many groups, a voucher no row joins that cannot be read) they stay looked up one by one.
 class JoinedCursor final : public Cursor {
   public:
-    JoinedCursor(std::unique_ptr<Cursor> documents, Tables tables)
-        : documents_(std::move(documents)), tables_(std::move(tables)) {}
+    struct Sql {  // the joined statement, which says why a voucher cannot be read
+        std::string text;
+        Params bound;
+        std::vector<ValueType> types;
+    };
+    JoinedCursor(Transaction& t, Sql joined, std::unique_ptr<Cursor> documents, Tables tables,
+                 std::size_t lookedUpRows)
+        : t_(t),
+          joined_(std::move(joined)),
+          documents_(std::move(documents)),
+          tables_(std::move(tables)),
+          lookedUpRows_(lookedUpRows) {}
 
     bool next() override {
         if (!documents_->next()) return false;
+        if (++rows_ > lookedUpRows_ && !swept_ && !unswept_) sweep();
         supplier_.read(*documents_, tables_.suppliers);
         account_.read(*documents_, tables_.accounts);
         operator_.read(*documents_, tables_.operators);
         slot_ = nullptr;
         voucherId_ = documents_->get(kVoucher);
+        if (voucherId_.isLong() && voucherId_.integer() > 0 && !swept_) return lookUp(voucherId_);
         if (voucherId_.isLong() && voucherId_.integer() > 0) {
             const std::int64_t at = voucherId_.integer() - tables_.firstVoucher;
             if (at >= 0 && at < static_cast<std::int64_t>(tables_.vouchers.size())) {
@@ -237,15 +257,63 @@ class JoinedCursor final : public Cursor {
         LentText lendName() const { return found ? lent(*found) : LentText{LentText::Null, {}}; }
     };
 
+    void sweep() {
+        Tables read;
+        if (readVouchers(t_, read)) {
+            tables_.vouchers = std::move(read.vouchers);
+            tables_.firstVoucher = read.firstVoucher;
+            tables_.groups = std::move(read.groups);
+            swept_ = true;
+        } else {
+            unswept_ = true;
+        }
+    }
+    // The row's voucher by its id; false when it cannot be read, which ends the rows where the
+    // joined statement ends, with its status.
+    bool lookUp(const Value& id) {
+        auto c = t_.select("SELECT dpzrq, cpzzdm, npzh FROM gl_pz WHERE npzid = :id", {{"id", id}},
+                           {ValueType::DateTime, ValueType::Text, ValueType::Long});
+        if (!c) return failAsJoined();
+        looked_ = Voucher{};
+        lookedGroup_ = Value();
+        if (c->next()) {
+            looked_.flags = kPresent;
+            keep(looked_, c->get(0), c->get(2));
+            lookedGroup_ = c->get(1);
+            looked_.group = lookedGroup_.isText() ? 0 : kMaxGroups;
+            slot_ = &looked_;
+        }
+        if (!t_.status().ok()) return failAsJoined();
+        // Past its one row the look-up ends, so its statement is free for the next.
+        while (c->next()) {
+        }
+        return t_.status().ok() || failAsJoined();
+    }
+    // The joined statement reads the same voucher on the same row and fails there, saying so as a
+    // retrieval of it would.
+    bool failAsJoined() {
+        if (auto c = t_.select(joined_.text, joined_.bound, joined_.types))
+            while (c->next())
+                for (int i = 0; i < c->columnCount(); ++i) c->get(i);  // a cell it cannot read ends it
+        return false;
+    }
+
+    Transaction& t_;
+    Sql joined_;
     std::unique_ptr<Cursor> documents_;
     Tables tables_;
+    std::size_t lookedUpRows_, rows_ = 0;
+    bool swept_ = false, unswept_ = false;
     LookUp supplier_{kSupplier, {}}, account_{kAccount, {}}, operator_{kPreparer, {}};
     Value voucherId_;
     const Voucher* slot_ = nullptr;  // the row's voucher id's place, present or not
+    Voucher looked_;                 // the row's voucher looked up by id
+    Value lookedGroup_;
 
     const Voucher* voucher() const { return slot_ && (slot_->flags & kPresent) ? slot_ : nullptr; }
     const Value* group() const {
         const Voucher* v = voucher();
+        if (v == &looked_) return lookedGroup_.isText() ? &lookedGroup_ : nullptr;
         return v && v->group < tables_.groups.size() ? &tables_.groups.at(v->group) : nullptr;
     }
 };
@@ -254,22 +322,22 @@ class JoinedCursor final : public Cursor {
 
 std::unique_ptr<Cursor> joinDocumentList(Transaction& t, std::string_view documentsSql,
                                          std::string_view joinedSql, const Params& bound,
-                                         const std::vector<ValueType>& types) {
+                                         const std::vector<ValueType>& types, std::size_t lookedUpRows) {
     using VT = ValueType;
     // A caller that declares other types than the layout's gets what the SQL gives for them.
     if (types != resultTypes(kAcr401Result)) return t.select(joinedSql, bound, types);
-    // A table that fails to read (a voucher's date that is none, say) leaves the list to the SQL,
+    // A table of names that fails to read (a name that is no text, say) leaves the list to the SQL,
     // which reads only what its documents join, and fails, if at all, where it fails.
     Tables tables;
     if (!readNames(t, "SELECT cgysdm, cgysmc FROM sysc12", types[kSupplierName], tables.suppliers) ||
         !readNames(t, "SELECT ckmdm, ckmmc FROM gl_km", types[kAccountName], tables.accounts) ||
-        !readNames(t, "SELECT czdr, cczymc FROM sys_czy", types[kOperatorName], tables.operators) ||
-        !readVouchers(t, tables))
+        !readNames(t, "SELECT czdr, cczymc FROM sys_czy", types[kOperatorName], tables.operators))
         return t.select(joinedSql, bound, types);
     auto documents =
         t.select(documentsSql, bound, std::vector<VT>(types.begin(), types.begin() + kDocumentColumns));
     if (!documents) return nullptr;
-    return std::make_unique<JoinedCursor>(std::move(documents), std::move(tables));
+    return std::make_unique<JoinedCursor>(t, JoinedCursor::Sql{std::string(joinedSql), bound, types},
+                                          std::move(documents), std::move(tables), lookedUpRows);
 }
 
 }  // namespace acp::db

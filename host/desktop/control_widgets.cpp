@@ -20,6 +20,7 @@
 #include "host/desktop/qt_text.h"
 #include "host/desktop/strip.h"
 #include "host/desktop/window_view.h"
+#include "host/runtime/session.h"
 #include "host/services/host_window_classes.h"
 
 namespace acp {
@@ -163,7 +164,12 @@ QWidget* makeControlWidget(Control& c, WindowView& view) {
                 view.gesture([&control, row] { control.doubleClickRow(row); });
             };
             grid->onSortRequested = [&view, &control](const std::string& keys) {
-                view.gesture([&] { control.setSort(keys); });
+                view.gesture([&] {
+                    // Rows still read say why they wait; a column that does not sort says nothing.
+                    const GbkText error = control.setSort(keys);
+                    if (!error.empty() && control.isReading())
+                        control.window().session().messageBox(control.window().session().gs_tsxx, error);
+                });
             };
             auto place = [&view, &control](const std::string& column) {
                 return ColumnPlace{view.window()->className(), control.name(), column};
@@ -174,6 +180,7 @@ QWidget* makeControlWidget(Control& c, WindowView& view) {
             grid->onWidthChosen = [&view, place](const std::string& column, int width) {
                 if (view.window()) view.presenter().rememberWidth(place(column), width);
             };
+            grid->onStopReading = [&view] { view.stopReading(); };
             return grid;
         }
         case ControlKind::Toolbar: {
@@ -182,10 +189,15 @@ QWidget* makeControlWidget(Control& c, WindowView& view) {
             // Compact, so the bar fits the strip the window gives it.
             bar->setStyleSheet("QToolBar { padding: 0px; spacing: 1px; } QToolButton { padding: 1px 4px; }");
             for (QAction* a : view.commandActions()) bar->addAction(a);
+            QAction* exports = nullptr;
             if (!view.exportActions().empty()) {
-                bar->addSeparator();
+                exports = bar->addSeparator();
                 for (QAction* a : view.exportActions()) bar->addAction(a);
             }
+            // The commands replaced go with their actions; the new ones join before the exports.
+            QObject::connect(&view, &WindowView::commandsChanged, bar, [&view, bar, exports] {
+                for (QAction* a : view.commandActions()) bar->insertAction(exports, a);
+            });
             return bar;
         }
     }

@@ -52,6 +52,10 @@ QString tellOutcome(QWidget& parent, DesktopPresenter& presenter, const FileOutc
 
 void exportInteractively(QWidget& parent, DesktopPresenter& presenter, DataView& view, ExportKind kind,
                          const std::string& subject) {
+    if (view.isReading()) {
+        presenter.tell(stillReadingMessage("导出"_gbk));
+        return;
+    }
     const bool pdf = kind == ExportKind::Pdf;
     const QString suggested =
         QString::fromStdString(exportFileName(subject, DateTime::now(), pdf ? ".pdf" : ".xlsx"));
@@ -63,6 +67,11 @@ void exportInteractively(QWidget& parent, DesktopPresenter& presenter, DataView&
 
 QString exportToFile(QWidget& parent, DesktopPresenter& presenter, DataView& view, ExportKind kind,
                      const QString& path, const std::string& title) {
+    if (view.isReading()) {
+        const GbkText why = stillReadingMessage("导出"_gbk);
+        presenter.tell(why);
+        return qtext(why);
+    }
     const bool pdf = kind == ExportKind::Pdf;
     const QString unit = pdf ? QStringLiteral("页") : QStringLiteral("行");
     FileOutcome outcome;

@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QPalette>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
@@ -219,13 +221,24 @@ GridView::GridView(DataView& view, QWidget* parent)
       frozen_(new QTableView(table_)),
       summary_(new QTableView(this)),
       summaryFrozen_(new QTableView(summary_)),
-      footer_(new QLabel(this)) {
+      footer_(new QLabel(this)),
+      stop_(new QPushButton(QStringLiteral("取消读取"), this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(table_, 1);
     layout->addWidget(summary_);
-    layout->addWidget(footer_);
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(0, 0, 0, 0);
+    bottom->addWidget(footer_, 1);
+    bottom->addWidget(stop_);
+    layout->addLayout(bottom);
+    stop_->setObjectName("stop_reading");
+    stop_->setFocusPolicy(Qt::NoFocus);
+    stop_->hide();
+    connect(stop_, &QPushButton::clicked, this, [this] {
+        if (onStopReading) onStopReading();
+    });
 
     // Row heights first: set once rows exist, each of a million sections would report its resize.
     setUniformRows(table_);
@@ -437,7 +450,8 @@ void GridView::refresh() {
     const bool firstRows = !sampled_ && view_->grid().rowCount() > 0;
     if (shapeColumns_ != view_->grid().columnCount() || firstRows) applyColumnWidths();
     summary_->setVisible(view_->grid().hasSummary());
-    footer_->setVisible(view_->grid().hasFooter());
+    footer_->setVisible(view_->grid().hasFooter() || view_->isReading());
+    stop_->setVisible(view_->isReading());
     // The data view's current row is the grid's current row.
     const long row = view_->getRow();
     const QModelIndex current = table_->currentIndex();
@@ -488,13 +502,14 @@ void GridView::onCurrentRowChanged(int row) {
 }
 
 void GridView::updateFooter() {
-    if (!view_ || !view_->grid().hasFooter()) return;
+    if (!view_) return;
     const GridModel& grid = view_->grid();
     QStringList parts;
-    for (int c = 0; c < grid.columnCount(); ++c) {
+    for (int c = 0; grid.hasFooter() && c < grid.columnCount(); ++c) {
         QString t = qtext(grid.footer(c)).trimmed();
         if (!t.isEmpty()) parts << t;
     }
+    if (view_->isReading()) parts << QStringLiteral("已读取 %L1 行").arg(view_->rowCount());
     footer_->setText(parts.join(QStringLiteral("    ")));
 }
 

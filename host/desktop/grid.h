@@ -9,6 +9,7 @@
 #include <string>
 
 class QLabel;
+class QPushButton;
 class QTableView;
 
 namespace acp {
@@ -70,6 +71,8 @@ class GridView : public QWidget {
     // and asked for (0: none) from now on whenever the grid sizes its columns, in place of its own.
     std::function<void(const std::string& column, int width)> onWidthChosen;
     void setChosenWidths(std::function<int(const std::string& column)> chosenWidth);
+    // The user cancels the retrieval whose rows the grid shows while they are read.
+    std::function<void()> onStopReading;
 
     // Brings the screen in line with the data view (rows, current row, footer, totals, frozen columns).
     void refresh();
@@ -80,6 +83,7 @@ class GridView : public QWidget {
     QTableView* table() const { return table_; }
     GridTableModel* model() const { return model_; }
     QLabel* footerLabel() const { return footer_; }
+    QPushButton* stopButton() const { return stop_; }
     QTableView* summaryStrip() const { return summary_; }
 
   protected:
@@ -106,6 +110,7 @@ class GridView : public QWidget {
     QTableView* summary_;
     QTableView* summaryFrozen_;  // the totals under the locked columns (合计 stays in sight)
     QLabel* footer_;
+    QPushButton* stop_;  // shown while the rows are read
     int locked_ = 0;
     int shapeColumns_ = -1;
     int numberedRows_ = -1;

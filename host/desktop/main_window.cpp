@@ -251,12 +251,19 @@ void MainWindow::addSheet(Window& window, WindowView& view) {
     }
     layout->setMenuBar(bar);
     // Windows without a toolbar control of their own get one for their commands.
+    QToolBar* tools = nullptr;
     if (!view.findChild<QToolBar*>()) {
-        auto* tools = new QToolBar(container);
+        tools = new QToolBar(container);
         tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
         for (QAction* a : view.commandActions()) tools->addAction(a);
         layout->addWidget(tools);
     }
+    // The commands replaced go with their actions; the new ones join.
+    connect(&view, &WindowView::commandsChanged, commands, [&view, commands, tools] {
+        for (QAction* a : view.commandActions()) commands->addAction(a);
+        if (tools)
+            for (QAction* a : view.commandActions()) tools->addAction(a);
+    });
     view.setParent(container);
     layout->addWidget(&view, 1);
 

@@ -19,6 +19,7 @@
 #include "host/desktop/page_paint.h"
 #include "host/desktop/preview_dialog.h"
 #include "host/desktop/qt_text.h"
+#include "host/desktop/reading_guard.h"
 #include "host/desktop/task_progress.h"
 #include "host/desktop/window_view.h"
 #include "host/runtime/controls.h"
@@ -34,6 +35,8 @@ namespace {
 
 // Retrievals shorter than this show no progress dialog.
 constexpr qint64 kProgressAfterMs = 333;
+// A sheet showing rows while they are read is brought up to date this often.
+constexpr qint64 kShowRowsEveryMs = 100;
 
 // The progress dialog's text once rows have come.
 QString rowsRead(long rows) {
@@ -112,6 +115,7 @@ class ModalDialog : public QDialog {
 DesktopPresenter::DesktopPresenter() = default;
 
 DesktopPresenter::~DesktopPresenter() {
+    endReading();
     for (auto& v : views_)
         if (v) v->detach();
 }
@@ -192,6 +196,13 @@ void DesktopPresenter::runPreview(Window& window) {
 }
 
 void DesktopPresenter::showSheet(Window& window) {
+    // Shown already while its opening read its rows: it takes the commands the opening gave it.
+    if (WindowView* shown = viewOf(window)) {
+        shown->refreshCommands();
+        shown->refresh();
+        if (Control* f = window.focused()) shown->focusControl(*f);
+        return;
+    }
     auto* view = new WindowView(window, *this);
     view->setObjectName(QString::fromStdString(window.className()));
     views_.push_back(view);
@@ -206,6 +217,11 @@ void DesktopPresenter::showSheet(Window& window) {
 }
 
 void DesktopPresenter::windowClosed(Window& window) {
+    // A window that goes while its rows are read stops the reading.
+    if (&window == readingWindow_) {
+        stopAsked_ = true;
+        endReading();
+    }
     if (auto it = dialogs_.find(&window); it != dialogs_.end()) {
         if (auto* preview = qobject_cast<PreviewDialog*>(it->second.data())) preview->detach();
         if (it->second) it->second->done(QDialog::Accepted);
@@ -340,10 +356,15 @@ void DesktopPresenter::refreshAll() {
         if (auto* preview = qobject_cast<PreviewDialog*>(dialog.data())) preview->refresh();
 }
 
-// A long retrieval shows a progress dialog that can cancel it.
-void DesktopPresenter::retrievalStarted(const std::string& view) {
+// A long retrieval shows a progress dialog that can cancel it; rows that come in the order they are
+// shown are shown on their sheet instead, which offers to cancel.
+void DesktopPresenter::retrievalStarted(Window& window, const DataView& view) {
     noteReadTime();
-    reading_ = view;
+    reading_ = view.dataObject();
+    readingWindow_ = &window;
+    readingView_ = &view;
+    stopAsked_ = false;
+    shownClock_.invalidate();
     retrievalClock_.start();
     // A view that read slowly last time shows its dialog at once: the database may work long
     // before the first row comes.
@@ -352,7 +373,11 @@ void DesktopPresenter::retrievalStarted(const std::string& view) {
 }
 
 bool DesktopPresenter::retrievalProgress(long rows) {
-    bool goOn = !quitting_;
+    if (readingView_ && readingView_->isReading() && readingView_->rowCount() > 0 && showRowsRead()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return !quitting_ && !stopAsked_;
+    }
+    bool goOn = !quitting_ && !stopAsked_;
     if (!progress_ && retrievalClock_.isValid() && retrievalClock_.elapsed() > kProgressAfterMs)
         showProgress(rows);
     if (progress_) {
@@ -361,6 +386,45 @@ bool DesktopPresenter::retrievalProgress(long rows) {
         if (progress_ && progress_->wasCanceled()) goOn = false;
     }
     return goOn;
+}
+
+bool DesktopPresenter::showRowsRead() {
+    Window& window = *readingWindow_;
+    if (window.isClosed() || window.type == WindowType::Response) return false;
+    WindowView* view = viewOf(window);
+    if (!view) {
+        // The time to the first rows on screen is what the next retrieval of the view waits for.
+        noteReadTime();
+        if (progress_) {
+            progress_->close();
+            progress_->deleteLater();
+            progress_ = nullptr;
+        }
+        showSheet(window);
+        view = viewOf(window);
+        if (!view) return false;
+    }
+    if (!guard_) guard_ = std::make_unique<ReadingGuard>(*view, [this] { stopReading(); });
+    if (!shownClock_.isValid() || shownClock_.elapsed() >= kShowRowsEveryMs) {
+        view->refresh();
+        shownClock_.start();
+    }
+    return true;
+}
+
+void DesktopPresenter::retrievalEnded(const DataView& view) {
+    if (&view != readingView_) return;
+    // Its sheet shows the rows whole, with their figures, at once.
+    if (guard_ && readingWindow_ && !readingWindow_->isClosed())
+        if (WindowView* v = viewOf(*readingWindow_)) v->refresh();
+    endReading();
+}
+
+void DesktopPresenter::endReading() {
+    guard_.reset();
+    readingWindow_ = nullptr;
+    readingView_ = nullptr;
+    shownClock_.invalidate();
 }
 
 void DesktopPresenter::showProgress(long rows) {

@@ -7,6 +7,7 @@
 #include <QSize>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -20,6 +21,7 @@ class QWidget;
 
 namespace acp {
 
+class ReadingGuard;
 class Session;
 class WindowView;
 class DataViewControl;
@@ -42,8 +44,11 @@ class DesktopPresenter : public Presenter {
     void focusChanged(Window& window, Control& control) override;
     bool print(DataView& view, bool showCancelDialog) override;
     bool printBatch(const PrintBatch& batch) override;
-    void retrievalStarted(const std::string& view) override;
+    void retrievalStarted(Window& window, const DataView& view) override;
     bool retrievalProgress(long rowsSoFar) override;
+    void retrievalEnded(const DataView& view) override;
+    // The user cancels the retrieval whose rows a sheet shows while they are read.
+    void stopReading() { stopAsked_ = true; }
 
     // Runs a gesture of the user as an event of `window`, then refreshes every screen.
     void dispatch(Window& window, const std::function<void()>& gesture);
@@ -91,6 +96,10 @@ class DesktopPresenter : public Presenter {
     void runPreview(Window& window);
     void endProgress();
     void showProgress(long rows);
+    // The rows read so far on the reading window's sheet, shown at its opening if need be; false
+    // when they cannot be shown there (a dialog's list shows when the dialog opens).
+    bool showRowsRead();
+    void endReading();
     // How long the retrieval that ran took, for its view's next one.
     void noteReadTime();
 
@@ -104,6 +113,13 @@ class DesktopPresenter : public Presenter {
     std::string reading_;                   // the view being retrieved
     std::map<std::string, qint64> readMs_;  // how long each view's last retrieval took
     QPointer<QProgressDialog> progress_;
+    // The retrieval under way: its window and view, whether the user asked to stop it, and since
+    // when its sheet shows what was read.
+    Window* readingWindow_ = nullptr;
+    const DataView* readingView_ = nullptr;
+    bool stopAsked_ = false;
+    QElapsedTimer shownClock_;
+    std::unique_ptr<ReadingGuard> guard_;
     int depth_ = 0;
     bool quitting_ = false;
 };

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <algorithm>
+#include <utility>
 
 #include "host/desktop/control_events.h"
 #include "host/desktop/control_sync.h"
@@ -27,7 +28,8 @@ namespace acp {
 WindowView::WindowView(Window& window, DesktopPresenter& presenter, QWidget* parent)
     : QWidget(parent), window_(&window), presenter_(presenter), events_(new ControlEvents(*this)) {
     giveSizeIfNone(window);
-    buildCommands();
+    buildMenuCommands();
+    buildExports();
     build();
     refresh();
 }
@@ -38,8 +40,9 @@ WindowView::~WindowView() {
     delete events_;
 }
 
-void WindowView::buildCommands() {
+void WindowView::buildMenuCommands() {
     auto* large = dynamic_cast<w_large*>(window_);
+    menuShown_.clear();
     if (large && large->hasMenu) {
         for (const MenuItem& item : large->menu().items) {
             QString caption = qtext(item.caption);
@@ -57,8 +60,31 @@ void WindowView::buildCommands() {
             action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
             addAction(action);
             commands_.push_back(action);
+            menuShown_.push_back(caption);
         }
     }
+}
+
+void WindowView::stopReading() {
+    presenter_.stopReading();
+}
+
+void WindowView::refreshCommands() {
+    if (!window_) return;
+    const std::vector<QString> before = menuShown_;
+    const std::vector<QAction*> old = std::exchange(commands_, {});
+    buildMenuCommands();
+    if (menuShown_ == before) {
+        for (QAction* a : commands_) delete a;
+        commands_ = old;
+        return;
+    }
+    for (QAction* a : old) delete a;
+    emit commandsChanged();
+}
+
+void WindowView::buildExports() {
+    auto* large = dynamic_cast<w_large*>(window_);
     const bool hasGrid = std::any_of(window_->controls().begin(), window_->controls().end(),
                                      [](Control* c) { return c->kind() == ControlKind::DataView; });
     if (hasGrid && large) {
@@ -272,6 +298,13 @@ void WindowView::refresh() {
     refreshing_ = true;
     setWindowTitle(qtext(window_->shownTitle()));
     for (const ControlWidget& it : items_) refreshItem(it);
+    // The commands act on whole lists: they wait while one is still read.
+    const bool reading = std::any_of(items_.begin(), items_.end(), [](const ControlWidget& it) {
+        auto* list = dynamic_cast<DataViewControl*>(it.control);
+        return list && list->isReading();
+    });
+    for (const auto* actions : {&commands_, &exports_})
+        for (QAction* a : *actions) a->setEnabled(!reading);
     refreshing_ = false;
 }
 

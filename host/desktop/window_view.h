@@ -2,6 +2,7 @@
 // A window of the model on screen: one Qt widget per control, laid out as the window places them
 // (or as a form when it gives no places), its menu commands as actions. Gestures go to the model;
 // refresh() brings the widgets in line with the model after every event.
+#include <QString>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -49,6 +50,9 @@ class WindowView : public QWidget {
     // The window's menu commands (numbered items, preview, print, query, lock, close) and exports.
     const std::vector<QAction*>& commandActions() const { return commands_; }
     const std::vector<QAction*>& exportActions() const { return exports_; }
+    // The window's menu as its model has it now: a sheet shown while its opening still read its rows
+    // gets the commands its opening went on to give it (commandsChanged then).
+    void refreshCommands();
     // The size that shows the window's controls and its list's columns.
     QSize sizeHint() const override;
     // The size below which the window's own layout would cut its controls.
@@ -57,6 +61,8 @@ class WindowView : public QWidget {
     // it), even where the window's own size is fixed.
     bool hasList() const;
 
+    // The user cancels the retrieval whose rows the window shows while they are read.
+    void stopReading();
     // Runs a gesture of the user as an event of the window, unless the window has gone.
     void gesture(const std::function<void()>& act);
     // What the user typed in the control's box reaches the control.
@@ -66,12 +72,16 @@ class WindowView : public QWidget {
     // True while the view itself moves widgets (their signals are not the user's).
     bool refreshing() const { return refreshing_; }
 
+  signals:
+    void commandsChanged();
+
   protected:
     void resizeEvent(QResizeEvent* event) override;
 
   private:
     void build();
-    void buildCommands();
+    void buildMenuCommands();
+    void buildExports();
     void runCommand(const MenuItem& item);
     void refreshItem(const ControlWidget& item);
     const ControlWidget* itemOf(const Control& control) const;
@@ -86,6 +96,7 @@ class WindowView : public QWidget {
     std::vector<ControlWidget> items_;
     std::vector<QAction*> commands_;
     std::vector<QAction*> exports_;
+    std::vector<QString> menuShown_;  // the captions of commands_
     bool byGeometry_ = false;
     QSize natural_;
     QSize overflow_;  // host units the controls reach beyond the window's own size

@@ -450,6 +450,10 @@ DataViewControl::DataViewControl(Window& w, std::string name, std::string dataOb
     onChild = [this](DataView& child, const std::string& column) { report(child, column); };
     onPrint = [this](DataView& view, bool showCancelDialog) {
         Session& s = window().session();
+        if (view.isReading()) {
+            s.messageBox(s.gs_tsxx, stillReadingMessage("打印"_gbk));
+            return false;
+        }
         s.traceEvent({{"event", "print"},
                       {"window", window().className()},
                       {"control", this->name()},
@@ -476,8 +480,9 @@ void DataViewControl::report(DataView& view, const std::string& column) {
         e["args"] = nlohmann::json::array();
         for (const Value& v : args) e["args"].push_back(traceValue(v));
         window().session().traceEvent(e);
-        window().session().presenter().retrievalStarted(view.dataObject());
+        window().session().presenter().retrievalStarted(window(), view);
     };
+    view.onRetrieved = [this, &view] { window().session().presenter().retrievalEnded(view); };
     view.onProgress = [this](long rows) { return window().session().presenter().retrievalProgress(rows); };
     view.onCancel = [this, source](long rowsRead) {
         nlohmann::json e = source("partial");
@@ -486,15 +491,22 @@ void DataViewControl::report(DataView& view, const std::string& column) {
     };
 }
 
+// While the rows are still read, a click only moves the current row: the window's handlers act on
+// the list, which is not whole yet.
 void DataViewControl::clickRow(long row) {
     if (!usable(*this)) return;
     if (row >= 1 && row <= rowCount()) setRow(row);
-    raise("clicked", rowArgs(row));
+    if (!isReading()) raise("clicked", rowArgs(row));
 }
 
 void DataViewControl::doubleClickRow(long row) {
     if (!usable(*this)) return;
     if (row >= 1 && row <= rowCount()) setRow(row);
+    if (isReading()) {
+        Session& s = window().session();
+        s.messageBox(s.gs_tsxx, stillReadingMessage("查看明细"_gbk));
+        return;
+    }
     raise("doubleclicked", rowArgs(row));
 }
 

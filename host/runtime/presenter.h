@@ -32,13 +32,19 @@ class Presenter {
         return false;
     }
     // A data-view control's retrieval, as its control reports it: just before the statement runs
-    // (`view` names the data object), then every so many rows and while the database works;
-    // false from retrievalProgress cancels the rest. The desktop shows a progress dialog.
-    virtual void retrievalStarted(const std::string& view) { (void)view; }
+    // (`view` of `window`), then every so many rows and while the database works, and at its end;
+    // false from retrievalProgress cancels the rest. Rows that come in the order they are shown
+    // stand in `view` while it reads (DataView::isReading). The desktop shows them, with progress
+    // and a way to cancel.
+    virtual void retrievalStarted(Window& window, const DataView& view) {
+        (void)window;
+        (void)view;
+    }
     virtual bool retrievalProgress(long rowsSoFar) {
         (void)rowsSoFar;
         return true;
     }
+    virtual void retrievalEnded(const DataView& view) { (void)view; }
 };
 
 }  // namespace acp

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/runtime/controls.h"
 #include "host/runtime/dataview/grid_model.h"
 #include "host/runtime/session.h"
 #include "host/runtime/text.h"
@@ -104,6 +105,15 @@ void w_large::wf_menu_init() {
 }
 
 void w_large::runCommand(MenuCommand command, int number) {
+    // The commands act on the window's lists (print, query, the drills): they wait until every
+    // list is read. Closing does not.
+    if (command != MenuCommand::Close) {
+        for (Control* c : controls())
+            if (auto* list = dynamic_cast<DataViewControl*>(c); list && list->isReading()) {
+                session().messageBox(session().gs_tsxx, stillReadingMessage("执行这个命令"_gbk));
+                return;
+            }
+    }
     switch (command) {
         case MenuCommand::Custom:
             ue_cus(number);

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "host/db/document_list.h"
 #include "host/db/procedures.h"
 #include "tests/db/fixture.h"
 #include "tests/db/plan_check.h"
@@ -143,36 +144,47 @@ TEST(DocumentList, NarrowRangesKeepTheJoins) {
     }
 }
 
-// Vouchers the in-memory join cannot hold leave the list to the SQL: ids too far apart for a table
-// by id, and a voucher whose date is none, which fails the join's sweep over every voucher while the
-// SQL reads only the vouchers its documents join. The SQL then fails where a document joins it.
-TEST(DocumentList, VouchersTheJoinCannotHoldLeaveTheListToTheSql) {
-    std::filesystem::path path;
-    for (const char* voucher : {"(900000000, '2026-01-05 00:00:00')", "(95, 'no date')"}) {
-        path = fixtureWithStrays();
-        runSql(path, ("INSERT INTO gl_pz (npzid, dpzrq) VALUES " + std::string(voucher)).c_str());
+// The first rows' vouchers are looked up by id, the rest come from a sweep over every voucher. Vouchers
+// the sweep's table cannot hold stay looked up by id: ids too far apart for a table by id, and a
+// voucher whose date is none, which fails the sweep while the SQL reads only the vouchers its
+// documents join. Where a document joins that voucher, the list fails as the SQL does, saying the same.
+// The many documents of one supplier take the list past its first rows before document 22 comes.
+TEST(DocumentList, VouchersTheSweepCannotHoldAreLookedUpOneByOne) {
+    const char* kManyDocuments = R"sql(
+        WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 1300)
+        INSERT INTO acpb11c (id, cdjh, ddjrq, cdwdm, ckmdm, czdr, npzid, csfbs)
+        SELECT i, printf('YF%010d', i), '2026-02-01 08:00:00', '000001', '212101', '1001',
+               CASE i % 3 WHEN 0 THEN 12 WHEN 1 THEN 77 ELSE 0 END, '2' FROM n)sql";
+    for (const bool many : {false, true}) {
+        std::filesystem::path path;
+        for (const char* voucher : {"(900000000, '2026-01-05 00:00:00')", "(95, 'no date')"}) {
+            const std::string what = std::string(voucher) + (many ? ", past the first rows" : "");
+            path = fixtureWithStrays();
+            if (many) runSql(path, kManyDocuments);
+            runSql(path, ("INSERT INTO gl_pz (npzid, dpzrq) VALUES " + std::string(voucher)).c_str());
+            auto t = openFixture(path);
+            ASSERT_TRUE(t);
+            const Both b = runBoth(*t, open401());
+            EXPECT_TRUE(b.inMemory) << what;
+            EXPECT_GE(b.called.size(), many ? db::kLookedUpRows + 10 : 10u) << what;
+            expectSameRows(b.called, b.stepped, what);
+        }
+        runSql(path, "UPDATE acpb11c SET npzid = 95 WHERE id = 22");
         auto t = openFixture(path);
         ASSERT_TRUE(t);
-        const Both b = runBoth(*t, open401());
-        EXPECT_FALSE(b.inMemory) << voucher;
-        EXPECT_GE(b.called.size(), 10u) << voucher;
-        expectSameRows(b.called, b.stepped, voucher);
+        const db::Procedure* proc = db::findProcedure("pr_acr401_01");
+        Params bound;
+        ASSERT_EQ(utf8(db::prepareArguments(*proc, open401(), bound)), "");
+        auto failure = [&](std::unique_ptr<Cursor> c) {
+            rows(std::move(c));
+            return t->status();
+        };
+        const DbStatus planned = failure(proc->plan(*t, *proc, bound, k401Types));
+        const DbStatus stepped = failure(t->select(proc->sqlFor(bound), bound, k401Types));
+        EXPECT_FALSE(stepped.ok());
+        EXPECT_EQ(planned.code, stepped.code);
+        EXPECT_EQ(utf8(planned.text), utf8(stepped.text)) << many;
     }
-    runSql(path, "UPDATE acpb11c SET npzid = 95 WHERE id = 22");
-    auto t = openFixture(path);
-    ASSERT_TRUE(t);
-    const db::Procedure* proc = db::findProcedure("pr_acr401_01");
-    Params bound;
-    ASSERT_EQ(utf8(db::prepareArguments(*proc, open401(), bound)), "");
-    auto failure = [&](std::unique_ptr<Cursor> c) {
-        rows(std::move(c));
-        return t->status();
-    };
-    const DbStatus planned = failure(proc->plan(*t, *proc, bound, k401Types));
-    const DbStatus stepped = failure(t->select(proc->sqlFor(bound), bound, k401Types));
-    EXPECT_FALSE(stepped.ok());
-    EXPECT_EQ(planned.code, stepped.code);
-    EXPECT_EQ(utf8(planned.text), utf8(stepped.text));
 }
 
 }  // namespace

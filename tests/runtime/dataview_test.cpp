@@ -574,6 +574,95 @@ TEST(Retrieve, ReportsProgressAndMarksTheRowsSoFarPartialWhenCancelled) {
     EXPECT_EQ(pageText(print.pages(PageSetup{}).page(1)).find("未读完"), std::string::npos);
 }
 
+// Rows the view shows in the order they arrive are shown while the rest are read: those read so far,
+// in their final places, with the counter and the totals saying that reading goes on and sort and
+// filter waiting. A view whose rows must be sorted shows none of them before the last is read.
+TEST(Retrieve, RowsInArrivalOrderAreShownWhileReadAndTheirFiguresWaitForTheEnd) {
+    Catalog catalog;
+    ViewDef arrival = testing::ledgerScreen();
+    arrival.name = "ledger_arrival";
+    arrival.sort.clear();
+    ASSERT_EQ(catalog.add(arrival), "");
+    ASSERT_EQ(catalog.add(testing::ledgerScreen()), "");
+    FakeTransaction db;
+    std::vector<Row> rows;
+    for (int i = 0; i < 25000; ++i) {
+        rows.push_back(ledgerRow("1", 2024, 1, "001", "甲", "0", "1.00", "1.00"));
+        rows.back()[4] = Value(std::to_string(100000 + i));  // each row's place, in its supplier code
+    }
+    db.results["pr_ledger"] = rows;
+    DataView dv(catalog);
+    dv.setTransObject(&db);
+    ASSERT_TRUE(dv.setDataObject("ledger_arrival"));
+    const int debit = [&] {
+        for (int c = 0; c < dv.grid().columnCount(); ++c)
+            if (dv.grid().columnName(c) == "njfje") return c;
+        return -1;
+    }();
+    ASSERT_GE(debit, 0);
+    struct Seen {
+        long shown;
+        bool reading, inPlace;
+        std::string footer, total, sortError, filterError;
+    };
+    std::vector<Seen> seen;
+    bool stop = false;
+    dv.onProgress = [&](long n) {
+        const long shown = dv.rowCount();
+        seen.push_back({shown, dv.isReading(),
+                        shown == n && dv.getItemString(1, "cdwdm") == "100000" &&
+                            dv.getItemString(shown, "cdwdm") == std::to_string(100000 + shown - 1),
+                        utf8(dv.grid().footer(0)), utf8(dv.grid().summary(debit)),
+                        utf8(dv.setSort("cdwdm D")).str(), utf8(dv.setFilter("njfje > 0")).str()});
+        return !stop;
+    };
+    EXPECT_EQ(dv.retrieve(kArgs), 25000);
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_LE(seen.front().shown, 128) << "the first screen waits for no more rows than it shows";
+    for (const Seen& s : seen) {
+        EXPECT_GT(s.shown, 0);
+        EXPECT_TRUE(s.reading);
+        EXPECT_TRUE(s.inPlace) << s.shown;
+        EXPECT_EQ(s.footer, "读取中…") << s.shown;
+        EXPECT_EQ(s.total, "读取中…") << s.shown;
+        EXPECT_NE(s.sortError.find("数据还在读取中，读完后才能排序"), std::string::npos) << s.sortError;
+        EXPECT_NE(s.filterError.find("读完后才能筛选"), std::string::npos) << s.filterError;
+    }
+    EXPECT_FALSE(dv.isReading());
+    EXPECT_EQ(utf8(dv.grid().footer(0)), "记录数1/25000");
+    EXPECT_EQ(utf8(dv.grid().summary(debit)), "25,000.00");
+    EXPECT_EQ(dv.getItemString(25000, "cdwdm"), "124999");
+    EXPECT_EQ(dv.setSort("cdwdm D"), GbkText());
+    EXPECT_EQ(dv.getItemString(1, "cdwdm"), "124999");
+
+    // Cancelled at the first screen: the rows read stand, marked as today, in the view's order.
+    ASSERT_EQ(dv.setSort(""), GbkText());
+    seen.clear();
+    stop = true;
+    long cancelledAt = -1;
+    dv.onCancel = [&](long n) { cancelledAt = n; };
+    const long kept = dv.retrieve(kArgs);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(kept, seen.front().shown);
+    EXPECT_EQ(cancelledAt, kept);
+    EXPECT_FALSE(dv.isReading());
+    EXPECT_TRUE(dv.isPartial());
+    EXPECT_EQ(utf8(dv.grid().footer(0)), "记录数1/" + std::to_string(kept) + "（检索已取消，未读完）");
+    EXPECT_EQ(dv.getItemString(kept, "cdwdm"), std::to_string(100000 + kept - 1));
+
+    // Rows that must be sorted: none is shown before the end, the earlier rows stay until then.
+    DataView sorted(catalog);
+    sorted.setTransObject(&db);
+    ASSERT_TRUE(sorted.setDataObject("ledger"));
+    std::vector<long> shownWhileRead;
+    sorted.onProgress = [&](long) {
+        shownWhileRead.push_back(sorted.isReading() ? sorted.rowCount() : -1);
+        return true;
+    };
+    EXPECT_EQ(sorted.retrieve(kArgs), 25000);
+    EXPECT_EQ(shownWhileRead, (std::vector<long>{-1, -1}));
+}
+
 TEST_F(LedgerTest, SelectedRowsFollowTheirRowsAndANewRetrievalClearsThem) {
     db.results["pr_ledger"] = {ledgerRow("1", 2024, 1, "002", "乙", "0", "1.00", "1.00"),
                                ledgerRow("1", 2024, 1, "001", "甲", "0", "1.00", "1.00")};

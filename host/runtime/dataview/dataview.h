@@ -22,6 +22,9 @@ class PageModel;
 struct PageSetup;
 
 enum class ItemStatus { NotModified, DataModified, New, NewModified };
+
+// Why `doing` ("排序", "打印") waits while a retrieval still reads the rows it would act on.
+GbkText stillReadingMessage(std::string_view doing);
 enum class Buffer { Primary, Filter, Delete };
 
 class DataView {
@@ -100,6 +103,10 @@ class DataView {
     // the rows are all the criteria's.
     bool isPartial() const;
     bool isFiltered() const;
+    // A retrieval still reads the rows: those read so far are shown, in the order they keep, while
+    // the figures over them (counters, totals) say that reading goes on. Sorting, filtering and
+    // printing wait for the end.
+    bool isReading() const;
     std::string stateNote() const;  // GBK
 
     // Prints through onPrint; false when nothing printed.
@@ -119,6 +126,8 @@ class DataView {
     // onChild: getChild has just made the drop-down list of `column`, so its events can be set.
     std::function<void(DataView& child, const std::string& column)> onChild;
     std::function<void(const std::vector<Value>& args)> onRetrieve;
+    // onRetrieved: the retrieval onRetrieve announced has ended (read, failed or cancelled).
+    std::function<void()> onRetrieved;
     std::function<bool(DataView&, bool showCancelDialog)> onPrint;
     const DbStatus& lastError() const;
 

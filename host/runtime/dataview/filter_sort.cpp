@@ -60,6 +60,15 @@ bool DataView::isPartial() const {
     return s_->rows && s_->rows->partial;
 }
 
+GbkText stillReadingMessage(std::string_view doing) {
+    return GbkText("数据还在读取中，读完后才能"_gbk + std::string(doing) +
+                   "。可以等它读完，或取消读取后只对已读的行"_gbk + std::string(doing) + "。"_gbk);
+}
+
+bool DataView::isReading() const {
+    return s_->rows && s_->rows->reading;
+}
+
 bool DataView::isFiltered() const {
     return s_->rows && s_->rows->filterOn;
 }
@@ -74,6 +83,7 @@ std::string DataView::stateNote() const {
 GbkText DataView::setFilter(std::string_view expression) {
     State& s = *s_;
     if (!s.view) return "数据窗口没有指定数据对象"_gbk_text;
+    if (isReading()) return stillReadingMessage("筛选"_gbk);
     std::optional<Expression> filter;
     if (!trim(expression).empty()) {
         GbkText error;
@@ -105,6 +115,7 @@ GbkText DataView::setFilter(std::string_view expression) {
 GbkText DataView::setSort(std::string_view sortKeys) {
     State& s = *s_;
     if (!s.view) return "数据窗口没有指定数据对象"_gbk_text;
+    if (isReading()) return stillReadingMessage("排序"_gbk);
     std::vector<std::pair<int, bool>> keys;
     if (trim(sortKeys).empty()) {
         keys = s.view->sort;

@@ -1,5 +1,9 @@
-// Retrieval: the view's statement runs through the control's transaction and its rows stream
-// into a fresh row set, which replaces the control's rows when the statement has ended well.
+// Retrieval: the view's statement runs through the control's transaction. Rows that come in the
+// order the control shows them (no sort nor filter of its own) stream into the control's rows, shown
+// while the rest are read; others go into a fresh row set, which replaces the control's rows when
+// the statement has ended well.
+#include <chrono>
+#include <functional>
 #include <numeric>
 
 #include "host/runtime/dataview/dataview_state.h"
@@ -10,6 +14,11 @@ namespace acp {
 namespace {
 
 constexpr long kProgressEvery = 10000;
+// Rows that come in the order they are shown are shown while the rest are read: the first screen
+// as soon as it is read, then what has come at least this often.
+constexpr long kFirstScreen = 128;
+constexpr auto kShowEvery = std::chrono::milliseconds(50);
+constexpr long kClockEvery = 64;  // rows between looks at the clock, past the first screen
 
 }  // namespace
 
@@ -50,8 +59,15 @@ long DataView::retrieve(const std::vector<Value>& args) {
         params.push_back({def.args[i].name, same ? Value(a) : a.as(t)});
     }
     if (onRetrieve) onRetrieve(args);
+    struct Ended {
+        const std::function<void()>& event;
+        ~Ended() {
+            if (event) event();
+        }
+    } ended{onRetrieved};
     long count = 0;
     bool cancelled = false;
+    std::function<void()> shown;  // shows the rows read so far, while rows come in shown order
     // The database may work long before its first row: the progress is asked meanwhile too, and a
     // cancel then stops the statement.
     struct WaitTick {
@@ -60,6 +76,7 @@ long DataView::retrieve(const std::vector<Value>& args) {
     } waitTick{*s.transaction};
     if (onProgress)
         s.transaction->setWaitTick([&] {
+            if (shown) shown();
             if (!cancelled && !onProgress(count)) cancelled = true;
             return !cancelled;
         });
@@ -77,24 +94,64 @@ long DataView::retrieve(const std::vector<Value>& args) {
         if (st.ok()) st = {-1, "检索失败"_gbk_text};
         return failWith(st);
     }
+    // Rows shown in the order they arrive need no sort nor filter: they stand where they will stay.
+    const bool streamed = s.ordering.sort.empty() && !s.ordering.filter;
     RowSet fresh(s.view->columnTypes);
+    if (streamed) {
+        fresh.reading = true;
+        fresh.dataKeys = s.view->sort;
+        s.rows->swapContents(fresh);
+        fresh = RowSet(s.view->columnTypes);
+        State::resetCurrentRows(*this);
+    }
+    RowSet& into = streamed ? *s.rows : fresh;
+    // The rows read so far join the shown ones, before every word to the front end.
+    auto show = [&] {
+        if (!streamed) return;
+        const auto from = static_cast<std::uint32_t>(into.primary.size());
+        if (from == into.physicalCount()) return;
+        into.primary.resize(into.physicalCount());
+        std::iota(into.primary.begin() + from, into.primary.end(), from);
+        ++into.version;
+        if (from == 0) State::resetCurrentRows(*this);
+    };
+    shown = show;
+    auto lastShown = std::chrono::steady_clock::now();
     const int columns = std::min(cursor->columnCount(), static_cast<int>(s.view->columnTypes.size()));
     // Rows usually arrive in the view's order already; noticing it while they come spares the sort.
     bool inOrder = true;
     std::uint32_t checked = 0;
     while (cursor->next()) {
-        const std::uint32_t row = fresh.appendFrom(*cursor, columns);
+        const std::uint32_t row = into.appendFrom(*cursor, columns);
         // Checked a chunk at a time while its rows are still in the cache.
         if (inOrder && !s.ordering.sort.empty() && (row + 1) % RowSet::kChunk == 0) {
-            inOrder = fresh.ordered(s.ordering.sort, checked, row + 1);
+            inOrder = into.ordered(s.ordering.sort, checked, row + 1);
             checked = row + 1;
         }
         ++count;
-        if (count % kProgressEvery == 0 && onProgress && !cancelled && !onProgress(count)) cancelled = true;
+        bool tell = count % kProgressEvery == 0 || (streamed && count == kFirstScreen);
+        if (streamed && !tell && (count < kFirstScreen || count % kClockEvery == 0))
+            tell = std::chrono::steady_clock::now() - lastShown >= kShowEvery;
+        if (tell) {
+            show();
+            lastShown = std::chrono::steady_clock::now();
+            if (onProgress && !cancelled && !onProgress(count)) cancelled = true;
+        }
         if (cancelled) break;
     }
+    shown = nullptr;
     // A statement the user interrupted has not failed: its rows so far stand, marked partial.
     if (!cancelled && !s.transaction->status().ok()) return failWith(s.transaction->status());
+    if (streamed) {
+        show();
+        into.seal();
+        into.partial = cancelled;
+        into.reading = false;
+        ++into.version;
+        s.lastError = {};
+        if (cancelled && onCancel) onCancel(count);
+        return rowCount();
+    }
     if (inOrder && !s.ordering.sort.empty())
         inOrder = fresh.ordered(s.ordering.sort, checked, fresh.physicalCount());
     fresh.seal();

@@ -489,6 +489,7 @@ void RowSet::swapContents(RowSet& other) {
     std::swap(dataKeys, other.dataKeys);
     std::swap(partial, other.partial);
     std::swap(filterOn, other.filterOn);
+    std::swap(reading, other.reading);
     version = std::max(version, other.version) + 1;
     other.version = version;
 }

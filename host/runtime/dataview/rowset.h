@@ -118,9 +118,10 @@ class RowSet {
     std::uint64_t version = 0;
 
     // What the rows are short of: a retrieval cancelled before its end read only these; a filter hides
-    // the rows it does not hold for.
+    // the rows it does not hold for; a retrieval still reading shows those read so far.
     bool partial = false;
     bool filterOn = false;
+    bool reading = false;
 
     void swapContents(RowSet& other);
 

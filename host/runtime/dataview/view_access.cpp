@@ -65,6 +65,8 @@ std::string ViewAccess::objectText(const DataView& dv, const CompiledObject& o, 
         Value vis = s.view->visibles[static_cast<std::size_t>(o.visible)].evaluate(env, row);
         if (!vis.isNull() && !truthy(vis)) return {};
     }
+    // A figure over rows still being read would answer only part of the criteria.
+    if (o.compute >= 0 && dv.isReading()) return "读取中…"_gbk;
     if (o.compute >= 0)
         return formatValue(s.view->computes[static_cast<std::size_t>(o.compute)].evaluate(env, row),
                            o.def.pattern);
