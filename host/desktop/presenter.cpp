@@ -35,8 +35,10 @@ namespace {
 
 // Retrievals shorter than this show no progress dialog.
 constexpr qint64 kProgressAfterMs = 333;
-// A sheet showing rows while they are read is brought up to date this often.
+// A sheet showing rows while they are read is brought up to date this often, once it has a screen
+// of them.
 constexpr qint64 kShowRowsEveryMs = 100;
+constexpr long kScreenOfRows = 128;
 
 // The progress dialog's text once rows have come.
 QString rowsRead(long rows) {
@@ -365,6 +367,7 @@ void DesktopPresenter::retrievalStarted(Window& window, const DataView& view) {
     readingView_ = &view;
     stopAsked_ = false;
     shownClock_.invalidate();
+    shownRows_ = 0;
     retrievalClock_.start();
     // A view that read slowly last time shows its dialog at once: the database may work long
     // before the first row comes.
@@ -405,9 +408,10 @@ bool DesktopPresenter::showRowsRead() {
         if (!view) return false;
     }
     if (!guard_) guard_ = std::make_unique<ReadingGuard>(*view, [this] { stopReading(); });
-    if (!shownClock_.isValid() || shownClock_.elapsed() >= kShowRowsEveryMs) {
+    if (!shownClock_.isValid() || shownClock_.elapsed() >= kShowRowsEveryMs || shownRows_ < kScreenOfRows) {
         view->refresh();
         shownClock_.start();
+        shownRows_ = readingView_->rowCount();
     }
     return true;
 }

@@ -114,11 +114,12 @@ class DesktopPresenter : public Presenter {
     std::map<std::string, qint64> readMs_;  // how long each view's last retrieval took
     QPointer<QProgressDialog> progress_;
     // The retrieval under way: its window and view, whether the user asked to stop it, and since
-    // when its sheet shows what was read.
+    // when and how many rows its sheet shows.
     Window* readingWindow_ = nullptr;
     const DataView* readingView_ = nullptr;
     bool stopAsked_ = false;
     QElapsedTimer shownClock_;
+    long shownRows_ = 0;
     std::unique_ptr<ReadingGuard> guard_;
     int depth_ = 0;
     bool quitting_ = false;
