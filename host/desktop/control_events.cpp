@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QShortcutEvent>
 
 #include "host/desktop/control_sync.h"
 #include "host/desktop/control_traits.h"
@@ -124,6 +125,18 @@ bool ControlEvents::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyPress:
             return keyPress(*c, *widget, static_cast<const QKeyEvent&>(*event));
+        case QEvent::Shortcut: {
+            // An access key (Alt+letter) answers as the model says: a check box toggles through its
+            // events, a box takes the focus the model gives it, a button is pressed, a caption hands
+            // the focus to its box; Qt's own handling would bypass the model.
+            const int key = static_cast<QShortcutEvent*>(event)->key()[0].key();
+            const bool letter =
+                (key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9);
+            if (!letter) return false;
+            if (Control* typing = window->focused()) view_.takeTyping(*typing);
+            view_.gesture([window, key] { window->pressMnemonic(static_cast<char>(key)); });
+            return true;
+        }
         case QEvent::MouseButtonDblClick:
             if (!isLookup(*c)) return false;
             view_.takeTyping(*c);

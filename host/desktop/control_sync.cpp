@@ -77,10 +77,10 @@ void showControl(Control& c, QWidget& w) {
     const std::string text = c.text();
     switch (c.kind()) {
         case ControlKind::Label:
-            if (!isDash(c)) static_cast<QLabel&>(w).setText(qtext(text));
+            if (!isDash(c)) static_cast<QLabel&>(w).setText(qtext(c.caption()));
             break;
         case ControlKind::GroupBox:
-            static_cast<QGroupBox&>(w).setTitle(qtext(text));
+            static_cast<QGroupBox&>(w).setTitle(qtext(c.caption()));
             break;
         case ControlKind::SingleEdit:
         case ControlKind::EditMask: {
@@ -106,18 +106,18 @@ void showControl(Control& c, QWidget& w) {
         }
         case ControlKind::CheckBox: {
             auto& box = static_cast<QCheckBox&>(w);
-            box.setText(qtext(text));
+            box.setText(qtext(c.caption()));
             box.setChecked(static_cast<uo_checkbox&>(c).checked);
             break;
         }
         case ControlKind::RadioButton: {
             auto& radio = static_cast<QRadioButton&>(w);
-            radio.setText(qtext(text));
+            radio.setText(qtext(c.caption()));
             radio.setChecked(static_cast<uo_radiobutton&>(c).checked);
             break;
         }
         case ControlKind::Button:
-            static_cast<QPushButton&>(w).setText(qtext(text));
+            static_cast<QPushButton&>(w).setText(qtext(c.caption()));
             break;
         default:
             break;

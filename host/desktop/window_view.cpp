@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTableView>
@@ -139,6 +140,11 @@ void WindowView::build() {
         if (auto* grid = qobject_cast<GridView*>(w)) grid->table()->installEventFilter(events_);
         items_.push_back({c, w});
     }
+    // A caption's access key is Qt's once the label knows its box; it then shows underlined.
+    for (const ControlWidget& it : items_)
+        if (auto* label = qobject_cast<QLabel*>(it.widget))
+            if (auto* caption = dynamic_cast<Label*>(it.control); caption && caption->buddy)
+                label->setBuddy(widgetOf(*caption->buddy));
     // The window's own layout when it places its controls; a form layout when it does not.
     byGeometry_ = placesItsControls(items_);
     if (byGeometry_) {

@@ -45,6 +45,43 @@ bool Control::setFocus() {
     return true;
 }
 
+namespace {
+
+// The access key a button's text carries after '&' ("&&" is a plain ampersand); 0 when none. GBK
+// never has '&' inside a double-byte character.
+char carriedMnemonic(const std::string& text) {
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&') continue;
+        if (text[i + 1] != '&') return text[i + 1];
+        ++i;
+    }
+    return 0;
+}
+
+}  // namespace
+
+char Control::mnemonic() const {
+    if (kind_ == ControlKind::Button)
+        if (char carried = carriedMnemonic(text())) return carried;
+    return mnemonic_;
+}
+
+std::string Control::caption() const {
+    const std::string t = text();
+    if (mnemonic_ == 0 || mnemonic() != mnemonic_) return t;
+    // Only a button's text is written as a caption; any other shows its '&' as it is.
+    std::string shown;
+    for (char ch : t) {
+        shown += ch;
+        if (ch == '&' && kind_ != ControlKind::Button) shown += '&';
+    }
+    return shown + "(&" + mnemonic_ + ")";
+}
+
+bool Control::pressMnemonic() {
+    return setFocus();
+}
+
 bool Control::releasesFocus(const Control&) {
     return true;
 }

@@ -69,6 +69,16 @@ class Control {
     // the focus here, after the control has told the user why (a box holding a refused entry).
     virtual bool releasesFocus(const Control& to);
 
+    // The access key: with Alt it reaches the control; shown underlined in the caption. A text that
+    // carries it after '&' ("确定(&O)") names it, else the one given here; 0 = none.
+    char mnemonic() const;
+    void setMnemonic(char letter) { mnemonic_ = letter; }
+    // The text as shown (GBK): with "(&X)" added for an access key the text does not carry.
+    std::string caption() const;
+    // The access key was pressed: the control takes the focus (a box, a list), is clicked too (a
+    // check box, a radio button) or pressed (a button). False when it did not answer.
+    virtual bool pressMnemonic();
+
     // The window attaches its handler for an event ("ue_press", "ue_key", "ue_code_name", "clicked",
     // "modified", "itemchanged", "doubleclicked", "constructor" ...).
     void on(std::string_view event, Handler handler, bool replacesAncestor = false);
@@ -94,6 +104,7 @@ class Control {
     std::string name_;
     ControlKind kind_;
     std::string text_;
+    char mnemonic_ = 0;
     bool visible_ = true;
     bool enabled_ = true;
     struct Slot {

@@ -38,6 +38,10 @@ Label::Label(Window& w, std::string name, std::string text)
     setText(std::move(text));
 }
 
+bool Label::pressMnemonic() {
+    return buddy && buddy->setFocus();
+}
+
 GroupBox::GroupBox(Window& w, std::string name, std::string text)
     : Control(w, std::move(name), ControlKind::GroupBox) {
     setText(std::move(text));
@@ -383,6 +387,12 @@ void uo_checkbox::click() {
     raise("clicked");
 }
 
+bool uo_checkbox::pressMnemonic() {
+    if (!setFocus()) return false;
+    click();
+    return true;
+}
+
 void uo_checkbox::pressKey(long key) {
     if (!usable(*this)) return;
     raise("ue_press", keyArgs(key));
@@ -403,6 +413,12 @@ void uo_radiobutton::click() {
     raise("clicked");
 }
 
+bool uo_radiobutton::pressMnemonic() {
+    if (!setFocus()) return false;
+    click();
+    return true;
+}
+
 void uo_radiobutton::pressKey(long key) {
     if (!usable(*this)) return;
     raise("ue_press", keyArgs(key));
@@ -419,6 +435,12 @@ void CommandButton::click() {
     if (!usable(*this)) return;
     if (Control* from = window().focused(); from && from != this && !from->releasesFocus(*this)) return;
     raise("clicked");
+}
+
+bool CommandButton::pressMnemonic() {
+    if (!usable(*this)) return false;
+    click();
+    return true;
 }
 
 void CommandButton::pressKey(long key) {

@@ -22,6 +22,14 @@ inline constexpr long kKeyF2 = 113;
 class Label : public Control {
   public:
     Label(Window& w, std::string name, std::string text);
+    // The control the label's access key moves the focus to (the box it is the caption of).
+    Control* buddy = nullptr;
+    bool pressMnemonic() override;
+    // Makes the label the caption of `control`, its access key `letter` moving the focus there.
+    void captions(Control& control, char letter) {
+        buddy = &control;
+        setMnemonic(letter);
+    }
 };
 
 class GroupBox : public Control {
@@ -109,6 +117,7 @@ class uo_checkbox : public Control {
     bool checked = false;
     void click();  // toggles, raises "clicked"
     void pressKey(long key) override;
+    bool pressMnemonic() override;
 };
 
 class uo_radiobutton : public Control {
@@ -117,6 +126,7 @@ class uo_radiobutton : public Control {
     bool checked;
     void click();
     void pressKey(long key) override;
+    bool pressMnemonic() override;
 };
 
 class CommandButton : public Control {
@@ -126,6 +136,7 @@ class CommandButton : public Control {
     bool isCancel = false;  // answers the Esc key of its window
     void click();           // raises "clicked"
     void pressKey(long key) override;
+    bool pressMnemonic() override;
 };
 
 class uo_color_button_ok : public CommandButton {

@@ -54,6 +54,12 @@ bool Session::hasWindow(std::string_view className) const {
     return s_->registry.contains(className);
 }
 
+std::vector<std::string> Session::windowClasses() const {
+    std::vector<std::string> names;
+    for (const auto& entry : s_->registry) names.push_back(entry.first);
+    return names;
+}
+
 Window* Session::open(std::string_view className, std::optional<std::string> textParm) {
     Message m;
     m.stringParm = std::move(textParm);

@@ -47,6 +47,8 @@ class Session {
 
     void registerWindow(std::string className, WindowFactory factory);
     bool hasWindow(std::string_view className) const;
+    // The registered class names, in the order of their bytes.
+    std::vector<std::string> windowClasses() const;
 
     // Opens a window by class name with a text or an object parameter (in the message object while
     // its open event runs). A response window runs modally: the call returns after it has closed,

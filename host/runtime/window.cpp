@@ -35,6 +35,15 @@ Control* Window::control(std::string_view name) const {
     return it == controls_.end() ? nullptr : *it;
 }
 
+bool Window::pressMnemonic(char letter) {
+    if (closed_) return false;
+    auto upper = [](char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; };
+    for (Control* c : controls_)
+        if (c->mnemonic() != 0 && upper(c->mnemonic()) == upper(letter) && c->visible() && c->enabled())
+            return c->pressMnemonic();
+    return false;
+}
+
 void Window::setFocused(Control* c) {
     focused_ = c;
 }

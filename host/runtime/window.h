@@ -40,6 +40,9 @@ class Window {
     const std::vector<Control*>& controls() const { return controls_; }
 
     Control* focused() const { return focused_; }
+    // Alt with `letter` (either case): the shown, enabled control whose access key it is answers.
+    // False when none did.
+    bool pressMnemonic(char letter);
     void setFocused(Control* c);
 
     // Events.

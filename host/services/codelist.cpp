@@ -67,6 +67,7 @@ w_sys_codelist::w_sys_codelist(Session& session)
       cb_cancel(*this, "cb_cancel") {
     type = WindowType::Response;
     title = "代码选择"_gbk;
+    st_find.captions(sle_find, 'F');
     dw_1.on("doubleclicked", [this](EventArgs& a) { choose(a.row); });
     cb_ok.on("clicked", [this](EventArgs&) { choose(dw_1.getRow()); });
     cb_cancel.on("clicked", [this](EventArgs&) { closeWindow(); });

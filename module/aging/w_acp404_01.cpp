@@ -29,6 +29,9 @@ w_acp404_01::w_acp404_01(Session& session)
       ts{bandBox(*this, 1), bandBox(*this, 2), bandBox(*this, 3), bandBox(*this, 4), bandBox(*this, 5)} {
     title = "账龄分析"_gbk;
     layOut();
+    st_1.captions(dx, 'T');
+    st_3.captions(rq, 'D');
+    st_5.captions(ts[0], 'A');
 
     chainEnter(dx, "ue_press", dm1);
     chainCodes(rq);

@@ -26,6 +26,7 @@ w_acp405_01::w_acp405_01(Session& session)
       rq2(*this, "rq2", uo_editmask::Mask::Date, kDatePattern) {
     title = "数据核对"_gbk;
     layOut();
+    st_3.captions(rq1, 'D');
     chainCodes(rq1);
     chainEnter(rq1, "ue_key", rq2);
     chainEnter(rq2, "ue_key", st_6);

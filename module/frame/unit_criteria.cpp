@@ -80,6 +80,9 @@ UnitRangeDialog::UnitRangeDialog(Session& session, std::string className)
       ln_1(*this, "ln_1"),
       ln_2(*this, "ln_2") {
     hasMenu = false;
+    st_1.captions(dx, 'T');
+    st_2.captions(dm1, 'S');
+    st_3.captions(rq1, 'M');
     chainEnter(dx, "ue_press", dm1);
     chainEnter(dm1, "ue_press", dm2);
     chainEnter(rq1, "ue_key", rq2);

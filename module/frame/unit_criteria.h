@@ -124,6 +124,7 @@ class CodeRangeDialog : public CriteriaDialog<w_small, Record> {
           st_7(*this, "st_7", "取消(&C)"_gbk),
           gb_1(*this, "gb_1") {
         this->hasMenu = false;
+        st_2.captions(dm1, 'S');
         this->markPickBoxes({&dm1, &dm2});
         st_6.on("clicked", [this](EventArgs&) { confirmCriteria(); });
         st_7.on("clicked", [this](EventArgs&) { this->closeWindow(); });

@@ -87,6 +87,15 @@ w_acp401_01::w_acp401_01(Session& session)
     cb_2.tabOrder = 100;
 
     markPickBoxes({&zdr, &khdm1, &khdm2});
+    // Access keys for what Tab leaves out: each range's first box (the second follows by Tab and
+    // Enter), the preparer and the voucher option; the buttons carry theirs in their texts.
+    st_1.captions(khdm1, 'S');
+    st_3.captions(djbhbegin, 'N');
+    st_4.captions(djjebegin, 'A');
+    st_5.captions(djyebegin, 'B');
+    st_6.captions(djrqbegin, 'D');
+    st_11.captions(zdr, 'P');
+    yzd.setMnemonic('V');
 
     zdr.on("ue_code_name", [this](EventArgs&) {
         lookUp(zdr, khdm1, "v_bm_gr_grlb", "cgrdm,cgrmc", "个人代码,个人名称"_gbk, "cgrdm,cgrmc",

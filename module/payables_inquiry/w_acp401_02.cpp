@@ -13,6 +13,7 @@ w_acp401_02::w_acp401_02(Session& session) : DetailWindow(session, "w_acp401_02"
     dw_1.geometry = {0, 120, 3180, 860};
     cb_1.geometry = {20, 1010, 300, 100};
     cb_1.isCancel = true;
+    cb_1.setMnemonic('C');
     cb_1.on("clicked", [this](EventArgs&) { closeWindow(); });
 }
 

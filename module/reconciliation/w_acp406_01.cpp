@@ -22,6 +22,8 @@ w_acp406_01::w_acp406_01(Session& session)
       km(*this, "km", 15) {
     title = "总分核对"_gbk;
     layOut();
+    st_1.captions(rq, 'D');
+    st_3.captions(km, 'A');
     chainEnter(rq, "ue_key", km);
     chainEnter(km, "ue_press", dm1);
     chainCodes(st_6);

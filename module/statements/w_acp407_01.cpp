@@ -17,6 +17,7 @@ w_acp407_01::w_acp407_01(Session& session)
       rq2(*this, "rq2", uo_editmask::Mask::Month, "yyyy/mm") {
     title = "供应商对账单"_gbk;
     layOut();
+    st_1.captions(rq1, 'M');
     chainEnter(rq1, "ue_key", rq2);
     chainEnter(rq2, "ue_key", dm1);
     chainCodes(st_6);

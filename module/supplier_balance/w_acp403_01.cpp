@@ -33,6 +33,7 @@ w_acp403_01::w_acp403_01(Session& session)
     ye2.tabOrder = 70;
     st_6.tabOrder = 30;
     st_7.tabOrder = 30;
+    st_8.captions(ye1, 'B');
 
     // Rows top to bottom: object, codes, balances, months; the buttons at the bottom right.
     gb_1.geometry = {40, 20, 1780, 720};

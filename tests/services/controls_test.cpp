@@ -324,5 +324,83 @@ TEST_F(ControlsTest, DisabledControlsIgnoreTheUsersGestures) {
     EXPECT_EQ(w.code.text(), "");
 }
 
+// Alt with a control's access key: a caption hands the focus to its box, a check box takes the
+// focus and toggles through its events, a button is pressed; a hidden control does not answer.
+TEST_F(ControlsTest, AccessKeysReachTheControlTheyBelongTo) {
+    w.caption.captions(w.date, 'D');
+    w.flag.setMnemonic('V');
+    w.r2.setMnemonic('Y');
+    record(w.flag, {"clicked"});
+    record(w.r2, {"clicked"});
+    record(w.cancel, {"clicked"});
+    ASSERT_TRUE(w.code.setFocus());
+
+    EXPECT_TRUE(w.pressMnemonic('d'));
+    EXPECT_TRUE(w.date.hasFocus());
+    EXPECT_TRUE(w.pressMnemonic('V'));
+    EXPECT_TRUE(w.flag.hasFocus());
+    EXPECT_TRUE(w.flag.checked);
+    EXPECT_TRUE(w.pressMnemonic('y'));
+    EXPECT_TRUE(w.r2.checked);
+    EXPECT_FALSE(w.r1.checked);
+    EXPECT_TRUE(w.pressMnemonic('C'));  // carried in the cancel button's text
+    EXPECT_FALSE(w.pressMnemonic('Q'));
+    w.date.setVisible(false);
+    EXPECT_FALSE(w.pressMnemonic('D'));
+    w.flag.setVisible(false);
+    EXPECT_FALSE(w.pressMnemonic('V'));
+    EXPECT_TRUE(w.flag.checked);
+    EXPECT_EQ(log, (std::vector<std::string>{"flag:clicked:0", "r2:clicked:0", "cancel:clicked:0"}));
+}
+
+// A box holding a refused entry keeps the focus from an access key as from a click: the check box
+// is not toggled, the OK button not pressed.
+TEST_F(ControlsTest, AnAccessKeyDoesNotTakeTheFocusFromARefusedEntry) {
+    w.flag.setMnemonic('V');
+    bool okClicked = false;
+    w.ok.on("clicked", [&](EventArgs&) { okClicked = true; });
+    ASSERT_TRUE(w.month.setFocus());
+    w.month.typeText("2026/13");
+    EXPECT_FALSE(w.pressMnemonic('V'));
+    w.pressMnemonic('O');
+    EXPECT_TRUE(w.month.hasFocus());
+    EXPECT_FALSE(w.flag.checked);
+    EXPECT_FALSE(okClicked);
+}
+
+TEST(Captions, ShowTheAccessKeyAsTheHostWritesIt) {
+    Catalog catalog;
+    TestPresenter presenter;
+    Session session(catalog, presenter);
+    Window w(session, "w_captions");
+    uo_checkbox flag(w, "flag", "已制单"_gbk);
+    Label plain(w, "plain", "A&B 公司"_gbk);
+    Label named(w, "named", "R&D"_gbk);
+    uo_singleedit box(w, "box");
+    CommandButton ok(w, "ok", "确定(&O)"_gbk);
+    CommandButton close(w, "close", "关闭"_gbk);
+    CommandButton both(w, "both", "A&&B"_gbk);
+    flag.setMnemonic('V');
+    named.captions(box, 'R');
+    close.setMnemonic('C');
+    const struct {
+        Control& control;
+        std::string caption;
+        char mnemonic;
+    } cases[] = {
+        {flag, "已制单(&V)"_gbk, 'V'},
+        // A label without a key shows its text as it is and claims none of its letters.
+        {plain, "A&B 公司"_gbk, 0},
+        {named, "R&&D(&R)", 'R'},
+        {ok, "确定(&O)"_gbk, 'O'},
+        {close, "关闭(&C)"_gbk, 'C'},
+        {both, "A&&B", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.control.caption(), c.caption) << c.control.name();
+        EXPECT_EQ(c.control.mnemonic(), c.mnemonic) << c.control.name();
+    }
+}
+
 }  // namespace
 }  // namespace acp::testing_services
