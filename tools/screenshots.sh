@@ -2,7 +2,8 @@
 # Screenshots of the desktop under a virtual display, on the demo database: each inquiry's dialog,
 # its result window at its opening size, the locked columns, the drill-downs and pop-ups, the print
 # preview, the print options, the first printed page, the filter-and-sort window, a PDF export
-# cancelled from its progress dialog, the first dialog's focus at each Tab stop, six sheets tiled and
+# cancelled from its progress dialog, the first dialog's focus at each Tab stop and 已制单 ticked by its
+# access key (Alt+V, the keys underlined), six sheets tiled and
 # cascaded in the main window, the preview after its keys (End, Ctrl++); then the desktop quits with
 # its result windows open and must end with status 0. main-window.png is the main window with the supplier balance report: the AppStream
 # metadata's screenshot, committed as dist/screenshots/main-window.png. Needs Xvfb (xvfb-run) and a build.

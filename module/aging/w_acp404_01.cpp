@@ -64,7 +64,7 @@ void w_acp404_01::layOut() {
     dm2.geometry = {1120, 230, 520, 80};
     st_3.geometry = {120, 380, 300, 72};
     rq.geometry = {440, 370, 520, 80};
-    st_5.geometry = {120, 520, 300, 72};
+    st_5.geometry = {50, 520, 380, 72};
     for (std::size_t i = 0; i < ts.size(); ++i)
         ts[i].geometry = {440 + static_cast<int>(i) * 250, 510, 220, 80};
     st_6.geometry = {1180, 700, 300, 100};

@@ -154,7 +154,7 @@ void w_acp401_01::layOut() {
     yfk.geometry = {110, y, 250, 80};
     yjq.geometry = {110, y, 250, 80};
     yzd.geometry = {420, y, 300, 80};
-    st_11.geometry = {830, y + 8, 200, 72};
+    st_11.geometry = {730, y + 8, 300, 72};
     zdr.geometry = {1044, y, 520, 80};
     cb_1.geometry = {1080, 1140, 300, 100};
     cb_2.geometry = {1420, 1140, 300, 100};

@@ -37,7 +37,7 @@ void w_acp406_01::layOut() {
     gb_1.geometry = {40, 20, 1780, 360};
     st_1.geometry = {120, 100, 300, 72};
     rq.geometry = {440, 90, 520, 80};
-    st_3.geometry = {980, 100, 240, 72};
+    st_3.geometry = {968, 100, 268, 72};
     km.geometry = {1240, 90, 400, 80};
     st_2.geometry = {120, 240, 300, 72};
     dm1.geometry = {440, 230, 520, 80};

@@ -117,6 +117,16 @@ class Tour : public QObject {
                     QCoreApplication::processEvents();
                     save(dialog.grab(), QStringLiteral("w_acp401_01_tab%1").arg(stop));
                 }
+                // 已制单 ticked by its access key, shown underlined with the others; ticked off again
+                // so the inquiry answers what the dialog showed.
+                auto altV = [&dialog] {
+                    QWidget* focused = dialog.focusWidget();
+                    QTest::keyClick(focused ? focused : &dialog, Qt::Key_V, Qt::AltModifier);
+                    QCoreApplication::processEvents();
+                };
+                altV();
+                save(dialog.grab(), "w_acp401_01_alt_v");
+                altV();
             }
             // The preview after its keys: the last page, zoomed in one step.
             if (window.className() == "w_sys_dwpreview" && finale_) {
