@@ -64,17 +64,16 @@ Pass readBounds(Transaction& t, std::string_view with, const Params& args, Bound
         values += ", " + arg;
     }
     const std::vector<VT> types(2 * kBands, VT::Text);
-    return eachRow(t, std::string(with) + "SELECT " + kinds + values, args, types, kBands,
-                   [&](const Cursor& c) {
-                       for (int i = 0; i < kBands; ++i) {
-                           const std::string_view kind = textAt(c, i);
-                           if (kind == "text")
-                               out[i] = std::string(textAt(c, kBands + i));
-                           else if (kind != "null")
-                               return false;
-                       }
-                       return true;
-                   });
+    return eachRow(t, std::string(with) + "SELECT " + kinds + values, args, types, kBands, [&](const Row& r) {
+        for (int i = 0; i < kBands; ++i) {
+            const std::string_view kind = r.text(static_cast<std::size_t>(i));
+            if (kind == "text")
+                out[i] = std::string(r.cursor.lendText(kBands + i).bytes);
+            else if (kind != "null")
+                return false;
+        }
+        return true;
+    });
 }
 
 // The books the bands count: the settlements up to the as-of date, the documents before the latest

@@ -145,13 +145,18 @@ class SqliteCursor final : public Cursor, public StoredCells {
             return {};
         return lendStoredText(lease_.get(), column);  // a text column reads every cell
     }
-    bool storedAs(std::span<const ValueType> types) const override {
-        if (done_ || rows_ == 0 || types.size() > types_.size()) return false;
+    bool read(std::span<const ValueType> types, std::span<StoredCell> cells) const override {
+        if (done_ || rows_ == 0 || types.size() > types_.size() || cells.size() < types.size()) return false;
+        sqlite3_stmt* stmt = lease_.get();
         for (std::size_t i = 0; i < types.size(); ++i) {
-            const int wanted = types[i] == ValueType::Text   ? SQLITE_TEXT
-                               : types[i] == ValueType::Long ? SQLITE_INTEGER
-                                                             : -1;
-            if (sqlite3_column_type(lease_.get(), static_cast<int>(i)) != wanted) return false;
+            sqlite3_value* v = sqlite3_column_value(stmt, static_cast<int>(i));
+            const int stored = sqlite3_value_type(v);
+            if (types[i] == ValueType::Text && stored == SQLITE_TEXT)
+                cells[i].text = storedText(v, stored);
+            else if (types[i] == ValueType::Long && stored == SQLITE_INTEGER)
+                cells[i].integer = sqlite3_value_int64(v);
+            else
+                return false;
         }
         return true;
     }

@@ -14,19 +14,19 @@ Pass readUnits(Transaction& t, std::string_view with, const Params& bound, bool 
     const std::string head(with);
     TextMap<std::uint32_t> byCode;
     Pass p = eachRow(t, head + "SELECT code, name FROM units ORDER BY code", bound, {VT::Text, VT::Text}, 1,
-                     [&](const Cursor& c) {
+                     [&](const Row& r) {
                          const auto unit = static_cast<std::uint32_t>(out.codes.size());
-                         byCode.add(textAt(c, 0), unit);
-                         if (suppliersAreUnits) out.ofSupplier.add(textAt(c, 0), unit);
-                         out.codes.push_back(c.get(0));
-                         out.names.push_back(c.get(1));
+                         byCode.add(r.text(0), unit);
+                         if (suppliersAreUnits) out.ofSupplier.add(r.text(0), unit);
+                         out.codes.push_back(r.cursor.get(0));
+                         out.names.push_back(r.cursor.get(1));
                          return true;
                      });
     if (p != Pass::Done || suppliersAreUnits) return p;
     return eachRow(t, head + "SELECT cgysdm, code FROM sup", bound, {VT::Text, VT::Text}, 2,
-                   [&](const Cursor& c) {
-                       const std::uint32_t* unit = byCode.find(textAt(c, 1));
-                       out.ofSupplier.add(textAt(c, 0), unit ? *unit : kNoUnit);
+                   [&](const Row& r) {
+                       const std::uint32_t* unit = byCode.find(r.text(1));
+                       out.ofSupplier.add(r.text(0), unit ? *unit : kNoUnit);
                        return true;
                    });
 }
@@ -37,7 +37,7 @@ Owners::Owners(Transaction& t, const Params& bound, const Units& units, std::str
       c_(t.select(
           "SELECT cdjh, id, cdwdm, ddjrq FROM acpb11c WHERE csfbs = " + std::string(side) + " ORDER BY cdjh",
           bound, kOwnerCells)),
-      cells_(c_ ? storedCells(*c_) : nullptr) {
+      stored_(c_ ? storedCells(*c_) : nullptr) {
     step();
 }
 
@@ -53,12 +53,12 @@ std::optional<Owners::Owner> Owners::of(std::string_view number) {
 }
 
 void Owners::step() {
-    more_ = cells_ && c_->next();
+    more_ = stored_ && c_->next();
     if (!more_) {
-        broken_ = broken_ || !cells_ || !t_.status().ok();
+        broken_ = broken_ || !stored_ || !t_.status().ok();
         return;
     }
-    if (!cells_->storedAs(kOwnerCells)) {
+    if (!stored_->read(kOwnerCells, cells_)) {
         more_ = false;
         broken_ = true;
     }
@@ -72,15 +72,15 @@ void Owners::fill() {
     while (more_ && filled_ < kBatch) {
         if (filled_ == batch_.size()) batch_.emplace_back();
         Group& g = batch_[filled_++];
-        g.number = textAt(*c_, 0);
-        std::int64_t lowest = c_->get(1).integer();
-        g.supplier = textAt(*c_, 2);
-        g.date = textAt(*c_, 3);
-        for (step(); more_ && textAt(*c_, 0) == g.number; step())
-            if (const std::int64_t id = c_->get(1).integer(); id < lowest) {
+        g.number = cells_[0].text;
+        std::int64_t lowest = cells_[1].integer;
+        g.supplier = cells_[2].text;
+        g.date = cells_[3].text;
+        for (step(); more_ && cells_[0].text == g.number; step())
+            if (const std::int64_t id = cells_[1].integer; id < lowest) {
                 lowest = id;
-                g.supplier = textAt(*c_, 2);
-                g.date = textAt(*c_, 3);
+                g.supplier = cells_[2].text;
+                g.date = cells_[3].text;
             }
     }
     for (std::size_t i = 0; i < filled_; ++i) units_.ofSupplier.prefetchSlot(batch_[i].supplier);

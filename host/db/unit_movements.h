@@ -3,6 +3,7 @@
 // the balance report, the aged payables): the documents once in their clustering order, then the
 // valid settlements once in document-number order, each counted for its number's owner, the
 // document of that number with the lowest id, found by walking the number index beside them.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -29,24 +30,30 @@ struct Units {
     TextMap<std::uint32_t> ofSupplier;  // a counted supplier's code -> its unit's place in codes
 };
 
+// A row of a statement the plans step: its first cells as stored, its cursor for any other.
+struct Row {
+    const Cursor& cursor;
+    std::span<const StoredCell> cells;
+    std::string_view text(std::size_t i) const { return cells[i].text; }
+    std::int64_t integer(std::size_t i) const { return cells[i].integer; }
+};
+
 // Steps `sql`, giving each row to `row`. The row's first `checked` cells must be stored as their
 // declared types (text, integer), as the sums read them: a row where one is not, or one `row`
 // refuses, leaves the books to the SQL.
-template <class Row>
+template <class Each>
 Pass eachRow(Transaction& t, const std::string& sql, const Params& bound, const std::vector<ValueType>& types,
-             std::size_t checked, Row row) {
+             std::size_t checked, Each row) {
     auto c = t.select(sql, bound, types);
     if (!c) return Pass::Failed;
-    const StoredCells* cells = storedCells(*c);
-    if (!cells) return Pass::Irregular;
+    const StoredCells* stored = storedCells(*c);
+    if (!stored) return Pass::Irregular;
     const std::span<const ValueType> checks(types.data(), checked);
+    std::vector<StoredCell> cells(checked);
+    const Row r{*c, cells};
     while (c->next())
-        if (!cells->storedAs(checks) || !row(*c)) return Pass::Irregular;
+        if (!stored->read(checks, cells) || !row(r)) return Pass::Irregular;
     return t.status().ok() ? Pass::Done : Pass::Failed;
-}
-
-inline std::string_view textAt(const Cursor& c, int column) {
-    return c.lendText(column).bytes;
 }
 
 // The units of a statement's WITH clause `with`: units(code, name), and the suppliers they count,
@@ -97,7 +104,8 @@ class Owners {
     Transaction& t_;
     const Units& units_;
     std::unique_ptr<Cursor> c_;
-    const StoredCells* cells_ = nullptr;
+    const StoredCells* stored_ = nullptr;
+    std::array<StoredCell, 4> cells_;  // the current row's number, id, supplier and date
     bool more_ = false, broken_ = false;
     std::vector<Group> batch_;
     std::size_t filled_ = 0, next_ = 0;  // the groups read, the first not yet passed
@@ -132,15 +140,15 @@ Pass readMovements(Transaction& t, std::string_view with, const Params& bound, c
         eachRow(t,
                 head + "SELECT d.ddjrq, d.cdwdm, d.nje FROM acpb11c d WHERE d.csfbs = " + books.side +
                     " AND " + books.documentsUpTo,
-                bound, {VT::Text, VT::Text, VT::Long}, 3, [&](const Cursor& c) {
-                    if (const std::string_view code = textAt(c, 1); code != supplier) {
+                bound, {VT::Text, VT::Text, VT::Long}, 3, [&](const Row& r) {
+                    if (const std::string_view code = r.text(1); code != supplier) {
                         supplier = code;
                         const std::uint32_t* found = units.ofSupplier.find(code);
                         unit = found ? *found : kNoUnit;
                     }
                     if (unit == kNoUnit) return true;
-                    const std::int64_t amount = c.get(2).integer();
-                    const std::string_view date = textAt(c, 0);
+                    const std::int64_t amount = r.integer(2);
+                    const std::string_view date = r.text(0);
                     return magnitude.add(0, amount) && add(Movement{unit, date, date, 0, amount});
                 });
     if (p != Pass::Done) return p;
@@ -148,19 +156,20 @@ Pass readMovements(Transaction& t, std::string_view with, const Params& bound, c
     std::string number;  // the last settlement's: they come by number
     std::optional<Owners::Owner> owner;
     return eachRow(t,
-                   head + "SELECT s.cdjh, s.djzrq, s.njfje, s.ndfje FROM acpb02 s WHERE s.csfbs = " +
-                       books.side + " AND s.czcbs = '0' AND " + books.settlementsUpTo + " ORDER BY s.cdjh",
-                   bound, {VT::Text, VT::Text, VT::Long, VT::Long}, 4, [&](const Cursor& c) {
-                       if (const std::string_view n = textAt(c, 0); n != number || !owner) {
+                   head + "SELECT s.cdjh, s.djzrq, s.njfje, s.ndfje FROM " + books.settlements +
+                       " s WHERE s.csfbs = " + books.side + " AND s.czcbs = '0' AND " +
+                       books.settlementsUpTo + " ORDER BY s.cdjh",
+                   bound, {VT::Text, VT::Text, VT::Long, VT::Long}, 4, [&](const Row& r) {
+                       if (const std::string_view n = r.text(0); n != number || !owner) {
                            number = n;
                            owner = owners.of(n);
                        }
                        // Documents that cannot be walked leave the books to the SQL.
                        if (!owner) return false;
                        if (owner->unit == kNoUnit) return true;
-                       const std::int64_t debit = c.get(2).integer(), credit = c.get(3).integer();
+                       const std::int64_t debit = r.integer(2), credit = r.integer(3);
                        return magnitude.add(debit, credit) &&
-                              add(Movement{owner->unit, textAt(c, 1), owner->date, debit, credit});
+                              add(Movement{owner->unit, r.text(1), owner->date, debit, credit});
                    });
 }
 

@@ -49,8 +49,8 @@ static_assert(kAcr403Result[kCode].type == VT::Text && kAcr403Result[kName].type
 Pass readUnitsFrom(Transaction& t, std::string_view with, const Params& bound, Units& units,
                    std::string& d1) {
     const Pass p =
-        eachRow(t, std::string(with) + "SELECT d1 FROM opt", bound, {VT::Text}, 1, [&](const Cursor& c) {
-            d1 = textAt(c, 0);
+        eachRow(t, std::string(with) + "SELECT d1 FROM opt", bound, {VT::Text}, 1, [&](const Row& r) {
+            d1 = r.text(0);
             return true;
         });
     return p == Pass::Done ? readUnits(t, with, bound, false, units) : p;
