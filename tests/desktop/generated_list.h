@@ -3,6 +3,7 @@
 // number, date, supplier code and name, amount), shaped like the payable documents inquiry's list,
 // with its row counter and total. For the desktop tests and the grid benchmark.
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,8 +20,14 @@ namespace acp {
 class GeneratedRows : public Transaction {
   public:
     explicit GeneratedRows(long rows) : rows_(rows) {}
+    // Rows given out a batch at a time, as a slow database gives them: once the rows given are read,
+    // `starved` is asked how many more to give (0 ends the statement). Unset, every row at once.
+    std::function<long(long rowsRead)> starved;
+    long read() const { return read_; }  // rows the last statement has given
+
     std::unique_ptr<Cursor> select(std::string_view, const Params&, const std::vector<ValueType>&) override {
-        return std::make_unique<Rows>(rows_);
+        read_ = given_ = 0;
+        return std::make_unique<Rows>(*this);
     }
     std::unique_ptr<Cursor> call(std::string_view, const Params&, const std::vector<ValueType>&) override {
         return nullptr;
@@ -31,9 +38,13 @@ class GeneratedRows : public Transaction {
   private:
     class Rows : public Cursor {
       public:
-        explicit Rows(long rows) : rows_(rows), name_(gbk("上海华信电子有限公司")) {}
+        explicit Rows(GeneratedRows& owner) : owner_(owner), name_(gbk("上海华信电子有限公司")) {}
         bool next() override {
-            if (++i_ >= rows_) return false;
+            GeneratedRows& o = owner_;
+            if (o.starved && o.read_ == o.given_ && o.read_ < o.rows_) o.given_ += o.starved(o.read_);
+            if (i_ + 1 >= o.rows_ || (o.starved && o.read_ >= o.given_)) return false;
+            ++i_;
+            o.read_ = i_ + 1;
             std::snprintf(number_, sizeof number_, "YF%011ld", i_);
             std::snprintf(code_, sizeof code_, "%06ld", i_ / 40);
             return true;
@@ -56,11 +67,12 @@ class GeneratedRows : public Transaction {
         }
 
       private:
-        long rows_, i_ = -1;
+        GeneratedRows& owner_;
+        long i_ = -1;
         char number_[24] = {}, code_[24] = {};
         std::string name_;
     };
-    long rows_;
+    long rows_, read_ = 0, given_ = 0;
     DbStatus status_;
 };
 

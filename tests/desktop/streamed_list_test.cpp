@@ -21,69 +21,28 @@
 #include "host/desktop/main_window.h"
 #include "host/desktop/window_view.h"
 #include "host/runtime/controls.h"
+#include "host/runtime/convert.h"
 #include "host/services/w_large.h"
 #include "qt_fixture.h"
+#include "tests/desktop/generated_list.h"
 
 namespace acp::desktop_testing {
 namespace {
 
 constexpr long kRows = 30000;
 
-// Rows "Cn", amount n, given out a batch at a time: when the rows given are read, `starved` is asked
-// how many more to give (0 ends the statement), and its checks run while the list is still reading.
-class SlowTransaction : public Transaction {
-  public:
-    std::function<long(long rowsRead)> starved;
-    long read = 0;
-
-    std::unique_ptr<Cursor> select(std::string_view, const Params&, const std::vector<ValueType>&) override {
-        read = 0;
-        given_ = 0;
-        return std::make_unique<Rows>(*this);
-    }
-    std::unique_ptr<Cursor> call(std::string_view, const Params&, const std::vector<ValueType>&) override {
-        return nullptr;
-    }
-    std::optional<Value> lookup(std::string_view, const Params&, ValueType) override { return std::nullopt; }
-    const DbStatus& status() const override { return status_; }
-
-  private:
-    class Rows : public Cursor {
-      public:
-        explicit Rows(SlowTransaction& t) : t_(t) {}
-        bool next() override {
-            if (t_.read == t_.given_) t_.given_ += t_.read < kRows && t_.starved ? t_.starved(t_.read) : 0;
-            if (t_.read >= std::min(t_.given_, kRows)) return false;
-            ++t_.read;
-            return true;
-        }
-        int columnCount() const override { return 4; }
-        Value get(int column) const override {
-            switch (column) {
-                case 0:
-                    return Value("C" + std::to_string(t_.read));
-                case 1:
-                    return Value(gbk("供应商") + std::to_string(t_.read));
-                case 2:
-                    return Value(Decimal::fromInt(t_.read));
-                default:
-                    return Value("x");
-            }
-        }
-
-      private:
-        SlowTransaction& t_;
-    };
-    long given_ = 0;
-    DbStatus status_;
-};
-
+// The generated document list as a retrieval of its own.
 ViewDef streamedView() {
-    ViewDef d = listView();
+    ViewDef d = generatedListView();
     d.name = "d_test_streamed";
-    d.retrievalKind = RetrievalKind::Select;
-    d.retrieval = "SELECT code, name, amt, secret FROM rows";
     return d;
+}
+
+// The total of the generated rows' amounts, as the totals strip shows it.
+QString totalOf(long rows) {
+    std::int64_t cents = 0;
+    for (long i = 0; i < rows; ++i) cents += (i * 7919) % 100000000;
+    return qtext(toText(Value(Decimal(cents, 2)), "###,###,###,##0.00"));
 }
 
 // A result window that reads its list while it opens, and gives its menu only after (as the
@@ -150,11 +109,11 @@ class StreamedListTest : public QtTest {
     GridView* grid() const {
         return sheet() && !sheet()->grids().empty() ? sheet()->grids().front() : nullptr;
     }
-    int amountColumn() const { return 2; }
+    int amountColumn() const { return 4; }
     // The messages shown since the last call.
     QStringList takeMessages() { return std::exchange(messages, {}); }
 
-    SlowTransaction db;
+    GeneratedRows db{kRows};
     std::unique_ptr<Session> session;
     std::unique_ptr<MainWindow> main;
     QStringList messages;
@@ -181,8 +140,8 @@ TEST_F(StreamedListTest, TheFirstScreenIsPaintedBeforeTheLastRowIsReadAndEveryth
         g->table()->viewport()->update();
         QApplication::processEvents();
         EXPECT_GE(paints.rowsAtPaint, 100);
-        EXPECT_LT(db.read, kRows);
-        EXPECT_EQ(g->model()->data(g->model()->index(0, 0), Qt::DisplayRole).toString(), "C1");
+        EXPECT_LT(db.read(), kRows);
+        EXPECT_EQ(g->model()->data(g->model()->index(0, 0), Qt::DisplayRole).toString(), "YF00000000000");
         // The counter and the totals wait for the end; the rows read so far are counted as such.
         EXPECT_TRUE(g->footerLabel()->text().startsWith(QStringLiteral("读取中…")))
             << g->footerLabel()->text().toStdString();
@@ -227,12 +186,11 @@ TEST_F(StreamedListTest, TheFirstScreenIsPaintedBeforeTheLastRowIsReadAndEveryth
     // Read to the end: every row, the figures complete, the commands back (the menu the window gave
     // once open among them).
     EXPECT_EQ(g.model()->rowCount(), kRows);
-    EXPECT_EQ(g.model()->data(g.model()->index(0, 0), Qt::DisplayRole).toString(), "C1") << "no row moved";
-    EXPECT_TRUE(g.footerLabel()->text().startsWith(QStringLiteral("第 ")))
-        << g.footerLabel()->text().toStdString();
-    EXPECT_TRUE(g.footerLabel()->text().contains(QStringLiteral("共 30000 行")));
+    EXPECT_EQ(g.model()->data(g.model()->index(0, 0), Qt::DisplayRole).toString(), "YF00000000000")
+        << "no row moved";
+    EXPECT_EQ(g.footerLabel()->text(), QStringLiteral("记录数1/30000"));
     const QAbstractItemModel* totals = g.summaryStrip()->model();
-    EXPECT_EQ(totals->data(totals->index(0, amountColumn())).toString(), QStringLiteral("450,015,000.00"));
+    EXPECT_EQ(totals->data(totals->index(0, amountColumn())).toString(), totalOf(kRows));
     EXPECT_FALSE(g.stopButton()->isVisible());
     bool queryRange = false;
     for (QAction* a : sheet()->commandActions()) {
@@ -260,7 +218,7 @@ TEST_F(StreamedListTest, CancelKeepsTheRowsReadMarkedPartial) {
     GridView& g = *grid();
     EXPECT_TRUE(w.dw_1.isPartial());
     EXPECT_FALSE(w.dw_1.isReading());
-    EXPECT_LT(db.read, kRows);
+    EXPECT_LT(db.read(), kRows);
     EXPECT_EQ(g.model()->rowCount(), w.dw_1.rowCount());
     EXPECT_GE(w.dw_1.rowCount(), 100);
     EXPECT_TRUE(g.footerLabel()->text().contains(QStringLiteral("（检索已取消，未读完）")))
