@@ -1,8 +1,9 @@
 // The document list (w_acp401) on the desktop, from OK in its criteria dialog to the first screen of
-// rows painted on its sheet, on the scale-50 demo database (about 1,000,000 documents) and, where
-// bench/run found it, the scale-250 one (about 5,000,000). The rest of the rows are still being read
-// then. Times are CPU seconds of the main thread, which does all of it (goal: 100 ms); the details
-// give the rows on the first screen's sheet when it was painted, and the time to the last row read.
+// rows painted on its sheet, every range open and with the dialog's own criteria (the accounting
+// year), on the scale-50 demo database (about 1,000,000 documents) and the scale-250 one (about
+// 5,000,000). The rest of the rows are still being read then. Times are CPU seconds of the main thread, which
+// does all of it (goal: 100 ms); the details give the rows on the first screen's sheet when it was painted,
+// and the time to the last row read.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -53,7 +54,9 @@ struct Round {
     long rowsAtPaint = 0, rows = 0;
 };
 
-Round openList(DesktopPresenter& presenter) {
+// `allOpen`: every range open, over both accounting years (the whole side's documents); else the
+// dialog's own criteria (the current accounting year).
+Round openList(DesktopPresenter& presenter, bool allOpen) {
     FirstPaint paint;
     bool clicked = false;
     presenter.onModalShown = [&](Window& window, QDialog& dialog) {
@@ -64,9 +67,8 @@ Round openList(DesktopPresenter& presenter) {
             std::exit(1);
         }
         clicked = true;
-        // Every range open, over both accounting years: the whole side's documents.
         for (const char* date : {"djrqbegin", "djrqend"})
-            if (Control* box = window.control(date)) box->typeText("");
+            if (Control* box = window.control(date); box && allOpen) box->typeText("");
         qApp->installEventFilter(&paint);
         paint.start = bench::cpuNow();
         ok->click();
@@ -102,18 +104,21 @@ void measure(const char* database, const char* size) {
     {
         MainWindow main(presenter);
         main.show();
-        openList(presenter);  // warm-up: fonts, styles, the database's pages
-        bench::Samples firstScreen, allRows;
-        Round last;
-        for (int i = 0; i < bench::rounds(); ++i) {
-            last = openList(presenter);
-            firstScreen.add(last.firstScreenMs);
-            allRows.add(last.allRowsMs);
+        for (const bool allOpen : {true, false}) {
+            openList(presenter, allOpen);  // warm-up: fonts, styles, the database's pages
+            bench::Samples firstScreen, allRows;
+            Round last;
+            for (int i = 0; i < bench::rounds(); ++i) {
+                last = openList(presenter, allOpen);
+                firstScreen.add(last.firstScreenMs);
+                allRows.add(last.allRowsMs);
+            }
+            bench::result(std::string("w_acp401 OK to first painted screen (ms), ") + size + " documents, " +
+                              (allOpen ? "every range open" : "the dialog's year"),
+                          firstScreen, 100,
+                          std::to_string(last.rowsAtPaint) + " rows on screen of " +
+                              std::to_string(last.rows) + "; all rows read " + allRows.text(1e-3) + " s");
         }
-        bench::result(std::string("w_acp401 OK to first painted screen, ") + size + " documents (ms)",
-                      firstScreen, 100,
-                      std::to_string(last.rowsAtPaint) + " rows on screen of " + std::to_string(last.rows) +
-                          "; all rows read " + allRows.text(1e-3) + " s");
         presenter.closeAll();
     }
     presenter.setSession(nullptr);

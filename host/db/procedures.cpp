@@ -1,6 +1,9 @@
 #include "host/db/procedures.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -8,6 +11,7 @@
 #include "host/db/row_kinds.h"
 #include "host/db/settlement_owner.h"
 #include "host/db/unit_totals.h"
+#include "host/runtime/datetime.h"
 #include "host/runtime/text.h"
 
 namespace acp::db {
@@ -260,13 +264,46 @@ std::size_t choose401(const Params& bound) {
     return datesOpen ? 0 : 2;
 }
 
-// Every document of a side is joined in memory (document_list.h): past a few thousand rows the
-// joins' four searches per row cost more than reading the look-up tables once. Narrower ranges keep
-// the joins.
+// Days since 1970-01-01 of a date text, nullopt for another text.
+std::optional<long> dayOf(const Value& v) {
+    const std::optional<DateTime> d = v.isText() ? DateTime::parse(v.text()) : std::nullopt;
+    if (!d) return std::nullopt;
+    namespace c = std::chrono;
+    const c::year_month_day ymd{c::year(d->year), c::month(static_cast<unsigned>(d->month)),
+                                c::day(static_cast<unsigned>(d->day))};
+    return static_cast<long>(c::sys_days(ymd).time_since_epoch().count());
+}
+
+// Whether a date range holds so large a share of the side's documents (an eighth or more, taken as
+// spread evenly between the side's first and last date) that stepping every document in clustering
+// order, which gives the rows in the list's order at once, costs less than the date index and a
+// sort of what it finds, which gives no row before the last is found.
+bool wideDates(Transaction& t, const Params& bound) {
+    const Value* side = boundArgument(bound, "as_sfbs");
+    const Value* d1 = boundArgument(bound, "as_djrq1");
+    const Value* d2 = boundArgument(bound, "as_djrq2");
+    if (!side || !d1 || !d2) return false;
+    const auto first =
+        t.lookup("SELECT min(ddjrq) FROM acpb11c WHERE csfbs = :s", {{"s", *side}}, ValueType::Text);
+    const auto last =
+        t.lookup("SELECT max(ddjrq) FROM acpb11c WHERE csfbs = :s", {{"s", *side}}, ValueType::Text);
+    if (!first || !last) return false;
+    const std::optional<long> from = dayOf(*first), to = dayOf(*last), lo = dayOf(*d1), hi = dayOf(*d2);
+    if (!from || !to || !lo || !hi) return false;  // hi: the day after the range
+    const long span = to.value() + 1 - from.value();
+    const long asked = std::min(hi.value(), to.value() + 1) - std::max(lo.value(), from.value());
+    return asked * 8 >= span;
+}
+
+// Every document of a side, or of a wide date range, is joined in memory (document_list.h): past a
+// few thousand rows the joins' four searches per row cost more than reading the look-up tables once.
+// Narrower ranges keep the joins.
 std::unique_ptr<Cursor> plan401(Transaction& t, const Procedure& proc, const Params& bound,
                                 const std::vector<ValueType>& types) {
-    if (choose401(bound) != 0 || !openRange(bound, "as_khdm1", "as_khdm2"))
-        return t.select(proc.sqlFor(bound), bound, types);
+    const std::size_t form = choose401(bound);
+    const bool inMemory =
+        openRange(bound, "as_khdm1", "as_khdm2") && (form == 0 || (form == 2 && wideDates(t, bound)));
+    if (!inMemory) return t.select(proc.sqlFor(bound), bound, types);
     static const std::string byPattern = form401("", "+", "+", false);
     static const std::string anyone = form401("", "+", "+", false, kAcr401AnyPreparer);
     const Value* preparer = boundArgument(bound, "as_zdr");

@@ -103,8 +103,10 @@ TEST(DocumentList, JoinedInMemoryGivesTheRowsOfTheSqlInItsOrder) {
         {"strays", {{"as_sfbs", "1"}}, 2},
         {"demo", {}, 15000},
         {"demo", {{"as_djje1", 100.0}, {"as_djye2", 0.0}}, 100},
-        {"demo", {{"as_zdr", "%3"}}, 1500},  // a preparer's pattern: a LIKE per row
+        {"demo", {{"as_zdr", "%3"}}, 1500},            // a preparer's pattern: a LIKE per row
+        {"demo", {{"as_djrq1", "2026/03/01"}}, 3000},  // dates wide enough for stepping every document
         {"scale5", {}, 80000},
+        {"scale5", {{"as_djrq1", "2026/01/01"}, {"as_djrq2", "2026/12/31"}}, 30000},  // the dialog's year
     };
     for (const auto& c : cases) {
         auto t = openFixture(database(c.database));
@@ -136,8 +138,9 @@ TEST(DocumentList, StraysGetNullNamesAndVouchers) {
 TEST(DocumentList, NarrowRangesKeepTheJoins) {
     auto t = openFixture(database("demo"));
     ASSERT_TRUE(t);
-    for (const Params& narrow : {Params{{"as_khdm1", "000010"}, {"as_khdm2", "000012"}},
-                                 Params{{"as_djdm2", "YF2025"}}, Params{{"as_djrq1", "2026/03/01"}}}) {
+    for (const Params& narrow :
+         {Params{{"as_khdm1", "000010"}, {"as_khdm2", "000012"}}, Params{{"as_djdm2", "YF2025"}},
+          Params{{"as_djrq1", "2026/03/01"}, {"as_djrq2", "2026/03/31"}}}) {
         const Both b = runBoth(*t, with(open401(), narrow));
         EXPECT_FALSE(b.inMemory) << narrow[0].name;
         EXPECT_FALSE(b.called.empty()) << narrow[0].name;
