@@ -1,6 +1,7 @@
 #include "app/script_session.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <limits>
 #include <map>
@@ -243,17 +244,25 @@ struct ScriptRunner::State : Presenter {
     void key(const Args& a) {
         static const std::map<std::string, long> names{
             {"enter", kKeyEnter}, {"esc", kKeyEsc}, {"tab", kKeyTab}, {"f2", kKeyF2}};
+        const std::string name = lower(a[1]);
+        // alt+LETTER: the access key of a control of the window, pressed while in CONTROL.
+        const bool accessKey =
+            name.size() == 5 && name.starts_with("alt+") && std::isalnum(static_cast<unsigned char>(name[4]));
         long code = 0;
-        if (auto it = names.find(lower(a[1])); it != names.end()) {
+        if (auto it = names.find(name); it != names.end()) {
             code = it->second;
         } else if (auto n = integer(a[1]); n && *n >= 0) {
             code = *n;
-        } else {
-            fail("unknown key " + quote(a[1]) + ": use enter, esc, tab, f2 or a key code");
+        } else if (!accessKey) {
+            fail("unknown key " + quote(a[1]) + ": use enter, esc, tab, f2, alt+LETTER or a key code");
         }
         Control& c = control(a[0]);
         if (!focus(c)) return;
-        c.pressKey(code);
+        if (!accessKey) {
+            c.pressKey(code);
+        } else if (Window& w = c.window(); !w.pressMnemonic(name[4])) {
+            fail("no control of " + w.className() + " answers " + a[1]);
+        }
     }
     void click(const Args& a) {
         Control& c = control(a[0]);

@@ -32,6 +32,8 @@ class TestSheet : public Window {
         cb_hello.on("clicked",
                     [this](EventArgs&) { session().messageBox(session().gs_tsxx, "你好，世界"_gbk_text); });
         cb_off.setEnabled(false);
+        st_code.captions(sle_code, 'D');
+        cx_flag.setMnemonic('V');
     }
     void open() override {
         dw_list.setDataObject("d_test_list");
@@ -48,6 +50,8 @@ class TestSheet : public Window {
     CommandButton cb_off{*this, "cb_off", "停用"_gbk};
     Label st_answer{*this, "st_answer", ""};
     uo_dw_d dw_list{*this, "dw_list"};
+    Label st_code{*this, "st_code", "代码"_gbk};
+    uo_checkbox cx_flag{*this, "cx_flag", "已制单"_gbk};
 };
 
 class TestDialog : public Window {
@@ -185,6 +189,18 @@ TEST_F(ScriptRun, ExpectsThatHoldLetTheRunSucceed) {
     EXPECT_EQ(r.message, "");
 }
 
+// A control's access key as a key stroke: a caption's moves the focus to its box, a check box's ticks it.
+TEST_F(ScriptRun, AccessKeysReachTheirControls) {
+    ScriptResult r =
+        run("open w_test_sheet\n"
+            "key dw_list alt+d\n"
+            "expect focus sle_code\n"
+            "key sle_code ALT+V\n"
+            "expect focus cx_flag\n");
+    EXPECT_EQ(r.exitCode, 0) << r.message;
+    EXPECT_TRUE(sheet().cx_flag.checked);
+}
+
 TEST_F(ScriptRun, TypedTextIsConvertedToGbkAndKeepsTheBoxLimit) {
     ScriptResult r = run("open w_test_sheet\ntype sle_code 北京供应商\n");
     EXPECT_EQ(r.exitCode, 0) << r.message;
@@ -199,7 +215,9 @@ TEST_F(ScriptRun, FailedActionsNameTheLineAndTheReason) {
     const Case cases[] = {
         {"click cb_off", "line 2: the control cb_off is hidden or disabled"},
         {"click sle_code", "line 2: the control sle_code cannot be clicked"},
-        {"key sle_code f13", "line 2: unknown key \"f13\": use enter, esc, tab, f2 or a key code"},
+        {"key sle_code f13",
+         "line 2: unknown key \"f13\": use enter, esc, tab, f2, alt+LETTER or a key code"},
+        {"key sle_code alt+q", "line 2: no control of w_test_sheet answers alt+q"},
         {"open w_nothing", "line 2: there is no window class \"w_nothing\""},
         {"row dw_list 0", "line 2: the control dw_list has no row 0 (it has 2)"},
         {"column dw_list nothing", "line 2: the control dw_list has no column \"nothing\""},
