@@ -229,5 +229,22 @@ TEST_F(StreamedListTest, CancelKeepsTheRowsReadMarkedPartial) {
     EXPECT_TRUE(takeMessages().isEmpty()) << "a cancel is no failure";
 }
 
+// Quitting while the rows are read closes the window and stops the reading; nothing is left open.
+TEST_F(StreamedListTest, QuittingWhileReadingStopsTheReadingAndClosesTheWindow) {
+    bool closed = false;
+    db.starved = [&](long read) -> long {
+        if (read > 0 && !closed) {
+            closed = true;
+            main->close();
+        }
+        return 300;
+    };
+    presenter.openFromMenu("w_streamed");
+    EXPECT_TRUE(closed);
+    EXPECT_LT(db.read(), kRows);
+    EXPECT_TRUE(session->openWindows().empty());
+    EXPECT_TRUE(takeMessages().isEmpty());
+}
+
 }  // namespace
 }  // namespace acp::desktop_testing
