@@ -1,6 +1,7 @@
 #include "host/db/unit_totals.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -130,11 +131,19 @@ class MonthSums {
             columns_.emplace_back(units);
             monthOf_.push_back(month);
         }
-        Sums& s = columns_[static_cast<std::size_t>(columnOf_[at])][unit];
-        s.debit += debit;
-        s.credit += credit;
-        s.moved = true;
+        // The slot is fetched now and added to a few movements later, when it is in the cache.
+        Sums* s = &columns_[static_cast<std::size_t>(columnOf_[at])][unit];
+        __builtin_prefetch(s, 1);
+        Pending& p = pending_[added_++ % kAhead];
+        if (p.sums) p.apply();
+        p = {s, debit, credit};
         return true;
+    }
+    // Adds the movements still pending; before the sums are read.
+    void finish() {
+        for (Pending& p : pending_)
+            if (p.sums) p.apply();
+        pending_ = {};
     }
     // The months met in ascending order, each with its column.
     std::vector<std::pair<int, std::size_t>> months() const {
@@ -150,7 +159,20 @@ class MonthSums {
     }
 
   private:
-    static constexpr std::size_t kMaxSlots = std::size_t{1} << 22;
+    // A movement not yet added to its slot. Settlements come in no order of unit or month: past a
+    // few thousand units the slots are larger than the processor's cache, and each waited for memory.
+    struct Pending {
+        Sums* sums = nullptr;
+        std::int64_t debit = 0, credit = 0;
+        void apply() const {
+            sums->debit += debit;
+            sums->credit += credit;
+            sums->moved = true;
+        }
+    };
+    static constexpr std::size_t kMaxSlots = std::size_t{1} << 22, kAhead = 16;
+    std::array<Pending, kAhead> pending_{};
+    std::size_t added_ = 0;
     int first_;
     std::vector<int> columnOf_;  // per month of the range, its column or -1
     std::vector<std::vector<Sums>> columns_;
@@ -228,6 +250,7 @@ std::unique_ptr<Cursor> ledgerInMemory(Transaction& t, std::string_view units, s
     }
     if (p == Pass::Failed) return nullptr;
     if (p == Pass::Irregular) return t.select(sql, bound, types);
+    sums.finish();
 
     const int lastYear = *last / 100, lastMonth = *last % 100;
     std::vector<std::vector<Value>> rows;
