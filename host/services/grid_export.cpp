@@ -68,8 +68,9 @@ struct Number {
 };
 
 // The digits of a displayed number, its sign and point kept ("-1234.50" of "-1,234.50"), into
-// `digits`; false when the text is no number.
-bool numberDigits(std::string_view text, std::string& digits, bool& grouped, bool& percent) {
+// `digits`, and its value into `value` where asked; false when the text is no number.
+bool numberDigits(std::string_view text, std::string& digits, bool& grouped, bool& percent,
+                  std::optional<Decimal>* value = nullptr) {
     digits.clear();
     grouped = percent = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -84,15 +85,18 @@ bool numberDigits(std::string_view text, std::string& digits, bool& grouped, boo
             return false;
         }
     }
-    return std::any_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
-           Decimal::parse(digits).has_value();
+    if (!std::any_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+    std::optional<Decimal> parsed = Decimal::parse(digits);
+    if (!parsed) return false;
+    if (value) *value = parsed;
+    return true;
 }
 
 std::optional<Number> displayedNumber(const std::string& text) {
     std::string digits;
     bool grouped = false, percent = false;
-    if (!numberDigits(text, digits, grouped, percent)) return std::nullopt;
-    const std::optional<Decimal> v = Decimal::parse(digits);
+    std::optional<Decimal> v;
+    if (!numberDigits(text, digits, grouped, percent, &v)) return std::nullopt;
     const auto point = digits.find('.');
     const std::size_t places = point == std::string::npos ? 0 : digits.size() - point - 1;
     std::string format = grouped ? "#,##0" : "0";
@@ -206,6 +210,14 @@ FileOutcome writeXlsx(const GridModel& grid, const std::string& file, const Expo
     const int bold = book.style("", true);
     bool inexact = false;         // a number was written as text, which the note at the end says
     std::vector<int> dateStyles;  // by position, made when a column's first date comes
+    std::vector<bool> dated;      // by position: whether the column's values may be dates
+    // By position, the style of the column's last number, kept while its format stays the same.
+    struct NumberStyle {
+        std::string format;
+        bool strong = false;
+        int style = -1;
+    };
+    std::vector<NumberStyle> numberStyles;
     long row = 0;
     const bool whole = forEachLine(
         grid, Lines::ForFile,
@@ -215,6 +227,8 @@ FileOutcome writeXlsx(const GridModel& grid, const std::string& file, const Expo
                 for (int c : columns) widths.push_back(std::max(8, grid.width(c) + 2));
                 book.begin(widths, 1);
                 dateStyles.assign(columns.size(), -1);
+                numberStyles.assign(columns.size(), {});
+                for (int c : columns) dated.push_back(grid.mayHoldDates(c));
             }
             book.row();
             const bool strong = kind != LineKind::Row;
@@ -222,7 +236,7 @@ FileOutcome writeXlsx(const GridModel& grid, const std::string& file, const Expo
                 if (cells[i].empty()) continue;
                 const auto col = static_cast<int>(i);
                 const int column = columns[i];
-                const Value value = kind == LineKind::Row ? grid.value(row, column) : Value();
+                const Value value = kind == LineKind::Row && dated[i] ? grid.value(row, column) : Value();
                 std::optional<double> serial;
                 if (value.isDateTime()) serial = spreadsheetSerial(value.dateTime());
                 std::optional<Number> n;
@@ -236,7 +250,10 @@ FileOutcome writeXlsx(const GridModel& grid, const std::string& file, const Expo
                     book.text(col, cells[i], strong ? bold : 0);
                     inexact = true;
                 } else if (n) {
-                    book.exactNumber(col, n->value, book.style(n->format, strong));
+                    NumberStyle& last = numberStyles[i];
+                    if (last.style < 0 || last.strong != strong || last.format != n->format)
+                        last = {n->format, strong, book.style(n->format, strong)};
+                    book.exactNumber(col, n->value, last.style);
                 } else {
                     book.text(col, cells[i], strong ? bold : 0);
                 }

@@ -53,7 +53,6 @@ struct PipelinedDeflate::Stream {
             p.output.resize(p.output.size() * 2);
         }
         p.output.resize(have);
-        std::string().swap(p.input);
     }
 };
 
@@ -90,10 +89,21 @@ void PipelinedDeflate::work() {
 }
 
 void PipelinedDeflate::submit(std::string& input, bool last) {
-    auto piece = std::make_unique<Piece>();
-    piece->input = std::move(input);
+    std::unique_ptr<Piece> piece;
+    {
+        const std::lock_guard lock(mutex_);
+        if (!spare_.empty()) {
+            piece = std::move(spare_.back());
+            spare_.pop_back();
+        }
+    }
+    if (!piece) piece = std::make_unique<Piece>();
+    // The writer goes on in the buffer of a piece passed on before, still in the processor's cache.
+    piece->input.swap(input);
     input.clear();
     piece->last = last;
+    piece->done = false;
+    piece->ok = true;
     if (!thread_.joinable()) {
         stream_->deflatePiece(*piece);
         piece->done = true;
@@ -113,12 +123,13 @@ void PipelinedDeflate::passOn(bool all) {
             if (!all && pieces_.size() <= kInTheAir) return;
             done_.wait(lock, [&] { return pieces_.front()->done; });
         }
-        const std::unique_ptr<Piece> p = std::move(pieces_.front());
+        std::unique_ptr<Piece> p = std::move(pieces_.front());
         pieces_.pop_front();
         --started_;
         lock.unlock();
         ok_ = ok_ && p->ok && (p->output.empty() || sink_(p->output));
         lock.lock();
+        spare_.push_back(std::move(p));
     }
     if (all) {
         crc_ = stream_->crc;

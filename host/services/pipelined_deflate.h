@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace acp {
 
@@ -26,7 +27,8 @@ class PipelinedDeflate {
     PipelinedDeflate(const PipelinedDeflate&) = delete;
     PipelinedDeflate& operator=(const PipelinedDeflate&) = delete;
 
-    // Hands the next piece over (taken: `piece` is left empty) and passes on what is deflated.
+    // Hands the next piece over (taken: `piece` is left empty, with room) and passes on what is
+    // deflated.
     void write(std::string& piece);
     // Ends the stream with `last` and waits for all of it; false when deflating or the sink failed.
     bool finish(std::string& last);
@@ -46,6 +48,7 @@ class PipelinedDeflate {
     std::mutex mutex_;
     std::condition_variable ready_, done_;
     std::deque<std::unique_ptr<Piece>> pieces_;  // in the stream's order, until passed on
+    std::vector<std::unique_ptr<Piece>> spare_;  // passed on, their buffers kept for the next ones
     std::size_t started_ = 0;                    // pieces_ the thread has taken
     std::thread thread_;
     bool stopping_ = false;

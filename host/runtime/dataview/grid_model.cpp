@@ -124,6 +124,14 @@ Value GridModel::value(long row, int column) const {
     return item < 0 ? Value() : ViewAccess::cellValue(view_, item, row);
 }
 
+bool GridModel::mayHoldDates(int column) const {
+    const int item = itemOf(view_, column);
+    if (item < 0) return false;
+    const CompiledView& v = *compiled(view_);
+    const int c = v.items[static_cast<std::size_t>(item)].column;
+    return c < 0 || v.columnTypes[static_cast<std::size_t>(c)] == ValueType::DateTime;
+}
+
 std::string GridModel::pattern(int column) const {
     const DetailItem* d = itemDef(view_, column);
     return d ? d->pattern : std::string();

@@ -34,6 +34,9 @@ class GridModel {
     // that pattern: a file can then carry dates as dates.
     Value value(long row, int column) const;
     std::string pattern(int column) const;
+    // Whether a cell's value may be a date-time: the column's are, or it is a computed field, whose
+    // kind only each row's value tells.
+    bool mayHoldDates(int column) const;
 
     // Footer and summary lines: the text shown under a column ("" when none). The first column's
     // carries the view's state note, so counters and totals of partial or filtered rows say so.
