@@ -650,17 +650,24 @@ TEST(Retrieve, RowsInArrivalOrderAreShownWhileReadAndTheirFiguresWaitForTheEnd) 
     EXPECT_EQ(utf8(dv.grid().footer(0)), "记录数1/" + std::to_string(kept) + "（检索已取消，未读完）");
     EXPECT_EQ(dv.getItemString(kept, "cdwdm"), std::to_string(100000 + kept - 1));
 
-    // Rows that must be sorted: none is shown before the end, the earlier rows stay until then.
-    DataView sorted(catalog);
-    sorted.setTransObject(&db);
-    ASSERT_TRUE(sorted.setDataObject("ledger"));
-    std::vector<long> shownWhileRead;
-    sorted.onProgress = [&](long) {
-        shownWhileRead.push_back(sorted.isReading() ? sorted.rowCount() : -1);
-        return true;
-    };
-    EXPECT_EQ(sorted.retrieve(kArgs), 25000);
-    EXPECT_EQ(shownWhileRead, (std::vector<long>{-1, -1}));
+    // Rows that must be sorted, and rows with a share of their group's total: none is shown before
+    // the end, the earlier rows stay until then.
+    ViewDef share = arrival;
+    share.name = "ledger_share";
+    share.detail.push_back(viewdef::computed("占比", "c_share", "njfje / sum(njfje for group 1)", "0.00%"));
+    ASSERT_EQ(catalog.add(share), "");
+    for (const char* name : {"ledger", "ledger_share"}) {
+        DataView whole(catalog);
+        whole.setTransObject(&db);
+        ASSERT_TRUE(whole.setDataObject(name));
+        std::vector<long> shownWhileRead;
+        whole.onProgress = [&](long) {
+            shownWhileRead.push_back(whole.isReading() ? whole.rowCount() : -1);
+            return true;
+        };
+        EXPECT_EQ(whole.retrieve(kArgs), 25000);
+        EXPECT_EQ(shownWhileRead, (std::vector<long>{-1, -1})) << name;
+    }
 }
 
 TEST_F(LedgerTest, SelectedRowsFollowTheirRowsAndANewRetrievalClearsThem) {

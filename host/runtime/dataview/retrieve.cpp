@@ -20,6 +20,34 @@ constexpr long kFirstScreen = 128;
 constexpr auto kShowEvery = std::chrono::milliseconds(50);
 constexpr long kClockEvery = 64;  // rows between looks at the clock, past the first screen
 
+// Whether an expression's value at a row depends on rows after it: a total of a group or of every
+// row, or the row count. A running sum does not. `depth` bounds the computed fields followed.
+bool needsLaterRows(const CompiledView& v, const Expression& e, int depth = 0) {
+    if (depth > kMaxExpressionDepth) return true;
+    for (const Expression::Node& n : e.nodes()) {
+        if (n.op == Expression::Op::RowCount) return true;
+        if (n.op == Expression::Op::Aggregate && n.index >= 0 &&
+            v.aggregates[static_cast<std::size_t>(n.index)].kind != AggregateKind::CumulativeSum)
+            return true;
+        if (n.op == Expression::Op::Compute && n.index >= 0 &&
+            needsLaterRows(v, v.computes[static_cast<std::size_t>(n.index)], depth + 1))
+            return true;
+    }
+    return false;
+}
+
+// Whether a row's cells can be shown before the rows after it are read: none of them, nor whether
+// it shows, waits for a figure over rows still to come.
+bool rowsStandAlone(const CompiledView& v) {
+    for (const CompiledItem& item : v.items) {
+        if (item.compute >= 0 && needsLaterRows(v, v.computes[static_cast<std::size_t>(item.compute)]))
+            return false;
+        if (item.visible >= 0 && needsLaterRows(v, v.visibles[static_cast<std::size_t>(item.visible)]))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 long DataView::retrieve(const std::vector<Value>& args) {
@@ -95,7 +123,8 @@ long DataView::retrieve(const std::vector<Value>& args) {
         return failWith(st);
     }
     // Rows shown in the order they arrive need no sort nor filter: they stand where they will stay.
-    const bool streamed = s.ordering.sort.empty() && !s.ordering.filter;
+    // Rows whose cells wait for figures over later rows are shown only once all are read.
+    const bool streamed = s.ordering.sort.empty() && !s.ordering.filter && rowsStandAlone(*s.view);
     RowSet fresh(s.view->columnTypes);
     if (streamed) {
         fresh.reading = true;
