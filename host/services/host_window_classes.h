@@ -108,8 +108,10 @@ class w_sys_query : public Window {
 // names of their columns, so "金额 > 0" reads "nje > 0". A heading counts where it stands as a word
 // of its own; the longest heading is tried first.
 std::string namesForHeadings(const DataView& view, const std::string& text);
-// The sort in force on `view` as the user writes it ("金额 D, cdwdm A"): each column by its heading
-// where that heading reads back as the column, else by its name.
+// The other way round: a filter or a sort over column names as the user writes it, each name by
+// its column's heading where that heading reads back as the column; `text` itself where the result
+// would not read back as it. sortByHeadings: the sort in force on `view` so ("金额 D, cdwdm A").
+std::string headingsForNames(const DataView& view, const std::string& text);
 std::string sortByHeadings(const DataView& view);
 
 // A search box that hands over every keystroke, so a list can narrow as the user types.

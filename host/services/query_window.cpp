@@ -81,8 +81,11 @@ std::optional<std::size_t> w_sys_query::chosenView() const {
 void w_sys_query::showChosenView() {
     const auto i = chosenView();
     if (!i) return;
-    sle_filter.setText(record.qs_filter[*i]);
-    shownSort_ = sortByHeadings(*record.qs_dw[*i]);
+    // Without a filter of the window's own, the one in force: left as shown, it stays.
+    const DataView& view = *record.qs_dw[*i];
+    sle_filter.setText(record.qs_filter[*i].empty() ? headingsForNames(view, view.filterText())
+                                                    : record.qs_filter[*i]);
+    shownSort_ = sortByHeadings(view);
     sle_sort.setText(shownSort_);
 }
 
@@ -164,22 +167,52 @@ std::string namesForHeadings(const DataView& view, const std::string& text) {
     return out;
 }
 
-std::string sortByHeadings(const DataView& view) {
+namespace {
+
+// The heading a column name is shown by: the grid's heading of that column where the heading reads
+// back as the column, else the name itself.
+std::string headingOf(const DataView& view, const std::string& word) {
     const GridModel& grid = view.grid();
-    std::string out;
-    for (const SortKey& key : view.sortKeys()) {
-        std::string word = key.column;
-        for (int c = 0; c < grid.columnCount(); ++c) {
-            const std::string heading = trim(grid.header(c));
-            if (!heading.empty() && lowerAscii(grid.columnName(c)) == lowerAscii(key.column) &&
-                lowerAscii(namesForHeadings(view, heading)) == lowerAscii(key.column)) {
-                word = heading;
-                break;
-            }
-        }
-        out += (out.empty() ? "" : ", ") + word + (key.ascending ? " A" : " D");
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        const std::string heading = trim(grid.header(c));
+        if (!heading.empty() && lowerAscii(grid.columnName(c)) == lowerAscii(word) &&
+            lowerAscii(namesForHeadings(view, heading)) == lowerAscii(word))
+            return heading;
     }
-    return out;
+    return word;
+}
+
+}  // namespace
+
+std::string headingsForNames(const DataView& view, const std::string& text) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == '\'' || text[i] == '"') {
+            const std::size_t start = i;
+            std::string ignored;
+            if (!readQuotedText(text, i, ignored)) return text;
+            out.append(text, start, i - start);
+            continue;
+        }
+        if (!wordByte(text[i])) {
+            out += text[i++];
+            continue;
+        }
+        const std::size_t start = i;
+        while (i < text.size() && wordByte(text[i]))
+            i += static_cast<unsigned char>(text[i]) >= 0x81 && i + 1 < text.size() ? 2 : 1;
+        out += headingOf(view, text.substr(start, i - start));
+    }
+    // Shown only where the user's words mean what the names do.
+    return lowerAscii(namesForHeadings(view, out)) == lowerAscii(text) ? out : text;
+}
+
+std::string sortByHeadings(const DataView& view) {
+    std::string names;
+    for (const SortKey& key : view.sortKeys())
+        names += (names.empty() ? "" : ", ") + key.column + (key.ascending ? " A" : " D");
+    return headingsForNames(view, names);
 }
 
 }  // namespace acp

@@ -122,6 +122,7 @@ class SortDialog : public QtTest {
             auto* sort = d.findChild<QLineEdit*>("sle_sort");
             ASSERT_TRUE(filter && sort);
             shown = sort->text().toStdString();
+            shownFilter = filter->text().toStdString();
             act(*filter, *sort);
             QTest::mouseClick(d.findChild<QPushButton*>("cb_ok"), Qt::LeftButton);
             // Refused: the dialog stays for another try, which this one does not make.
@@ -146,6 +147,7 @@ class SortDialog : public QtTest {
     SortedSheet* sheet = nullptr;
     GridView* grid = nullptr;
     std::function<void(QDialog&)> answer;
+    std::string shownFilter;  // what the filter box said on the last showing
     QStringList messages;
 };
 
@@ -167,6 +169,10 @@ TEST_F(SortDialog, TheDialogShowsTheSortInForceAndAFilterAloneKeepsItAndItsArrow
     EXPECT_EQ(rows(), "C2=3,950.00 C3=4,250.00 C4=4,270.00");
     EXPECT_EQ(arrow(), "金额 D");
     EXPECT_EQ(grid->summaryStrip()->model()->index(0, 2).data().toString(), "4,320.00");
+    // Shown again, both in force; left as they are, both stay.
+    EXPECT_EQ(query([](QLineEdit&, QLineEdit&) {}), "金额 D");
+    EXPECT_EQ(shownFilter, "金额 > 0");
+    EXPECT_EQ(rows(), "C2=3,950.00 C3=4,250.00 C4=4,270.00");
 
     // A new retrieval reads the rows again in the same sort, and the arrow stays.
     presenter.dispatch(*sheet, [this] { sheet->dw_1.retrieve({}); });

@@ -298,6 +298,7 @@ expect rows dw_1 2
 expect cell dw_1 1 cdjh P002
 expect cell dw_1 2 cdjh P001
 query
+expect text sle_filter "金额 > 400 and 余额>0 and 供应商名称 <> '金额'"
 expect text sle_sort "金额 A"
 type sle_filter ""
 type sle_sort "单据号 D, nje"

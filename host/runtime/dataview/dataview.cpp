@@ -47,6 +47,7 @@ bool DataView::setDataObject(std::string_view name) {
     s_->column = firstEditableColumn(*s_->view);
     s_->texts.clear();
     s_->ordering.filter.reset();
+    s_->ordering.filterText.clear();
     s_->ordering.sort = s_->view->sort;
     s_->children.clear();
     s_->zoom = 100;

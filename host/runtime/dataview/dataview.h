@@ -92,8 +92,9 @@ class DataView {
     bool isRowSelected(long row) const;
     GbkText setFilter(std::string_view expression);
     GbkText setSort(std::string_view sortKeys);
-    // The sort in force, first key first; ownSort(): it is the view's own (or none), as after
-    // setSort("").
+    // The filter in force as setFilter took it ("" for none); the sort in force, first key first;
+    // ownSort(): it is the view's own (or none), as after setSort("").
+    const std::string& filterText() const;
     std::vector<SortKey> sortKeys() const;
     bool ownSort() const;
 

@@ -44,6 +44,7 @@ struct DataView::State {
     // The order and the filter the control puts on the rows.
     struct Ordering {
         std::optional<Expression> filter;
+        std::string filterText;                  // as setFilter took it
         std::vector<std::pair<int, bool>> sort;  // the control's sort, the view's own by default
     } ordering;
     // How the control presents them.

@@ -107,6 +107,7 @@ GbkText DataView::setFilter(std::string_view expression) {
     rows.filtered = std::move(drop);
     rows.filterOn = filter.has_value();
     ++rows.version;
+    s.ordering.filterText = filter ? trim(expression) : std::string();
     s.ordering.filter = std::move(filter);
     State::resetCurrentRows(*this);
     return {};
@@ -154,6 +155,10 @@ std::vector<SortKey> DataView::sortKeys() const {
     for (const auto& [column, ascending] : s_->ordering.sort)
         keys.push_back({s_->view->def.columns[static_cast<std::size_t>(column)].name, ascending});
     return keys;
+}
+
+const std::string& DataView::filterText() const {
+    return s_->ordering.filterText;
 }
 
 bool DataView::ownSort() const {
