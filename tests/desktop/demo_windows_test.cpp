@@ -18,6 +18,7 @@
 #include "host/desktop/main_window.h"
 #include "host/desktop/window_view.h"
 #include "host/runtime/controls.h"
+#include "host/runtime/dataview/grid_model.h"
 #include "qt_fixture.h"
 
 namespace acp::desktop_testing {
@@ -43,6 +44,8 @@ class DemoWindows : public ::testing::Test {
         presenter.onModalShown = [this](Window& w, QDialog&) {
             const bool criteria = w.className().ends_with("_01");
             if (!criteria) opened.push_back(w.className());
+            if (!criteria && inside) inside(w);
+            if (w.isClosed()) return;
             presenter.dispatch(w, [&w, criteria] {
                 for (Control* c : w.controls())
                     if (auto* b = dynamic_cast<CommandButton*>(c);
@@ -86,7 +89,8 @@ class DemoWindows : public ::testing::Test {
     DesktopPresenter presenter;
     Session* session = nullptr;
     std::unique_ptr<MainWindow> main;
-    std::vector<std::string> opened;  // the windows and messages the gestures brought up
+    std::vector<std::string> opened;      // the windows and messages the gestures brought up
+    std::function<void(Window&)> inside;  // what to do in such a window before it is closed
 };
 
 TEST_F(DemoWindows, TheAgedPayablesShowTheirLastColumnWholeAtTheDefaultSize) {
@@ -110,47 +114,76 @@ TEST_F(DemoWindows, TheAgedPayablesShowTheirLastColumnWholeAtTheDefaultSize) {
 struct Drill {
     const char* window;
     const char* narrow;  // a column that picks out the first row
-    int column;          // the grid column double-clicked
+    const char* column;  // the column double-clicked
     const char* opens;   // what the row's double-click opens
 };
 
-class EmptyListDrill : public DemoWindows, public ::testing::WithParamInterface<Drill> {};
+class DrillTest : public DemoWindows {
+  protected:
+    void check(Window& w, const Drill& d) {
+        auto& list = *dynamic_cast<DataViewControl*>(w.control("dw_1"));
+        GridView* grid = presenter.viewOf(w)->gridOf(list);
+        ASSERT_TRUE(grid);
+        ASSERT_GT(list.rowCount(), 0);
+        const std::string first = list.getItemString(1, d.narrow).value_or("");
+        presenter.dispatch(
+            w, [&] { ASSERT_EQ(list.setFilter(std::string(d.narrow) + " = '" + first + "'").str(), ""); });
+        ASSERT_EQ(list.rowCount(), 1);
+        int column = -1;
+        for (int c = 0; c < list.grid().columnCount(); ++c)
+            if (list.grid().columnName(c) == d.column) column = c;
+        QTableView* table = grid->table();
+        const QRect row = table->visualRect(table->model()->index(0, column));
+        ASSERT_TRUE(row.isValid()) << d.column;
+        const std::size_t before = opened.size();
+        doubleClick(table, QPoint(row.center().x(), row.bottom() + row.height() * 2));
+        EXPECT_EQ(opened.size(), before) << opened.back();
+        doubleClick(table, row.center());
+        ASSERT_EQ(opened.size(), before + 1);
+        EXPECT_EQ(opened.back(), d.opens);
+
+        presenter.dispatch(w,
+                           [&] { ASSERT_EQ(list.setFilter(std::string(d.narrow) + " = 'none'").str(), ""); });
+        ASSERT_EQ(list.rowCount(), 0);
+        EXPECT_EQ(table->model()->rowCount(), 0);
+        doubleClick(table, row.center());
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(opened.size(), before + 1) << opened.back();
+        EXPECT_FALSE(w.isClosed());
+    }
+};
+
+class EmptyListDrill : public DrillTest, public ::testing::WithParamInterface<Drill> {};
 
 TEST_P(EmptyListDrill, OpensNothingWhereNoRowIs) {
     const Drill d = GetParam();
-    GridView* grid = open(d.window);
-    ASSERT_TRUE(grid);
-    Window& w = *session->topmost();
-    auto& list = *dynamic_cast<DataViewControl*>(w.control("dw_1"));
-    ASSERT_GT(list.rowCount(), 0);
-    const std::string first = list.getItemString(1, d.narrow).value_or("");
-    presenter.dispatch(
-        w, [&] { ASSERT_EQ(list.setFilter(std::string(d.narrow) + " = '" + first + "'").str(), ""); });
-    ASSERT_EQ(list.rowCount(), 1);
-    QTableView* table = grid->table();
-    const QRect row = table->visualRect(table->model()->index(0, d.column));
-    doubleClick(table, QPoint(row.center().x(), row.bottom() + row.height() * 2));
-    EXPECT_TRUE(opened.empty()) << opened.front();
-    doubleClick(table, row.center());
-    EXPECT_EQ(opened, std::vector<std::string>{d.opens});
-    opened.clear();
+    ASSERT_TRUE(open(d.window));
+    check(*session->topmost(), d);
+}
 
-    presenter.dispatch(w, [&] { ASSERT_EQ(list.setFilter(std::string(d.narrow) + " = 'none'").str(), ""); });
-    ASSERT_EQ(list.rowCount(), 0);
-    EXPECT_EQ(table->model()->rowCount(), 0);
-    doubleClick(table, row.center());
-    table->setFocus();
-    QTest::keyClick(table, Qt::Key_Return);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(opened.empty()) << opened.front();
-    EXPECT_EQ(session->topmost(), &w);
+// The band's documents, a detail window that drills down to a document in turn.
+TEST_F(DrillTest, TheAgedPayablesDocumentsOpenNothingWhereNoRowIs) {
+    bool checked = false;
+    inside = [&](Window& w) {
+        if (w.className() != "w_acp404_02") return;
+        checked = true;
+        check(w, {"w_acp404_02", "cdjh", "cdjh", "w_acp401_02"});
+    };
+    ASSERT_TRUE(open("w_acp404"));
+    Window& report = *session->topmost();
+    auto& list = *dynamic_cast<DataViewControl*>(report.control("dw_1"));
+    QTableView* table = presenter.viewOf(report)->gridOf(list)->table();
+    doubleClick(table, table->visualRect(table->model()->index(0, 2)).center());
+    EXPECT_TRUE(checked);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDrillingWindow, EmptyListDrill,
-                         ::testing::Values(Drill{"w_acp401", "cdjh", 0, "w_acp401_02"},
-                                           Drill{"w_acp403", "cdwdm", 0, "w_acp403_02"},
-                                           Drill{"w_acp404", "cdwdm", 2, "w_acp404_02"},
-                                           Drill{"w_acp405", "cdjh", 1, "w_acp401_02"}),
+                         ::testing::Values(Drill{"w_acp401", "cdjh", "cdjh", "w_acp401_02"},
+                                           Drill{"w_acp403", "cdwdm", "cdwdm", "w_acp403_02"},
+                                           Drill{"w_acp404", "cdwdm", "nye", "w_acp404_02"},
+                                           Drill{"w_acp405", "cdjh", "cdjh", "w_acp401_02"}),
                          [](const auto& p) { return std::string(p.param.window); });
 
 }  // namespace
