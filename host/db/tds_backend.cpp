@@ -109,6 +109,12 @@ class TdsCursor final : public Cursor {
         if (lent.state == LentText::Null) return {};
         return row_[static_cast<std::size_t>(column)];
     }
+    const Value* peek(int column) const override {
+        if (column < 0 || column >= static_cast<int>(row_.size()) ||
+            lent_[static_cast<std::size_t>(column)].state != LentText::NotLent)
+            return nullptr;
+        return &row_[static_cast<std::size_t>(column)];
+    }
     LentText lendText(int column) const override {
         if (column < 0 || column >= static_cast<int>(row_.size()) ||
             types_[static_cast<std::size_t>(column)] != ValueType::Text)

@@ -58,6 +58,12 @@ class Cursor {
         (void)column;
         return {};
     }
+    // The cell as the cursor holds it already, without a copy, until the cursor moves; nullptr when
+    // it makes each value as it is read (then read it by get()).
+    virtual const Value* peek(int column) const {
+        (void)column;
+        return nullptr;
+    }
 };
 
 class Transaction {

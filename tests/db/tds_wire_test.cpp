@@ -441,7 +441,7 @@ TEST_F(TdsWire, AStatementInTheMiddleOfARetrievalKeepsTheRowsStillToCome) {
     EXPECT_EQ(t->status().code, 0);
 }
 
-TEST_F(TdsWire, ARowsTextsReadTheSameLentOrCopiedAndStayWhenAnotherStatementComesBetween) {
+TEST_F(TdsWire, ARowsTextsReadTheSameLentHeldOrCopiedAndStayWhenAnotherStatementComesBetween) {
     // Texts as they come (ASCII, GBK, empty, null) are lent from the library's row; one with a
     // character beyond GBK is converted. The lookup in the middle reads its own row into the
     // library's buffers while the cursor's current row still stands.
@@ -469,6 +469,9 @@ TEST_F(TdsWire, ARowsTextsReadTheSameLentOrCopiedAndStayWhenAnotherStatementCome
         for (int c = 0; c < 2; ++c) {
             const Value& want = expected[r][static_cast<std::size_t>(c)];
             EXPECT_EQ(cursor->get(c), want);
+            if (const Value* held = cursor->peek(c)) {
+                EXPECT_EQ(*held, want);
+            }
             const LentText lent = cursor->lendText(c);
             ASSERT_NE(lent.state, LentText::NotLent);
             EXPECT_EQ(lent.state == LentText::Null, want.isNull());

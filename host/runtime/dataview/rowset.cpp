@@ -199,7 +199,9 @@ std::uint32_t RowSet::appendFrom(const Cursor& cursor, int columns) {
                 continue;
             }
         }
-        const Value v = cursor.get(static_cast<int>(k));
+        const Value* held = cursor.peek(static_cast<int>(k));
+        const Value made = held ? Value() : cursor.get(static_cast<int>(k));
+        const Value& v = held ? *held : made;
         switch (c.type) {
             case ValueType::Text:
                 if (v.isText()) {
