@@ -7,7 +7,10 @@
 namespace acp {
 
 namespace {
-constexpr std::size_t kInTheAir = 2;  // pieces handed over and not yet passed on, at most
+// Pieces handed over and not yet passed on, at most: enough that the deflating thread, once woken,
+// has work for a while and the writer seldom waits for it to wake (on a busy machine that wait is
+// long); few enough that memory stays half a megabyte.
+constexpr std::size_t kInTheAir = 8;
 }  // namespace
 
 struct PipelinedDeflate::Piece {
