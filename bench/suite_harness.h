@@ -4,7 +4,9 @@
 // calls they make recorded on the way to sqlca, and the bare SQLite C API on the same file under
 // the same settings, stepping the same SQL where a figure asks for it.
 // Each program prints one "RESULT" line per figure for bench/run to collect (bench/result.h).
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -326,6 +328,19 @@ class BareSqlite {
   private:
     std::string path_, settings_;
 };
+
+// Reads the whole file once, outside any clock, so that its pages sit in the OS cache whatever a
+// larger database read before evicted: the timed runs after it all start warm.
+inline void readThrough(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) fail("cannot open " + path);
+    std::vector<char> block(1 << 20);
+    ssize_t n;
+    while ((n = ::read(fd, block.data(), block.size())) > 0) {
+    }
+    ::close(fd);
+    if (n < 0) fail("cannot read " + path);
+}
 
 // The database paths: ACP_BENCH_DB50 (about 1,000,000 documents) and ACP_BENCH_DB5 (about 100,000).
 inline std::string dbPath(const char* variable) {

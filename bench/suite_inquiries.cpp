@@ -7,7 +7,8 @@
 // documents, and for the inquiries where a run can afford it on to about 5,000,000, against the
 // best way's own growth: goal at most 1.1x. Stepping the procedure's own SQL (or the view's SELECT)
 // is kept as an informational figure at 1M with the loose goal it had. Every figure is taken per
-// round (both sides in the same round) and given as the median and spread over the rounds.
+// round (both sides in the same round, from the same warm cache, the first of them alternating) and
+// given as the median and spread over the rounds.
 //
 // Databases: ACP_BENCH_DB5, ACP_BENCH_DB50 and ACP_BENCH_DB250 (scales 5, 50, 250); bench/run
 // builds and sets them.
@@ -51,8 +52,7 @@ struct Measured {
     long rows = 0;
 };
 
-// One database: the call the window makes (found by a warm-up run, which also brings the file's
-// pages into the cache) and the timings of the rounds.
+// One database: the call the window makes (found by a warm-up run) and the timings of the rounds.
 struct Side {
     std::string path;
     const Subject& s;
@@ -75,21 +75,35 @@ struct Side {
         bound = procedure.empty() ? params : BareSqlite::boundArguments(procedure, params);
         bare = std::make_unique<BareSqlite>(path, first.settings);
     }
-    void round() {
+    // Both sides start from the same cache state: the file is read through first (another
+    // database's round may have evicted it), and which side runs first alternates by round, so
+    // neither figure depends on the order.
+    void round(bool oursFirst) {
+        readThrough(path);
         RowSum ours;
-        {
+        const auto runOurs = [&] {  // the window and its rows are freed outside the clock
             Run run(path);
             InquiryTiming t;
             Window& w = openInquiry(run, s.inquiry, t);
             m.ours.add(t.time.cpu);
             ours = checksum(dataView(w, "dw_1"), s.skip);
-        }  // the rows are freed outside the clock
-        const db::Connection db = bare->open();
-        const BestWay best = s.best(db.get(), bound);
+        };
+        BestWay best;
+        const auto runBest = [&] {
+            const db::Connection db = bare->open();
+            best = s.best(db.get(), bound);
+            m.best.add(best.time.cpu);
+        };
+        if (oursFirst) {
+            runOurs();
+            runBest();
+        } else {
+            runBest();
+            runOurs();
+        }
         if (!(best.rows == ours))
             fail(std::string(s.name) + " on " + path + ": the window shows " + ours.text() +
                  ", the best way gives " + best.rows.text());
-        m.best.add(best.time.cpu);
         m.rows = ours.rows;
         if (stepSql)
             m.stepped.add(
@@ -116,7 +130,7 @@ void measure(const Subject& s) {
     sides.emplace_back(dbPath("ACP_BENCH_DB50"), s, true);
     if (s.to5M) sides.emplace_back(dbPath("ACP_BENCH_DB250"), s, false);
     for (int r = 0; r < rounds(); ++r)
-        for (Side& side : sides) side.round();
+        for (Side& side : sides) side.round(r % 2 == 0);
     const Measured &small = sides[0].m, &large = sides[1].m;
     result(std::string(s.name) + " OK->grid / the best way (1M documents)", ratios(large.ours, large.best),
            1.2,
