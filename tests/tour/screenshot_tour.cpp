@@ -2,6 +2,7 @@
 // every inquiry, its pictures saved into a folder (tools/screenshots.sh runs it under Xvfb).
 //
 //   acp_screenshot_tour OUTPUT_DIR [--db URL]
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -57,6 +58,7 @@ class Tour : public QObject {
             return ok;
         };
         presenter_.onMessageShown = [this](QMessageBox& box) {
+            box.setProperty("tourAnswers", true);
             QTimer::singleShot(300, &box, [this, &box] {
                 save(box.grab(), "message");
                 box.accept();
@@ -65,6 +67,18 @@ class Tour : public QObject {
     }
     void start() {
         QTimer::singleShot(400, this, [this] { next(); });
+        // A question the desktop asks on its own (not through the presenter) is shown and declined.
+        connect(&questions_, &QTimer::timeout, this, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(w);
+                    box && box->isVisible() && !box->property("tourAnswers").toBool()) {
+                    box->setProperty("tourAnswers", true);
+                    save(box->grab(), "question");
+                    for (QAbstractButton* b : box->buttons())
+                        if (box->buttonRole(b) == QMessageBox::RejectRole) b->click();
+                }
+        });
+        questions_.start(400);
     }
 
   private:
@@ -245,15 +259,17 @@ class Tour : public QObject {
         bool cancelled = false;
         QObject::connect(&watch, &QTimer::timeout, [&] {
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* p = qobject_cast<QProgressDialog*>(w); p && !cancelled && p->isVisible() &&
-                                                                 p->objectName() == "task_progress" &&
-                                                                 p->value() > 0) {
+                if (auto* p = qobject_cast<QProgressDialog*>(w);
+                    p && !cancelled && p->objectName() == "task_progress" && p->value() > 0) {
+                    // The export may end before its dialog's delay: shown at once for the picture.
+                    p->show();
+                    QCoreApplication::processEvents();
                     save(p->grab(), "export_progress");
                     cancelled = true;
                     p->cancel();
                 }
         });
-        watch.start(200);
+        watch.start(0);
         exportToFile(view, presenter_, *grid->model()->dataView(), ExportKind::Pdf,
                      dir_ + "/cancelled_export.pdf");
         watch.stop();
@@ -270,6 +286,7 @@ class Tour : public QObject {
     std::set<std::string> picked_;
     bool tabbed_ = false;  // the Tab stops of the first dialog are shown once
     bool finale_ = false;  // the arrangements and the preview's keys, after the inquiries
+    QTimer questions_;
 };
 
 }  // namespace
