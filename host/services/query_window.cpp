@@ -28,10 +28,17 @@ w_sys_query::w_sys_query(Session& session)
     type = WindowType::Response;
     resizable = false;
     title = "筛选排序"_gbk;
+    // The view chooser (shown for several views) and the column list are reached by Tab and by
+    // the captions' keys too, so the dialog needs no mouse.
+    ddlb_dw.tabOrder = 5;
     sle_filter.tabOrder = 10;
     sle_sort.tabOrder = 20;
+    ddlb_column.tabOrder = 25;
     cb_ok.tabOrder = 30;
     cb_cancel.tabOrder = 40;
+    st_filter.captions(sle_filter, 'F');
+    st_sort.captions(sle_sort, 'S');
+    st_column.captions(ddlb_column, 'L');
     sle_filter.on("ue_press", [this](EventArgs& a) {
         if (a.key == kKeyEnter) sle_sort.setFocus();
     });

@@ -300,6 +300,30 @@ TEST_F(FrameTest, TheQueryCommandFiltersAndSortsAndExplainsABadExpression) {
     EXPECT_EQ(w->dw_1.getItemString(2, "cgysdm"), "S001");
 }
 
+// Every control of 筛选排序 by keyboard alone: Tab walks the boxes, the column list and the buttons in
+// order; each caption's key moves the focus to its box.
+TEST_F(FrameTest, TheQueryWindowIsWalkedByTabAndItsCaptionsKeys) {
+    TestResult* w = openConfirmed();
+    ASSERT_NE(w, nullptr);
+    std::vector<std::string> tabbed, keyed;
+    inWindow([&](Window& q) {
+        control<uo_singleedit>(q, "sle_filter").setFocus();
+        for (int i = 0; i < 5 && q.focused(); ++i) {
+            tabbed.push_back(q.focused()->name());
+            q.focused()->pressKey(kKeyTab);
+        }
+        for (char letter : {'L', 'S', 'F'}) {
+            q.pressMnemonic(letter);
+            keyed.push_back(q.focused() ? q.focused()->name() : "");
+        }
+        control<CommandButton>(q, "cb_cancel").click();
+    });
+    w->wf_query({&w->dw_1}, {""});
+    EXPECT_EQ(tabbed,
+              (std::vector<std::string>{"sle_filter", "sle_sort", "ddlb_column", "cb_ok", "cb_cancel"}));
+    EXPECT_EQ(keyed, (std::vector<std::string>{"ddlb_column", "sle_sort", "sle_filter"}));
+}
+
 TEST(AccountingPeriod, IsSetOnlyWhenBothEndsAreSet) {
     Catalog catalog;
     TestPresenter presenter;
