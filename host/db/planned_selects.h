@@ -12,4 +12,9 @@ namespace acp::db {
 inline constexpr std::string_view kAgedBySupplierTag = "/* aged by supplier */";
 inline constexpr std::string_view kAgedByClassTag = "/* aged by class */";
 
+// The payables reconciled with their control accounts (kReconciliationResult), from one pass over
+// each of the ledger's lines, the documents and the settlements (reconciliation_totals.h): the tag
+// stands between the WITH clause and the final SELECT, whose rows the plan forms itself.
+inline constexpr std::string_view kReconciliationTag = "/* reconciled in one pass */";
+
 }  // namespace acp::db

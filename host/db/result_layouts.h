@@ -64,6 +64,15 @@ inline constexpr ResultColumn kAgingResult[] = {
     {"nye4", ValueType::Decimal},   {"nye5", ValueType::Decimal},   {"nye6", ValueType::Decimal},
 };
 
+// The payables reconciled with their control accounts (a SELECT of the module, planned_selects.h):
+// the two balances, then a row per item of their difference (its share in ncy).
+inline constexpr ResultColumn kReconciliationResult[] = {
+    {"cgz", ValueType::Text, 1},    {"cgzmc", ValueType::Text, 20}, {"cdjh", ValueType::Text, 13},
+    {"ddjrq", ValueType::DateTime}, {"cdwdm", ValueType::Text, 18}, {"npzid", ValueType::Long},
+    {"ckmdm", ValueType::Text, 15}, {"nje", ValueType::Decimal},    {"nzz", ValueType::Decimal},
+    {"ncy", ValueType::Decimal},
+};
+
 struct ResultLayout {
     std::string_view procedure;
     std::span<const ResultColumn> columns;

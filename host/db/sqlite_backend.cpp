@@ -7,6 +7,7 @@
 
 #include "host/db/aged_totals.h"
 #include "host/db/procedures.h"
+#include "host/db/reconciliation_totals.h"
 #include "host/db/sqlite_read.h"
 #include "host/db/sqlite_session.h"
 #include "host/db/sqlite_util.h"
@@ -185,6 +186,7 @@ class SqliteTransaction final : public Transaction {
     std::unique_ptr<Cursor> select(std::string_view sql, const Params& args,
                                    const std::vector<ValueType>& types) override {
         if (isAgedByUnit(sql)) return agedInMemory(*this, sql, args, types);
+        if (isReconciliation(sql)) return reconciliationInMemory(*this, sql, args, types);
         Lease lease = prepare(sql, args);
         if (!lease) return nullptr;
         return open(std::move(lease), types);

@@ -5,6 +5,8 @@
 // with '\' escaping, the supplier range as codes.
 #include <string>
 
+#include "host/db/planned_selects.h"
+#include "host/db/result_layouts.h"
 #include "host/runtime/dataview/builders.h"
 #include "host/runtime/transaction.h"
 #include "module/dataviews/dataviews.h"
@@ -71,7 +73,7 @@ std::string reconciliationWith() {
 // 9 a supplier whose balance at the date is a debit (an advance to reclassify).
 // So row 0 less row 1 is the sum of ncy, to the cent.
 std::string reconciliationSelect() {
-    return reconciliationWith() +
+    return reconciliationWith() + std::string(db::kReconciliationTag) +
            "SELECT '0' AS cgz, '' AS cgzmc, '' AS cdjh, NULL AS ddjrq, '' AS cdwdm, NULL AS npzid, '' AS "
            "ckmdm, "
            "coalesce((SELECT sum(ye) FROM bal WHERE gys = 1), 0) AS nje, "
@@ -95,11 +97,6 @@ std::string reconciliationSelect() {
            "UNION ALL SELECT '9', '', '', NULL, cdwdm, NULL, '', ye, NULL, NULL FROM bal WHERE gys = 1 AND "
            "ye < 0 "
            "ORDER BY cgz, cdwdm, cdjh, npzid, ddjrq, ckmdm, nje";
-}
-
-std::vector<ColumnDef> reconciliationColumns() {
-    return {text("cgz", 1), text("cgzmc", 20), text("cdjh", 13), date("ddjrq"), text("cdwdm", 18),
-            whole("npzid"), text("ckmdm", 15), money("nje"),     money("nzz"),  money("ncy")};
 }
 
 std::vector<DetailItem> reconciliationDetail(const char* amountPattern) {
@@ -131,7 +128,7 @@ Utf8 addReconciliationViews(Catalog& catalog) {
                                      {"as_dm2", ValueType::Text},
                                      {"as_rq", ValueType::DateTime},
                                      {"as_km", ValueType::Text}},
-                                    reconciliationColumns(),
+                                    db::resultColumns(db::kReconciliationResult),
                                     reconciliationDetail,
                                     reconciliationTotals,
                                     "应付总分核对表",
