@@ -6,7 +6,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <tuple>
 #include <utility>
 
 #include "host/db/cells.h"
@@ -323,14 +322,8 @@ class Reconciliation {
                                   true,
                                   true,
                                   true});
-        const Arena& x = texts_;
-        std::sort(items_.begin(), items_.end(), [&x](const Item& a, const Item& b) {
-            auto key = [&x](const Item& r) {
-                return std::make_tuple(r.kind, x[r.code], x[r.number], r.hasVoucher, r.voucher, r.dated,
-                                       x[r.date], x[r.account], r.amount);
-            };
-            return key(a) < key(b);
-        });
+        std::sort(items_.begin(), items_.end(),
+                  [this](const Item& a, const Item& b) { return before(a, b); });
         std::vector<Value> dates(items_.size());
         for (std::size_t i = 0; i < items_.size(); ++i) {
             if (!items_[i].dated) continue;
@@ -342,6 +335,24 @@ class Reconciliation {
     }
 
   private:
+    // Whether `a` comes before `b` in the statement's order: kind, code, number, voucher, date,
+    // account, amount, a null first (a row's other cells follow from these). Texts kept once (the
+    // codes, the accounts) are the same text at the same place.
+    bool before(const Item& a, const Item& b) const {
+        if (a.kind != b.kind) return a.kind < b.kind;
+        auto order = [this](Arena::Ref x, Arena::Ref y) {
+            return x.at == y.at && x.size == y.size ? 0 : texts_[x].compare(texts_[y]);
+        };
+        if (const int c = order(a.code, b.code)) return c < 0;
+        if (const int c = order(a.number, b.number)) return c < 0;
+        if (a.hasVoucher != b.hasVoucher) return b.hasVoucher;
+        if (a.voucher != b.voucher) return a.voucher < b.voucher;
+        if (a.dated != b.dated) return b.dated;
+        if (const int c = order(a.date, b.date)) return c < 0;
+        if (const int c = order(a.account, b.account)) return c < 0;
+        return a.amount < b.amount;
+    }
+
     static Item sum(char kind, std::int64_t amount, Arena::Ref code, bool share) {
         return {kind, {}, code, {}, {}, 0, amount, 0, -amount, false, false, false, share};
     }
