@@ -88,6 +88,42 @@ inline void expectSameRows(const std::vector<std::vector<Value>>& planned,
                    << describe(stepped[i]);
 }
 
+// A SELECT tagged for a plan of its own (planned_selects.h), answered by `plan`, by its SQL without
+// the tag stepped as written and by the backend as tagged.
+struct PlannedSelect {
+    std::vector<std::vector<Value>> planned, stepped, answered;
+    DbStatus plannedStatus, steppedStatus;
+    bool summed = false;  // the plan read the books itself and did not leave them to the SQL
+};
+
+// `tagged` run by `plan`, which reads the books itself where it runs a statement holding `marker`.
+template <class Plan>
+PlannedSelect runPlannedSelect(Transaction& t, Plan plan, const std::string& tagged, std::string_view tag,
+                               std::string_view marker, const Params& args,
+                               const std::vector<ValueType>& types) {
+    std::string sql = tagged;
+    const std::size_t at = sql.find(tag);
+    EXPECT_NE(at, std::string::npos) << "the statement carries its plan's tag";
+    if (at != std::string::npos) sql.erase(at, tag.size());
+    Recorder recorder(t);
+    PlannedSelect r;
+    r.planned = rows(plan(recorder, tagged, args, types));
+    r.plannedStatus = t.status();
+    r.summed = recorder.ran(marker) &&
+               std::find(recorder.selects.begin(), recorder.selects.end(), sql) == recorder.selects.end();
+    r.stepped = rows(t.select(sql, args, types));
+    r.steppedStatus = t.status();
+    r.answered = rows(t.select(tagged, args, types));
+    return r;
+}
+
+inline void expectSame(const PlannedSelect& r, const std::string& what) {
+    EXPECT_EQ(r.plannedStatus.ok(), r.steppedStatus.ok()) << what;
+    EXPECT_EQ(utf8(r.plannedStatus.text), utf8(r.steppedStatus.text)) << what;
+    expectSameRows(r.planned, r.stepped, what);
+    expectSameRows(r.answered, r.stepped, what + ", as the backend answers it");
+}
+
 // The per-unit procedures' plans against their SQL.
 inline const std::string kSupplier = "供应商"_gbk, kClass = "供应商分类"_gbk;
 

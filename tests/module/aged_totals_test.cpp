@@ -34,13 +34,6 @@ const CompiledView& view(const char* name) {
     return *v;
 }
 
-// The statement without its plan's tag: the SQL as the server runs it.
-std::string untagged(std::string sql) {
-    for (const std::string_view tag : {db::kAgedBySupplierTag, db::kAgedByClassTag})
-        if (const std::size_t at = sql.find(tag); at != std::string::npos) sql.erase(at, tag.size());
-    return sql;
-}
-
 // The aging's arguments as the window binds them: the unit codes, and the as-of date's bounds.
 Params agingArgs(const std::string& dm1, const std::string& dm2, const DateTime& asOf,
                  const BandEnds& ends = kDefaultBandEnds) {
@@ -56,33 +49,12 @@ DateTime day(const std::string& iso) {
     return *d;
 }
 
-struct Aged {
-    std::vector<std::vector<Value>> planned, stepped, answered;  // answered: the backend's own
-    DbStatus plannedStatus, steppedStatus;
-    bool summed = false;  // the plan read the books itself and did not leave them to the SQL
-};
-
-Aged runAged(Transaction& t, const char* name, const Params& args) {
+PlannedSelect runAged(Transaction& t, const char* name, const Params& args) {
     const CompiledView& v = view(name);
-    const std::string sql = untagged(v.def.retrieval);
-    EXPECT_NE(sql, v.def.retrieval) << name << " carries its plan's tag";
-    Recorder recorder(t);
-    Aged a;
-    a.planned = rows(db::agedInMemory(recorder, v.def.retrieval, args, v.columnTypes));
-    a.plannedStatus = t.status();
-    a.summed = recorder.ran("FROM acpb11c d WHERE d.csfbs = '2'") &&
-               std::find(recorder.selects.begin(), recorder.selects.end(), sql) == recorder.selects.end();
-    a.stepped = rows(t.select(sql, args, v.columnTypes));
-    a.steppedStatus = t.status();
-    a.answered = rows(t.select(v.def.retrieval, args, v.columnTypes));
-    return a;
-}
-
-void expectSame(const Aged& a, const std::string& what) {
-    EXPECT_EQ(a.plannedStatus.ok(), a.steppedStatus.ok()) << what;
-    EXPECT_EQ(utf8(a.plannedStatus.text), utf8(a.steppedStatus.text)) << what;
-    expectSameRows(a.planned, a.stepped, what);
-    expectSameRows(a.answered, a.stepped, what + ", as the backend answers it");
+    const std::string_view tag =
+        std::string_view(name) == "d_acp404_02" ? db::kAgedByClassTag : db::kAgedBySupplierTag;
+    return runPlannedSelect(t, db::agedInMemory, v.def.retrieval, tag, "FROM acpb11c d WHERE d.csfbs = '2'",
+                            args, v.columnTypes);
 }
 
 // Hundredths of an amount cell.
@@ -119,7 +91,7 @@ TEST(AgedTotals, TheDemoDataIsSummedInMemoryAsTheSqlSumsIt) {
     for (const auto& c : cases) {
         auto t = openFixture(demoDatabase(c.scale));
         ASSERT_TRUE(t);
-        const Aged a = runAged(*t, c.view, agingArgs(c.dm1, c.dm2, day(c.asOf), c.ends));
+        const PlannedSelect a = runAged(*t, c.view, agingArgs(c.dm1, c.dm2, day(c.asOf), c.ends));
         const std::string what = "scale " + std::to_string(c.scale) + " " + c.view + " as of " + c.asOf;
         EXPECT_TRUE(a.summed) << what;
         EXPECT_TRUE(a.plannedStatus.ok()) << what << ": " << utf8(a.plannedStatus.text);
@@ -162,7 +134,7 @@ TEST(AgedTotalsOnRandomBooks, PlansGiveTheRowsOfTheSqlAndEachBandItsDocuments) {
             const bool byClass = std::string(name) == "d_acp404_02";
             for (const std::string& asOf : {c.asOf, std::string("9999-12-31")}) {
                 const std::string what = "seed " + std::to_string(seed) + " " + name + " as of " + asOf;
-                const Aged a = runAged(*t, name, agingArgs("", open, day(asOf)));
+                const PlannedSelect a = runAged(*t, name, agingArgs("", open, day(asOf)));
                 EXPECT_TRUE(a.summed) << what;
                 EXPECT_FALSE(a.planned.empty()) << what;
                 expectSame(a, what);
@@ -181,7 +153,7 @@ TEST(AgedTotalsOnRandomBooks, PlansGiveTheRowsOfTheSqlAndEachBandItsDocuments) {
         }
         if (!c.codeFrom.empty() || !c.codeTo.empty()) {
             const std::string to = c.codeTo.empty() ? open : c.codeTo;
-            const Aged a = runAged(*t, "d_acp404_01", agingArgs(c.codeFrom, to, day(c.asOf)));
+            const PlannedSelect a = runAged(*t, "d_acp404_01", agingArgs(c.codeFrom, to, day(c.asOf)));
             expectSame(a, "seed " + std::to_string(seed) + " a supplier range");
         }
     }
@@ -209,7 +181,7 @@ TEST(AgedTotals, BooksTheSumsCouldReadOtherwiseAreLeftToTheSql) {
         auto t = openFixture(path);
         ASSERT_TRUE(t);
         for (const char* name : {"d_acp404_01", "d_acp404_02"}) {
-            const Aged a = runAged(*t, name, agingArgs("", supplierUpperBound(), day("2026-02-28")));
+            const PlannedSelect a = runAged(*t, name, agingArgs("", supplierUpperBound(), day("2026-02-28")));
             const std::string what = std::string(c.change) + " " + name;
             EXPECT_EQ(a.summed, c.summed) << what;
             EXPECT_EQ(a.steppedStatus.ok(), !c.fails) << what << ": " << utf8(a.steppedStatus.text);

@@ -49,35 +49,10 @@ Params reconciliationArgs(const std::string& dm1, const std::string& dm2, const 
     return {{"as_dm1", dm1}, {"as_dm2", dm2}, {"as_rq", end}, {"as_km", std::move(accounts)}};
 }
 
-struct Reconciled {
-    std::vector<std::vector<Value>> planned, stepped, answered;  // answered: the backend's own
-    DbStatus plannedStatus, steppedStatus;
-    bool formed = false;  // the plan read the books itself and did not leave them to the SQL
-};
-
-Reconciled reconcile(Transaction& t, const Params& args) {
+PlannedSelect reconcile(Transaction& t, const Params& args) {
     const CompiledView& v = reconciliationView();
-    std::string sql = v.def.retrieval;
-    const std::size_t tag = sql.find(db::kReconciliationTag);
-    EXPECT_NE(tag, std::string::npos) << "the view carries its plan's tag";
-    if (tag != std::string::npos) sql.erase(tag, db::kReconciliationTag.size());
-    Recorder recorder(t);
-    Reconciled r;
-    r.planned = rows(db::reconciliationInMemory(recorder, v.def.retrieval, args, v.columnTypes));
-    r.plannedStatus = t.status();
-    r.formed = recorder.ran(" FROM gl_pzmx") &&
-               std::find(recorder.selects.begin(), recorder.selects.end(), sql) == recorder.selects.end();
-    r.stepped = rows(t.select(sql, args, v.columnTypes));
-    r.steppedStatus = t.status();
-    r.answered = rows(t.select(v.def.retrieval, args, v.columnTypes));
-    return r;
-}
-
-void expectSame(const Reconciled& r, const std::string& what) {
-    EXPECT_EQ(r.plannedStatus.ok(), r.steppedStatus.ok()) << what;
-    EXPECT_EQ(utf8(r.plannedStatus.text), utf8(r.steppedStatus.text)) << what;
-    expectSameRows(r.planned, r.stepped, what);
-    expectSameRows(r.answered, r.stepped, what + ", as the backend answers it");
+    return runPlannedSelect(t, db::reconciliationInMemory, v.def.retrieval, db::kReconciliationTag,
+                            " FROM gl_pzmx", args, v.columnTypes);
 }
 
 // The kinds of item among the rows, each once, in order.
@@ -106,11 +81,11 @@ TEST(ReconciliationTotals, TheDemoDataIsReconciledInMemoryAsTheSqlReconcilesIt) 
     for (const auto& c : cases) {
         auto t = openFixture(demoDatabase(c.scale));
         ASSERT_TRUE(t);
-        const Reconciled r =
+        const PlannedSelect r =
             reconcile(*t, reconciliationArgs(c.dm1, c.dm2, c.dayAfter, std::string(c.accounts)));
         const std::string what =
             "scale " + std::to_string(c.scale) + " before " + c.dayAfter + " on " + c.accounts;
-        EXPECT_TRUE(r.formed) << what;
+        EXPECT_TRUE(r.summed) << what;
         EXPECT_TRUE(r.plannedStatus.ok()) << what << ": " << utf8(r.plannedStatus.text);
         EXPECT_GE(r.planned.size(), 3u) << what;
         expectSame(r, what);
@@ -132,16 +107,17 @@ TEST(ReconciliationTotalsOnRandomBooks, ThePlanGivesTheRowsOfTheSql) {
             for (const char* accounts : {"2121%", "212101"}) {
                 const std::string what =
                     "seed " + std::to_string(seed) + " before " + end + " on " + accounts;
-                const Reconciled r = reconcile(*t, reconciliationArgs("", open, end, std::string(accounts)));
-                EXPECT_TRUE(r.formed) << what;
+                const PlannedSelect r =
+                    reconcile(*t, reconciliationArgs("", open, end, std::string(accounts)));
+                EXPECT_TRUE(r.summed) << what;
                 expectSame(r, what);
                 for (const char k : kinds(r.planned))
                     if (seen.find(k) == std::string::npos) seen += k;
             }
         if (!c.codeFrom.empty() || !c.codeTo.empty()) {
-            const Reconciled r =
+            const PlannedSelect r =
                 reconcile(*t, reconciliationArgs(c.codeFrom, c.codeTo.empty() ? open : c.codeTo, dayAfter));
-            EXPECT_TRUE(r.formed);
+            EXPECT_TRUE(r.summed);
             expectSame(r, "seed " + std::to_string(seed) + " a supplier range");
         }
     }
@@ -185,9 +161,9 @@ TEST(ReconciliationTotals, BooksThePlanCouldReadOtherwiseAreLeftToTheSql) {
         runSql(books.path, c.change);
         auto t = openFixture(books.path);
         ASSERT_TRUE(t);
-        const Reconciled r = reconcile(
+        const PlannedSelect r = reconcile(
             *t, reconciliationArgs("", "}", "", c.nullPattern ? Value() : Value(std::string("2121%"))));
-        EXPECT_EQ(r.formed, c.formed) << c.change;
+        EXPECT_EQ(r.summed, c.formed) << c.change;
         EXPECT_EQ(r.steppedStatus.ok(), !c.fails) << c.change << ": " << utf8(r.steppedStatus.text);
         expectSame(r, c.change);
     }
