@@ -405,7 +405,10 @@ void GridView::applyColumnWidths() {
         // code of six places in a column made for eighteen), a number column at least as the
         // definition says, for the larger amounts further down.
         const bool rows = grid.rowCount() > 0;
-        int byText = grid.hasSummary() ? fm.horizontalAdvance(qtext(grid.summary(c))) + 14 : 0;
+        // The totals strip draws in bold, wider than the rows' font; measured in it, a total needs
+        // only the cell's own margins.
+        int byText =
+            grid.hasSummary() ? summary_->fontMetrics().horizontalAdvance(qtext(grid.summary(c))) + 8 : 0;
         for (long r = 1, n = std::min<long>(grid.rowCount(), kSampleRows); r <= n; ++r)
             byText = std::max(byText, fm.horizontalAdvance(qtext(grid.cell(r, c))) + 14);
         const bool number = grid.align(c) == Align::Right;
@@ -448,7 +451,9 @@ void GridView::refresh() {
     summaryModel_->refresh();
     fixRowNumberWidth();
     const bool firstRows = !sampled_ && view_->grid().rowCount() > 0;
-    if (shapeColumns_ != view_->grid().columnCount() || firstRows) applyColumnWidths();
+    // The totals are known only once every row is read: their columns are measured again then.
+    const bool readingEnded = std::exchange(reading_, view_->isReading()) && !reading_;
+    if (shapeColumns_ != view_->grid().columnCount() || firstRows || readingEnded) applyColumnWidths();
     summary_->setVisible(view_->grid().hasSummary());
     footer_->setVisible(view_->grid().hasFooter() || view_->isReading());
     stop_->setVisible(view_->isReading());

@@ -115,6 +115,7 @@ class GridView : public QWidget {
     int shapeColumns_ = -1;
     int numberedRows_ = -1;
     bool sampled_ = false;
+    bool reading_ = false;  // rows were still being read at the last refresh
     bool syncing_ = false;
     std::function<int(const std::string& column)> chosenWidth_;
     bool resizingByHand_ = false;      // a mouse button is down on the headings

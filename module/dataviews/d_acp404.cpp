@@ -138,10 +138,11 @@ ViewDef agingView(std::string name, std::string retrieval) {
     v.args = agingArgs();
     v.columns = agingColumns();
     v.detail = agingDetail(kScreenAmount);
-    // Seven amounts side by side: each as wide as hundreds of millions need (a larger total widens
-    // its column), so a screen as wide as the main window shows the oldest band whole.
+    // Seven amounts side by side: each at least as wide as tens of millions need (a wider amount on
+    // the first screen or a wider total, in bold, widens its column), so a screen as wide as the
+    // main window shows the oldest band whole.
     for (DetailItem& amount : v.detail)
-        if (amount.align == Align::Right) amount.width = 12;
+        if (amount.align == Align::Right) amount.width = 11;
     v.footer = {compute("compute_8", "'记录数'+currentrow()+'/'+rowcount()")};
     v.summary = agingTotals(kScreenAmount);
     return v;

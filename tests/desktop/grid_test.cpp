@@ -166,6 +166,22 @@ TEST_F(GridTest, TotalsStripShowsTheSummaryUnderItsColumnAndHiddenItemsStayOffSc
     EXPECT_EQ(totals->columnWidth(2), 171);
 }
 
+// A total is drawn in bold: its column is as wide as the bold text and the cell's margins need, so
+// no total is cut.
+TEST_F(GridTest, ATotalWiderThanItsRowsShowsWholeInItsBoldFont) {
+    for (int r = 1; r <= 2; ++r) {
+        const long row = view->insertRow(0);
+        view->setItem(row, "amt", Value(Decimal::parse("600000000000.00").value()));
+    }
+    GridView grid(*view);
+    grid.show();
+    QTableView* totals = grid.summaryStrip();
+    const QString total = totals->model()->index(0, 2).data().toString();
+    ASSERT_EQ(total, "1,200,000,000,000.00");
+    EXPECT_LE(totals->fontMetrics().horizontalAdvance(total) + 8, totals->columnWidth(2))
+        << "the bold total needs " << totals->fontMetrics().horizontalAdvance(total);
+}
+
 TEST_F(GridTest, TheTotalsKeepTheirPlaceAsRowNumbersGainADigitAndTheirCaptionStaysWithLockedColumns) {
     fill(*view, 9);
     GridView grid(*view);
