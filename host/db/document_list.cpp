@@ -1,6 +1,7 @@
 #include "host/db/document_list.h"
 
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -188,11 +189,11 @@ class JoinedCursor final : public Cursor {
     Value get(int column) const override {
         switch (column) {
             case kSupplier:
-                return supplier_.key;
+                return supplier_.key();
             case kAccount:
-                return account_.key;
+                return account_.key();
             case kPreparer:
-                return operator_.key;
+                return operator_.key();
             case kVoucher:
                 return voucherId_;
             case kSupplierName:
@@ -217,11 +218,11 @@ class JoinedCursor final : public Cursor {
     LentText lendText(int column) const override {
         switch (column) {
             case kSupplier:
-                return lent(supplier_.key);
+                return supplier_.lendKey();
             case kAccount:
-                return lent(account_.key);
+                return account_.lendKey();
             case kPreparer:
-                return lent(operator_.key);
+                return operator_.lendKey();
             case kSupplierName:
                 return supplier_.lendName();
             case kAccountName:
@@ -241,17 +242,39 @@ class JoinedCursor final : public Cursor {
 
   private:
     // A look-up by one of the row's columns; the documents come by supplier, so the key often
-    // repeats and is searched once.
+    // repeats and is searched once. A text key is kept in `code`, whose buffer serves every row.
     struct LookUp {
+        explicit LookUp(int c) : column(c) {}
         int column;
-        Value key;
+        LentText::State state = LentText::Null;  // of the key: Text (in code), Null, NotLent (in other)
+        std::string code;
+        Value other;  // a key that is no text
         const Value* found = nullptr;
         void read(const Cursor& documents, const Names& names) {
-            Value held;
-            const LentText now = readText(documents, column, held);
-            if (now.state == LentText::Text ? key.isText() && key.text() == now.bytes : key == held) return;
-            key = now.state == LentText::Text ? Value(std::string(now.bytes)) : std::move(held);
-            found = key.isText() ? names.find(key.text()) : nullptr;
+            const LentText now = documents.lendText(column);
+            if (now.state == LentText::Text) return readCode(now.bytes, names);
+            if (now.state == LentText::Null) return readNull();
+            Value held = documents.get(column);
+            if (held.isText()) return readCode(held.text(), names);
+            if (held.isNull()) return readNull();
+            state = LentText::NotLent, other = std::move(held), found = nullptr;
+        }
+        void readCode(std::string_view bytes, const Names& names) {
+            if (state == LentText::Text && code.size() == bytes.size() &&
+                (bytes.empty() || std::memcmp(code.data(), bytes.data(), bytes.size()) == 0))
+                return;
+            state = LentText::Text;
+            code.assign(bytes);
+            found = names.find(code);
+        }
+        void readNull() { state = LentText::Null, found = nullptr; }
+        Value key() const {
+            if (state == LentText::Text) return code;
+            return state == LentText::Null ? Value() : other;
+        }
+        LentText lendKey() const {
+            if (state == LentText::Text) return {LentText::Text, code};
+            return state == LentText::Null ? LentText{LentText::Null, {}} : lent(other);
         }
         Value name() const { return found ? *found : Value(); }
         LentText lendName() const { return found ? lent(*found) : LentText{LentText::Null, {}}; }
@@ -304,7 +327,7 @@ class JoinedCursor final : public Cursor {
     Tables tables_;
     std::size_t lookedUpRows_, rows_ = 0;
     bool swept_ = false, unswept_ = false;
-    LookUp supplier_{kSupplier, {}}, account_{kAccount, {}}, operator_{kPreparer, {}};
+    LookUp supplier_{kSupplier}, account_{kAccount}, operator_{kPreparer};
     Value voucherId_;
     const Voucher* slot_ = nullptr;  // the row's voucher id's place, present or not
     Voucher looked_;                 // the row's voucher looked up by id
