@@ -52,23 +52,14 @@ std::string w_acp404_01::unitKind() const {
 
 // Rows top to bottom: object, codes, as-of date, the five band ends; the buttons at the bottom right.
 void w_acp404_01::layOut() {
-    width = 1874;
-    height = 900;
+    placeFrame(4);
     setTabOrder({&dx, &dm1, &dm2, &rq, &ts[0], &ts[1], &ts[2], &ts[3], &ts[4], &st_6, &st_7});
-    gb_1.geometry = {40, 20, 1780, 640};
-    st_1.geometry = {120, 100, 300, 72};
-    dx.geometry = {440, 90, 520, 80};
-    st_2.geometry = {120, 240, 300, 72};
-    dm1.geometry = {440, 230, 520, 80};
-    st_4.geometry = {980, 240, 120, 72};
-    dm2.geometry = {1120, 230, 520, 80};
-    st_3.geometry = {120, 380, 300, 72};
-    rq.geometry = {440, 370, 520, 80};
+    placeBox(0, st_1, dx);
+    placeCodes(1);
+    placeBox(2, st_3, rq);
     st_5.geometry = {50, 520, 380, 72};
     for (std::size_t i = 0; i < ts.size(); ++i)
         ts[i].geometry = {440 + static_cast<int>(i) * 250, 510, 220, 80};
-    st_6.geometry = {1180, 700, 300, 100};
-    st_7.geometry = {1520, 700, 300, 100};
 }
 
 void w_acp404_01::open() {

@@ -138,6 +138,29 @@ class CodeRangeDialog : public CriteriaDialog<w_small, Record> {
         dm2.on("ue_code_name",
                [this, &afterCodes](EventArgs&) { lookUpUnitCode(*this, unitKind(), dm2, afterCodes); });
     }
+    // The group box holds `rows` rows 140 units apart, the buttons under it at the right.
+    void placeFrame(int rows) {
+        const int buttons = 140 + 140 * rows;
+        this->width = 1874;
+        this->height = buttons + 200;
+        gb_1.geometry = {40, 20, 1780, 80 + 140 * rows};
+        st_6.geometry = {1180, buttons, 300, 100};
+        st_7.geometry = {1520, buttons, 300, 100};
+    }
+    // A caption and its box on row `row` (0 at the top).
+    static void placeBox(int row, Control& caption, Control& box) {
+        const int y = 90 + 140 * row;
+        caption.geometry = {120, y + 10, 300, 72};
+        box.geometry = {440, y, 520, 80};
+    }
+    // A caption, the range's first box, a dash and its second box on row `row`.
+    static void placeRange(int row, Control& caption, Control& from, Control& dash, Control& to) {
+        placeBox(row, caption, from);
+        const int y = 90 + 140 * row;
+        dash.geometry = {980, y + 10, 120, 72};
+        to.geometry = {1120, y, 520, 80};
+    }
+    void placeCodes(int row) { placeRange(row, st_2, dm1, st_4, dm2); }
     // The kind of unit the codes are of.
     virtual std::string unitKind() const { return supplierKind(); }
     virtual void confirmCriteria() = 0;

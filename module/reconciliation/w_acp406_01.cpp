@@ -31,20 +31,12 @@ w_acp406_01::w_acp406_01(Session& session)
 
 // Rows top to bottom: the date and the accounts, the codes; the buttons at the bottom right.
 void w_acp406_01::layOut() {
-    width = 1874;
-    height = 620;
+    placeFrame(2);
     setTabOrder({&rq, &km, &dm1, &dm2, &st_6, &st_7});
-    gb_1.geometry = {40, 20, 1780, 360};
-    st_1.geometry = {120, 100, 300, 72};
-    rq.geometry = {440, 90, 520, 80};
+    placeBox(0, st_1, rq);
     st_3.geometry = {968, 100, 268, 72};
     km.geometry = {1240, 90, 400, 80};
-    st_2.geometry = {120, 240, 300, 72};
-    dm1.geometry = {440, 230, 520, 80};
-    st_4.geometry = {980, 240, 120, 72};
-    dm2.geometry = {1120, 230, 520, 80};
-    st_6.geometry = {1180, 420, 300, 100};
-    st_7.geometry = {1520, 420, 300, 100};
+    placeCodes(1);
 }
 
 void w_acp406_01::open() {

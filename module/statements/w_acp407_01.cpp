@@ -25,20 +25,10 @@ w_acp407_01::w_acp407_01(Session& session)
 
 // Rows top to bottom: the months, the codes; the buttons at the bottom right.
 void w_acp407_01::layOut() {
-    width = 1874;
-    height = 620;
+    placeFrame(2);
     setTabOrder({&rq1, &rq2, &dm1, &dm2, &st_6, &st_7});
-    gb_1.geometry = {40, 20, 1780, 360};
-    st_1.geometry = {120, 100, 300, 72};
-    rq1.geometry = {440, 90, 520, 80};
-    st_3.geometry = {980, 100, 120, 72};
-    rq2.geometry = {1120, 90, 520, 80};
-    st_2.geometry = {120, 240, 300, 72};
-    dm1.geometry = {440, 230, 520, 80};
-    st_4.geometry = {980, 240, 120, 72};
-    dm2.geometry = {1120, 230, 520, 80};
-    st_6.geometry = {1180, 420, 300, 100};
-    st_7.geometry = {1520, 420, 300, 100};
+    placeRange(0, st_1, rq1, st_3, rq2);
+    placeCodes(1);
 }
 
 void w_acp407_01::open() {
