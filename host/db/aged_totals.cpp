@@ -20,17 +20,8 @@ constexpr std::size_t kAmounts = std::size(kAgingResult) - 2;  // the balance, t
 static_assert(kAgingResult[0].type == VT::Text && kAgingResult[1].type == VT::Text && kAmounts == kBands + 1,
               "the aging's cells as the plan forms them: code, name, the balance and each band");
 
-// The tag of a statement tagged for the plan and where it stands.
-struct Tag {
-    std::string_view tag;
-    std::size_t at = std::string_view::npos;
-};
-
-Tag findTag(std::string_view sql) {
-    if (sql.starts_with("WITH "))
-        for (const std::string_view tag : {kAgedBySupplierTag, kAgedByClassTag})
-            if (const std::size_t at = sql.find(tag); at != std::string_view::npos) return {tag, at};
-    return {};
+PlanTag findTag(std::string_view sql) {
+    return findPlanTag(sql, {kAgedBySupplierTag, kAgedByClassTag});
 }
 
 // The bounds as bound: [0] the day after the as-of date (none: no end), [i] the first day of band i.
@@ -91,16 +82,14 @@ const Books& agedBooks() {
 }  // namespace
 
 bool isAgedByUnit(std::string_view sql) {
-    return findTag(sql).at != std::string_view::npos;
+    return findTag(sql).found();
 }
 
 std::unique_ptr<Cursor> agedInMemory(Transaction& t, std::string_view sql, const Params& args,
                                      const std::vector<ValueType>& types) {
-    const Tag tag = findTag(sql);
-    if (tag.at == std::string_view::npos) return t.select(sql, args, types);
-    // The statement as written, which no plan answers.
-    const std::string untagged =
-        std::string(sql.substr(0, tag.at)) + std::string(sql.substr(tag.at + tag.tag.size()));
+    const PlanTag tag = findTag(sql);
+    if (!tag.found()) return t.select(sql, args, types);
+    const std::string untagged = withoutTag(sql, tag);
     if (types != resultTypes(kAgingResult)) return t.select(untagged, args, types);
     const std::string_view with = sql.substr(0, tag.at);
     Bounds bounds;

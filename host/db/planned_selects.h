@@ -2,6 +2,8 @@
 // SELECTs the embedded backend answers by a plan of its own, with the rows of the SQL in its order.
 // Such a statement is a WITH clause naming what the plan reads, then the plan's tag (a comment: the
 // statement stays the same SQL on every backend, and the server runs it as written), then the rest.
+#include <initializer_list>
+#include <string>
 #include <string_view>
 
 namespace acp::db {
@@ -16,5 +18,23 @@ inline constexpr std::string_view kAgedByClassTag = "/* aged by class */";
 // each of the ledger's lines, the documents and the settlements (reconciliation_totals.h): the tag
 // stands between the WITH clause and the final SELECT, whose rows the plan forms itself.
 inline constexpr std::string_view kReconciliationTag = "/* reconciled in one pass */";
+
+// Which of `tags` a planned SELECT carries and where (`at` npos: the statement is not planned).
+struct PlanTag {
+    std::string_view tag;
+    std::size_t at = std::string_view::npos;
+    bool found() const { return at != std::string_view::npos; }
+};
+inline PlanTag findPlanTag(std::string_view sql, std::initializer_list<std::string_view> tags) {
+    if (sql.starts_with("WITH "))
+        for (const std::string_view tag : tags)
+            if (const std::size_t at = sql.find(tag); at != std::string_view::npos) return {tag, at};
+    return {};
+}
+
+// The statement without its tag: what the SQL answers where the plan does not.
+inline std::string withoutTag(std::string_view sql, const PlanTag& t) {
+    return std::string(sql.substr(0, t.at)) + std::string(sql.substr(t.at + t.tag.size()));
+}
 
 }  // namespace acp::db

@@ -167,8 +167,8 @@ struct Item {
 };
 
 // The tag's place in `sql`, npos when it carries none.
-std::size_t tagAt(std::string_view sql) {
-    return sql.starts_with("WITH ") ? sql.find(kReconciliationTag) : std::string_view::npos;
+PlanTag findTag(std::string_view sql) {
+    return findPlanTag(sql, {kReconciliationTag});
 }
 
 // The rows formed, read as the statement's cursor gives them.
@@ -547,16 +547,14 @@ class Reconciliation {
 }  // namespace
 
 bool isReconciliation(std::string_view sql) {
-    return tagAt(sql) != std::string_view::npos;
+    return findTag(sql).found();
 }
 
 std::unique_ptr<Cursor> reconciliationInMemory(Transaction& t, std::string_view sql, const Params& args,
                                                const std::vector<ValueType>& types) {
-    const std::size_t tag = tagAt(sql);
-    if (tag == std::string_view::npos) return t.select(sql, args, types);
-    // The statement as written, which no plan answers.
-    const std::string untagged =
-        std::string(sql.substr(0, tag)) + std::string(sql.substr(tag + kReconciliationTag.size()));
+    const PlanTag tag = findTag(sql);
+    if (!tag.found()) return t.select(sql, args, types);
+    const std::string untagged = withoutTag(sql, tag);
     if (types != resultTypes(kReconciliationResult)) return t.select(untagged, args, types);
     Reconciliation r(args);
     const Pass p = r.read(t);
